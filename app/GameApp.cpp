@@ -1,0 +1,96 @@
+#include "GameApp.h"
+
+#include <fstream>
+#include <iostream>
+#include <memory>
+
+#include "ScriptRunner.h"
+#include "data/DataManager.h"
+#include "engine/core/Engine.h"
+#include "engine/core/Log.h"
+#include "engine/core/Scene.h"
+#include "engine/headless/HeadlessPlatform.h"
+#include "engine/sdl/SdlWindowPlatform.h"
+#include "play/GameManager.h"
+#include "scenes/GameScenes.h"
+
+void BootGame(std::optional<int> stage) {
+  DataManager::i()->Initalize();
+  engine::Scenes().LoadSceneNow("MainScene");
+  DataManager::i()->Login();
+  GameManager::i()->SetStageData(stage.value_or(1));
+  GameManager::i()->GameInit();
+}
+
+namespace {
+int Report(const std::string& what) {
+  std::cerr << "veyrin: " << what << std::endl;
+  return 1;
+}
+
+std::unique_ptr<engine::Platform> MakePlatform(const Options& options, const std::filesystem::path& assets) {
+  if (options.headless) {
+    return std::make_unique<engine::HeadlessPlatform>(assets);
+  }
+  engine::SdlWindowConfig config;
+  config.assetDir = assets;
+  return std::make_unique<engine::SdlWindowPlatform>(config);
+}
+}  // namespace
+
+int RunGame(const Options& options, const std::filesystem::path& executable) {
+  const std::filesystem::path assets = options.assetDir.empty() ? DefaultAssetDir(executable) : options.assetDir;
+  std::error_code ec;
+  if (!std::filesystem::is_directory(assets, ec))
+    return Report("the asset folder " + assets.string() + " does not exist; build the game or pass --assets DIR");
+
+  std::unique_ptr<engine::Platform> platform;
+  try {
+    platform = MakePlatform(options, assets);
+  } catch (const std::exception& e) {
+    return Report(std::string("cannot open the display: ") + e.what());
+  }
+
+  engine::EngineConfig config;
+  config.assetDir = assets;
+  config.dataDir = options.dataDir.empty() ? DefaultDataDir() : options.dataDir;
+  config.seeded = options.seed.has_value();
+  config.seed = options.seed.value_or(0);
+  config.version = VEYRIN_VERSION;
+  config.productName = "Veyrin";
+  config.culture = options.culture;
+  engine::Engine engine(config, platform.get());
+  std::string prefsError;
+  if (!engine.prefs().Load(&prefsError)) engine::LogWarning(prefsError);
+  RegisterGameScenes(engine.scenes());
+
+  try {
+    BootGame(options.stage);
+  } catch (const std::exception& e) {
+    return Report(std::string("cannot start: ") + e.what());
+  }
+
+  if (options.script) {
+    ScriptRunner runner(engine, options.frameSeconds, std::cout);
+    if (*options.script == "-") return runner.Run(std::cin);
+    std::ifstream file(*options.script);
+    if (!file) return Report("cannot read the script " + *options.script);
+    return runner.Run(file);
+  }
+  if (options.headless) return Report("--headless needs --script to know what to play");
+
+  auto* window = static_cast<engine::SdlWindowPlatform*>(platform.get());
+  int status = 0;
+  window->Run(
+      [&](float realSeconds) {
+        try {
+          engine.Step(realSeconds);
+        } catch (const std::exception& e) {
+          status = Report(std::string("stopped: ") + e.what());
+          return false;
+        }
+        return !engine.application().quitRequested();
+      },
+      engine.time().targetFrameRate());
+  return status;
+}

@@ -1,0 +1,100 @@
+#include "Options.h"
+
+#include <charconv>
+#include <cstdlib>
+
+namespace {
+template <class T>
+bool ParseNumber(const std::string& text, T& out) {
+  const char* first = text.data();
+  const char* last = first + text.size();
+  auto [end, ec] = std::from_chars(first, last, out);
+  return ec == std::errc() && end == last;
+}
+}  // namespace
+
+std::string UsageText() {
+  return "usage: veyrin [--headless] [--dt S] [--seed N] [--assets DIR] [--data-dir DIR]\n"
+         "              [--culture NAME] [--stage N] [--script FILE|-]\n";
+}
+
+std::optional<Options> ParseOptions(const std::vector<std::string>& args, std::string* error) {
+  Options options;
+  for (std::size_t i = 0; i < args.size(); ++i) {
+    const std::string& arg = args[i];
+    auto value = [&](const char* what) -> const std::string* {
+      if (i + 1 >= args.size()) {
+        *error = arg + " needs " + what;
+        return nullptr;
+      }
+      return &args[++i];
+    };
+    if (arg == "--headless") {
+      options.headless = true;
+    } else if (arg == "--help" || arg == "-h") {
+      options.help = true;
+    } else if (arg == "--dt") {
+      const std::string* v = value("a frame time in seconds");
+      if (!v) return std::nullopt;
+      char* end = nullptr;
+      float dt = std::strtof(v->c_str(), &end);
+      if (end == v->c_str() || *end || !(dt > 0 && dt <= 1)) {
+        *error = "--dt needs seconds between 0 and 1, got \"" + *v + "\"";
+        return std::nullopt;
+      }
+      options.frameSeconds = dt;
+    } else if (arg == "--seed") {
+      const std::string* v = value("a number");
+      std::uint64_t seed = 0;
+      if (!v || !ParseNumber(*v, seed)) {
+        if (v) *error = "--seed needs a non-negative integer, got \"" + *v + "\"";
+        return std::nullopt;
+      }
+      options.seed = seed;
+    } else if (arg == "--assets") {
+      const std::string* v = value("a folder");
+      if (!v) return std::nullopt;
+      options.assetDir = *v;
+    } else if (arg == "--data-dir") {
+      const std::string* v = value("a folder");
+      if (!v) return std::nullopt;
+      options.dataDir = *v;
+    } else if (arg == "--culture") {
+      const std::string* v = value("a culture name such as en-US");
+      if (!v) return std::nullopt;
+      options.culture = *v;
+    } else if (arg == "--stage") {
+      const std::string* v = value("a stage id");
+      int stage = 0;
+      if (!v || !ParseNumber(*v, stage)) {
+        if (v) *error = "--stage needs a stage id, got \"" + *v + "\"";
+        return std::nullopt;
+      }
+      options.stage = stage;
+    } else if (arg == "--script") {
+      const std::string* v = value("a file or -");
+      if (!v) return std::nullopt;
+      options.script = *v;
+    } else {
+      *error = "unknown argument \"" + arg + "\"";
+      return std::nullopt;
+    }
+  }
+  return options;
+}
+
+std::filesystem::path DefaultAssetDir(const std::filesystem::path& executable) {
+  std::error_code ec;
+  auto beside = executable.parent_path() / "assets";
+  if (std::filesystem::is_directory(beside, ec)) return beside;
+  auto shared = executable.parent_path().parent_path() / "share" / "veyrin" / "assets";
+  if (std::filesystem::is_directory(shared, ec)) return shared;
+  return VEYRIN_DEFAULT_ASSET_DIR;
+}
+
+std::filesystem::path DefaultDataDir() {
+  if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg && *xdg) return std::filesystem::path(xdg) / "veyrin";
+  if (const char* home = std::getenv("HOME"); home && *home)
+    return std::filesystem::path(home) / ".local" / "share" / "veyrin";
+  return std::filesystem::current_path() / "veyrin-data";
+}

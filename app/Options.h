@@ -1,0 +1,27 @@
+#pragma once
+
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <vector>
+
+// Command line of the game.
+struct Options {
+  bool headless = false;
+  float frameSeconds = 1.f / 60.f;  // fixed frame time of the headless backend
+  std::optional<std::uint64_t> seed;
+  std::filesystem::path assetDir;
+  std::filesystem::path dataDir;
+  std::string culture;
+  std::optional<int> stage;
+  std::optional<std::string> script;  // a file, or "-" for standard input
+  bool help = false;
+};
+
+// Parses argv; on a bad argument returns nothing and sets `error`.
+std::optional<Options> ParseOptions(const std::vector<std::string>& args, std::string* error);
+std::string UsageText();
+
+// Where assets and saved data live when the command line does not say.
+std::filesystem::path DefaultAssetDir(const std::filesystem::path& executable);
+std::filesystem::path DefaultDataDir();

@@ -1,0 +1,138 @@
+#include "ScriptRunner.h"
+
+#include <cmath>
+#include <istream>
+#include <ostream>
+#include <sstream>
+#include <stdexcept>
+
+#include "Dump.h"
+#include "engine/core/Platform.h"
+#include "engine/core/Scene.h"
+#include "engine/core/ui/UiSystem.h"
+
+namespace {
+using json = nlohmann::ordered_json;
+
+json Fail(const std::string& why) { return {{"ok", false}, {"error", why}}; }
+
+// A frame-by-frame wait can never end while the clock is stopped; this bounds it.
+constexpr long long kMaxWaitFrames = 10'000'000;
+}  // namespace
+
+ScriptRunner::ScriptRunner(engine::Engine& engine, float frameSeconds, std::ostream& out)
+    : engine_(engine), frameSeconds_(frameSeconds), out_(out) {}
+
+void ScriptRunner::StepFrame() { engine_.Step(frameSeconds_); }
+
+json ScriptRunner::Tap(engine::Vec2 point) {
+  engine::SceneObject* hit = engine_.ui().HitTest(point);
+  engine_.ui().Inject({engine::InputKind::PointerDown, point});
+  engine_.ui().Inject({engine::InputKind::PointerUp, point});
+  StepFrame();
+  return {{"ok", true}, {"hit", hit ? json(hit->Path()) : json(nullptr)}, {"at", {point.x, point.y}}};
+}
+
+json ScriptRunner::Execute(const std::string& line, bool& stop, bool& failed) {
+  std::istringstream in(line);
+  std::string command;
+  in >> command;
+  std::string rest;
+  std::getline(in >> std::ws, rest);
+  try {
+    if (command == "frames") {
+      long long n = -1;
+      if (!(std::istringstream(rest) >> n) || n < 0) return Fail("frames needs a count of frames");
+      for (long long i = 0; i < n && !engine_.application().quitRequested(); ++i) StepFrame();
+      return {{"ok", true}, {"time", engine_.time().time()}};
+    }
+    if (command == "wait") {
+      double seconds = -1;
+      if (!(std::istringstream(rest) >> seconds) || seconds < 0) return Fail("wait needs seconds of game time");
+      if (engine_.time().timeScale() == 0 && seconds > 0) return Fail("wait: the game clock is stopped");
+      const double start = engine_.time().time();
+      long long frames = 0;
+      while (engine_.time().time() - start + 1e-6 < seconds && frames < kMaxWaitFrames &&
+             !engine_.application().quitRequested()) {
+        StepFrame();
+        ++frames;
+      }
+      return {{"ok", true}, {"frames", frames}, {"time", engine_.time().time()}};
+    }
+    if (command == "tap") {
+      if (rest.empty()) return Fail("tap needs the path of an object");
+      engine::SceneObject* object = engine_.scenes().FindPath(rest);
+      if (!object) return Fail("no object at \"" + rest + "\"");
+      if (!object->activeInHierarchy()) return Fail("object \"" + rest + "\" is hidden");
+      return Tap(object->WorldRect().Center());
+    }
+    if (command == "tap-at") {
+      float x = 0, y = 0;
+      if (!(std::istringstream(rest) >> x >> y)) return Fail("tap-at needs X and Y in design coordinates");
+      return Tap({x, y});
+    }
+    if (command == "key") {
+      if (rest != "back") return Fail("only \"key back\" is known");
+      engine_.ui().Inject({engine::InputKind::BackKey, {}});
+      StepFrame();
+      return {{"ok", true}};
+    }
+    if (command == "dump") {
+      if (rest.empty()) return {{"ok", true}, {"tree", DumpScenes(engine_.scenes())}};
+      engine::SceneObject* object = engine_.scenes().FindPath(rest);
+      if (!object) return Fail("no object at \"" + rest + "\"");
+      return {{"ok", true}, {"tree", DumpObject(*object)}};
+    }
+    if (command == "screenshot") {
+      if (rest.empty()) return Fail("screenshot needs a file name");
+      engine::Platform* platform = engine_.platform();
+      if (!platform) return Fail("screenshot: nothing draws in this run");
+      engine_.Draw();
+      auto frame = platform->ReadFrame();
+      if (!frame) return Fail("screenshot: the frame could not be read");
+      std::string why;
+      if (!platform->codec().WritePng(*frame, rest, &why)) return Fail("screenshot: " + why);
+      return {{"ok", true}, {"file", rest}, {"size", {frame->width, frame->height}}};
+    }
+    if (command == "prefs") return {{"ok", true}, {"prefs", engine_.prefs().ToJson()}};
+    if (command == "prefs-set") {
+      std::istringstream args(rest);
+      std::string key;
+      args >> key;
+      std::string valueText;
+      std::getline(args >> std::ws, valueText);
+      if (key.empty() || valueText.empty()) return Fail("prefs-set needs KEY and a JSON string or integer");
+      json value = json::parse(valueText, nullptr, false);
+      if (value.is_string())
+        engine_.prefs().SetString(key, value.get<std::string>());
+      else if (value.is_number_integer() && value.get<long long>() >= INT32_MIN && value.get<long long>() <= INT32_MAX)
+        engine_.prefs().SetInt(key, value.get<int>());
+      else
+        return Fail("prefs-set: the value must be a JSON string or a 32-bit integer");
+      return {{"ok", true}};
+    }
+    if (command == "quit") {
+      stop = true;
+      return {{"ok", true}};
+    }
+    if (command.empty()) return Fail("empty command");
+    return Fail("unknown command \"" + command + "\"");
+  } catch (const std::exception& e) {
+    stop = true;
+    failed = true;
+    return Fail(e.what());
+  }
+}
+
+int ScriptRunner::Run(std::istream& in) {
+  std::string line;
+  while (std::getline(in, line)) {
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    if (line.find_first_not_of(" \t") == std::string::npos || line[line.find_first_not_of(" \t")] == '#') continue;
+    bool stop = false, failed = false;
+    out_ << Execute(line, stop, failed).dump() << std::endl;
+    if (failed) return 1;
+    if (stop || engine_.application().quitRequested()) return 0;
+  }
+  return 0;
+}

@@ -1,0 +1,53 @@
+#pragma once
+
+#include <memory>
+#include <vector>
+
+#include "engine/core/Graphics.h"
+#include "engine/core/Types.h"
+
+namespace engine {
+
+// Which two levels of a BlurChain to draw for a blur amount: `lower` opaque, then `upper` over it
+// with `upperAlpha`. When only one level is needed, upper == lower and upperAlpha == 0.
+struct BlurBlend {
+  int lower = 0;
+  int upper = 0;
+  float upperAlpha = 0;
+  bool operator==(const BlurBlend&) const = default;
+};
+
+inline constexpr int kDefaultBlurLevels = 4;
+inline constexpr int kMaxBlurLevels = 8;
+
+// Levels 1..levels of progressively stronger blurs of `source`. Level k is 1/2^k of the source's
+// size (rounded up, at least 1x1) with a gaussian-like blur of about 2^(k+1) source pixels (sigma),
+// edges clamped. Colours are blurred premultiplied, so transparent pixels do not bleed their colour
+// and a uniform image stays exactly uniform. `levels` is clamped to [1, kMaxBlurLevels]; an empty or
+// malformed bitmap gives empty levels. Element 0 is level 1.
+std::vector<Bitmap> ComputeBlurLevels(const Bitmap& source, int levels = kDefaultBlurLevels);
+
+// A texture and its blurred levels, made once so that drawing any amount of blur costs two
+// texture draws. Level 0 is the source texture itself (shared, not copied); level k > 0 is
+// smaller than the source and meant to be stretched over the same rectangle with linear filtering.
+class BlurChain {
+ public:
+  explicit BlurChain(std::shared_ptr<const Texture> source, int levels = kDefaultBlurLevels);
+
+  // Number of blurred levels N; levels 0..N exist.
+  int maxLevel() const { return static_cast<int>(levels_.size()) - 1; }
+  const Texture& level(int index) const { return *levels_.at(static_cast<size_t>(index)); }
+  const std::shared_ptr<const Texture>& levelTexture(int index) const { return levels_.at(static_cast<size_t>(index)); }
+
+  // `amount` in [0, 1] (0 sharp, 1 fully blurred; clamped, NaN counts as 0) mapped linearly onto
+  // [0, N]: level floor opaque, the next one over it with the fractional part as alpha.
+  BlurBlend Blend(float amount) const;
+
+  // The part of level `index` that shows what `sourceRect` shows of the source.
+  RectI LevelRect(int index, RectI sourceRect) const;
+
+ private:
+  std::vector<std::shared_ptr<const Texture>> levels_;
+};
+
+}  // namespace engine

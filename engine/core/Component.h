@@ -1,0 +1,87 @@
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "engine/core/FrameTask.h"
+#include "engine/core/Object.h"
+
+namespace engine {
+
+class SceneObject;
+struct Transform;
+
+// Behaviour attached to a scene object. The engine calls the lifecycle steps:
+// OnCreate once, when the object is first active in the hierarchy; OnShow / OnHide on every
+// change of active-and-enabled; OnStart once before the first OnFrame; OnFrame every frame
+// while active and enabled; OnDestroy when the component goes.
+class Component : public Object {
+ public:
+  Component() = default;
+  Component(const Component& other);
+  Component& operator=(const Component&) = delete;
+  ~Component() override;
+
+  SceneObject& object() const { return *object_; }
+  Transform& transform() const;
+
+  bool enabled() const { return enabled_; }
+  void SetEnabled(bool enabled);
+  bool isActiveAndEnabled() const;
+
+  // Frame tasks run on this component; hiding or destroying it stops them.
+  void StartTask(FrameTask task, std::string name = "task");
+  void StopAllTasks() { tasks_.StopAll(); }
+  int runningTaskCount() const { return tasks_.count(); }
+
+  // Runs `call` after `delaySeconds` of scaled game time. Stopping frame tasks does not
+  // cancel it; destroying the component does.
+  void Invoke(std::function<void()> call, float delaySeconds);
+  void CancelInvokes() { invokes_.clear(); }
+  int pendingInvokeCount() const { return static_cast<int>(invokes_.size()); }
+
+  virtual std::string TypeName() const;
+  // Adds the component's visible state to `out` (whose "type" is already set).
+  virtual void Dump(nlohmann::ordered_json& out) const;
+
+ protected:
+  virtual void OnCreate() {}
+  virtual void OnShow() {}
+  virtual void OnStart() {}
+  virtual void OnFrame() {}
+  virtual void OnHide() {}
+  virtual void OnDestroy() {}
+
+ private:
+  friend class SceneObject;
+  friend class SceneManager;
+
+  struct DelayedCall {
+    double dueTime;
+    std::function<void()> call;
+  };
+
+  // Brings the lifecycle in line with the object's state: create, show or hide.
+  void Reconcile();
+  void RunStart();
+  void RunFrame() { OnFrame(); }
+  void StepTasks(bool endOfFrame) { tasks_.Step(endOfFrame); }
+  void StepInvokes();
+  void RunDestroy();
+
+  SceneObject* object_ = nullptr;
+  bool enabled_ = true;
+  bool created_ = false;
+  bool shown_ = false;
+  bool started_ = false;
+  bool destroyed_ = false;
+  TaskRunner tasks_;
+  std::vector<DelayedCall> invokes_;
+  std::unique_ptr<Component> (*cloner_)(const Component&) = nullptr;
+};
+
+}  // namespace engine

@@ -1,0 +1,86 @@
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "engine/core/Application.h"
+#include "engine/core/Prefs.h"
+#include "engine/core/Random.h"
+#include "engine/core/ResourceStore.h"
+#include "engine/core/Time.h"
+#include "engine/core/audio/AudioMixer.h"
+
+namespace engine {
+
+class Platform;
+class SceneManager;
+class Tweens;
+class UiSystem;
+
+struct EngineConfig {
+  std::filesystem::path assetDir;
+  // Preferences and every file the game writes live here; empty keeps preferences in memory.
+  std::filesystem::path dataDir;
+  std::uint64_t seed = 0;
+  bool seeded = false;  // otherwise seeded from the clock
+  std::string version = "0.0.0";
+  std::string productName = "Veyrin";
+  std::string culture;  // empty: from the environment
+};
+
+// The one engine instance of the process: owns every service and steps the frame.
+// It installs itself as the current engine while it lives.
+class Engine {
+ public:
+  explicit Engine(EngineConfig config, Platform* platform = nullptr);
+  ~Engine();
+  Engine(const Engine&) = delete;
+  Engine& operator=(const Engine&) = delete;
+
+  static Engine& Current();
+  static Engine* CurrentOrNull();
+
+  const EngineConfig& config() const { return config_; }
+  Time& time() { return time_; }
+  Random& random() { return random_; }
+  ResourceStore& resources() { return resources_; }
+  Prefs& prefs() { return prefs_; }
+  Application& application() { return application_; }
+  SceneManager& scenes() { return *scenes_; }
+  Tweens& tweens() { return *tweens_; }
+  UiSystem& ui() { return *ui_; }
+  AudioMixer& mixer() { return mixer_; }
+  Platform* platform() { return platform_; }
+
+  // One frame: input, start, frame steps, tasks, delayed calls, tweens, drawing (when the
+  // platform draws every frame), end-of-frame waits, deferred destruction, scene change.
+  void Step(float realSeconds);
+  // Draws the current frame into the platform's canvas.
+  void Draw();
+
+ private:
+  void PumpAudio(float realSeconds);
+  EngineConfig config_;
+  Platform* platform_;
+  Time time_;
+  Random random_;
+  ResourceStore resources_;
+  Prefs prefs_;
+  Application application_;
+  std::unique_ptr<SceneManager> scenes_;
+  std::unique_ptr<Tweens> tweens_;
+  std::unique_ptr<UiSystem> ui_;
+  AudioMixer mixer_;
+  double audioFrameDebt_ = 0;
+};
+
+// Shorthands for the current engine's services.
+inline Time& GameTime() { return Engine::Current().time(); }
+inline Random& GameRandom() { return Engine::Current().random(); }
+inline ResourceStore& Resources() { return Engine::Current().resources(); }
+inline Prefs& PlayerPrefs() { return Engine::Current().prefs(); }
+
+}  // namespace engine

@@ -1,0 +1,14 @@
+#include "engine/core/Graphics.h"
+
+#include <atomic>
+
+namespace engine {
+
+namespace {
+std::atomic<std::uint64_t> nextTextureId{1};
+}
+
+Texture::Texture(Bitmap bitmap, std::string name)
+    : bitmap_(std::move(bitmap)), name_(std::move(name)), id_(nextTextureId++) {}
+
+}  // namespace engine

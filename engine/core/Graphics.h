@@ -1,0 +1,62 @@
+#pragma once
+
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/core/Types.h"
+
+namespace engine {
+
+// CPU-side RGBA8 pixels, rows top to bottom, not premultiplied.
+struct Bitmap {
+  int width = 0;
+  int height = 0;
+  std::vector<std::uint8_t> pixels;  // width * height * 4
+
+  Bitmap() = default;
+  Bitmap(int w, int h) : width(w), height(h), pixels(static_cast<size_t>(w) * h * 4, 0) {}
+  std::uint8_t* At(int x, int y) { return &pixels[(static_cast<size_t>(y) * width + x) * 4]; }
+  const std::uint8_t* At(int x, int y) const { return &pixels[(static_cast<size_t>(y) * width + x) * 4]; }
+};
+
+// An immutable image the renderer may upload once; `id` keys the backend's cache.
+class Texture {
+ public:
+  explicit Texture(Bitmap bitmap, std::string name = {});
+  const Bitmap& bitmap() const { return bitmap_; }
+  int width() const { return bitmap_.width; }
+  int height() const { return bitmap_.height; }
+  std::uint64_t id() const { return id_; }
+  const std::string& name() const { return name_; }
+
+ private:
+  Bitmap bitmap_;
+  std::string name_;
+  std::uint64_t id_;
+};
+
+// A named region of a texture.
+struct Sprite {
+  std::string name;
+  std::shared_ptr<const Texture> texture;
+  RectI rect;
+};
+
+// Sprites cut from one sheet, looked up by name.
+class SpriteAtlas {
+ public:
+  void Add(std::shared_ptr<const Sprite> sprite) { sprites_[sprite->name] = std::move(sprite); }
+  std::shared_ptr<const Sprite> GetSprite(const std::string& name) const {
+    auto it = sprites_.find(name);
+    return it == sprites_.end() ? nullptr : it->second;
+  }
+  int spriteCount() const { return static_cast<int>(sprites_.size()); }
+
+ private:
+  std::map<std::string, std::shared_ptr<const Sprite>> sprites_;
+};
+
+}  // namespace engine

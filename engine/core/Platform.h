@@ -1,0 +1,78 @@
+#pragma once
+
+#include <filesystem>
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "engine/core/Graphics.h"
+#include "engine/core/audio/AudioMixer.h"
+#include "engine/core/Types.h"
+
+namespace engine {
+
+enum class TextAlign { Left, Center, Right };
+
+struct TextStyle {
+  float sizePx = 32;  // design pixels
+  Color color = Color::Black();
+  TextAlign align = TextAlign::Center;
+  bool bold = false;
+};
+
+// Draw target of one frame, in design coordinates (720 x 1280, origin top left).
+// Colours are not premultiplied; every call alpha-blends over what is there.
+class Canvas {
+ public:
+  virtual ~Canvas() = default;
+  virtual void Clear(Color color) = 0;
+  // Draws `src` of `texture` stretched into `dst`, multiplied by `tint`.
+  virtual void DrawTexture(const Texture& texture, RectI src, RectF dst, Color tint) = 0;
+  virtual void FillRect(RectF dst, Color color) = 0;
+  // Lays the UTF-8 text out inside `box` (wrapping at its width, centred vertically).
+  virtual void DrawText(std::string_view utf8, RectF box, const TextStyle& style) = 0;
+  // Clipping nests: each push intersects with the current clip.
+  virtual void PushClip(RectF clip) = 0;
+  virtual void PopClip() = 0;
+};
+
+enum class InputKind { PointerDown, PointerMove, PointerUp, BackKey, Quit };
+
+// Pointer positions are already in design coordinates.
+struct InputEvent {
+  InputKind kind = InputKind::PointerDown;
+  Vec2 position;
+};
+
+// Decodes and encodes image files; supplied by the backend.
+class ImageCodec {
+ public:
+  virtual ~ImageCodec() = default;
+  virtual std::optional<Bitmap> Decode(std::span<const std::uint8_t> bytes, std::string* error) = 0;
+  virtual bool WritePng(const Bitmap& bitmap, const std::filesystem::path& file, std::string* error) = 0;
+};
+
+// What a backend gives the engine: a frame to draw into, input, image files, URLs, screen size.
+class Platform {
+ public:
+  virtual ~Platform() = default;
+  virtual ImageCodec& codec() = 0;
+  // Pending input since the last call.
+  virtual std::vector<InputEvent> PollEvents() = 0;
+  // Whether frames are drawn every step (a window) or only on request (headless).
+  virtual bool drawsEveryFrame() const = 0;
+  virtual Canvas& BeginFrame() = 0;
+  virtual void EndFrame() = 0;
+  // The last drawn frame at design resolution.
+  virtual std::optional<Bitmap> ReadFrame() = 0;
+  // Size of the screen or window in device pixels.
+  virtual Vec2 screenSize() const = 0;
+  virtual bool OpenUrl(const std::string& url) = 0;
+  // Called once per frame: hands `frames` mixed stereo frames at AudioMixer::kSampleRate to
+  // the sound device. Without one, the mixer only advances so sounds still end on time.
+  virtual void PumpAudio(AudioMixer& mixer, int frames) { mixer.Advance(frames); }
+};
+
+}  // namespace engine

@@ -1,0 +1,167 @@
+#include "engine/core/ResourceStore.h"
+
+#include <fstream>
+#include <sstream>
+
+#include <nlohmann/json.hpp>
+
+#include "engine/core/AudioClip.h"
+#include "engine/core/Log.h"
+#include "engine/core/Platform.h"
+
+namespace engine {
+
+namespace fs = std::filesystem;
+
+ResourceStore::ResourceStore(fs::path root) : root_(std::move(root)) {
+  std::error_code ec;
+  canonicalRoot_ = fs::weakly_canonical(root_, ec);
+  if (ec) canonicalRoot_ = root_;
+}
+
+namespace {
+// A data path is relative, "/"-separated, and never steps up.
+bool IsPlainRelative(std::string_view path) {
+  if (path.empty() || path.front() == '/' || path.find('\\') != std::string_view::npos ||
+      path.find(':') != std::string_view::npos || path.find('\0') != std::string_view::npos)
+    return false;
+  std::size_t start = 0;
+  while (start <= path.size()) {
+    std::size_t end = path.find('/', start);
+    if (end == std::string_view::npos) end = path.size();
+    std::string_view part = path.substr(start, end - start);
+    if (part == "..") return false;
+    start = end + 1;
+  }
+  return true;
+}
+
+bool IsInside(const fs::path& file, const fs::path& root) {
+  auto fileIt = file.begin();
+  for (auto rootIt = root.begin(); rootIt != root.end(); ++rootIt, ++fileIt) {
+    if (rootIt->empty()) continue;  // trailing separator
+    if (fileIt == file.end() || *fileIt != *rootIt) return false;
+  }
+  return true;
+}
+}  // namespace
+
+std::optional<fs::path> ResourceStore::Resolve(std::string_view path,
+                                               std::initializer_list<std::string_view> extensions) const {
+  if (!IsPlainRelative(path)) {
+    lastError_ = "asset path \"" + std::string(path) + "\" is not a plain relative path inside " + root_.string();
+    return std::nullopt;
+  }
+  for (std::string_view ext : extensions) {
+    fs::path candidate = root_ / (std::string(path) + std::string(ext));
+    std::error_code ec;
+    if (!fs::is_regular_file(candidate, ec)) continue;
+    fs::path real = fs::canonical(candidate, ec);
+    if (ec || !IsInside(real, canonicalRoot_)) {
+      lastError_ = "asset " + candidate.string() + " leads outside the asset folder " + root_.string();
+      return std::nullopt;
+    }
+    return candidate;
+  }
+  lastError_ = "asset \"" + std::string(path) + "\" not found in " + root_.string();
+  return std::nullopt;
+}
+
+std::optional<std::string> ResourceStore::ReadBytes(const fs::path& file) const {
+  std::ifstream in(file, std::ios::binary);
+  if (!in) {
+    lastError_ = "cannot open " + file.string();
+    return std::nullopt;
+  }
+  std::ostringstream buffer;
+  buffer << in.rdbuf();
+  return std::move(buffer).str();
+}
+
+std::optional<std::string> ResourceStore::LoadText(std::string_view path) const {
+  auto file = Resolve(path, {".json", ".txt", ""});
+  if (!file) return std::nullopt;
+  return ReadBytes(*file);
+}
+
+std::shared_ptr<const Texture> ResourceStore::LoadTexture(std::string_view path) {
+  if (auto it = textures_.find(path); it != textures_.end()) return it->second;
+  auto file = Resolve(path, {".png"});
+  if (!file) return nullptr;
+  if (!codec_) {
+    lastError_ = "no image decoder for " + file->string();
+    return nullptr;
+  }
+  auto bytes = ReadBytes(*file);
+  if (!bytes) return nullptr;
+  std::string why;
+  auto bitmap = codec_->Decode(
+      std::span(reinterpret_cast<const std::uint8_t*>(bytes->data()), bytes->size()), &why);
+  if (!bitmap) {
+    lastError_ = "cannot decode image " + file->string() + ": " + why;
+    LogWarning(lastError_);
+    return nullptr;
+  }
+  auto texture = std::make_shared<const Texture>(std::move(*bitmap), std::string(path));
+  textures_.emplace(std::string(path), texture);
+  return texture;
+}
+
+std::shared_ptr<const Sprite> ResourceStore::LoadSprite(std::string_view path) {
+  if (auto it = sprites_.find(path); it != sprites_.end()) return it->second;
+  auto texture = LoadTexture(path);
+  if (!texture) return nullptr;
+  std::string name(path.substr(path.rfind('/') == std::string_view::npos ? 0 : path.rfind('/') + 1));
+  auto sprite = std::make_shared<const Sprite>(Sprite{name, texture, {0, 0, texture->width(), texture->height()}});
+  sprites_.emplace(std::string(path), sprite);
+  return sprite;
+}
+
+std::shared_ptr<const SpriteAtlas> ResourceStore::LoadAtlas(std::string_view path) {
+  if (auto it = atlases_.find(path); it != atlases_.end()) return it->second;
+  auto texture = LoadTexture(path);
+  if (!texture) return nullptr;
+  auto file = Resolve(path, {".json"});
+  if (!file) return nullptr;
+  auto text = ReadBytes(*file);
+  if (!text) return nullptr;
+  auto atlas = std::make_shared<SpriteAtlas>();
+  try {
+    auto doc = nlohmann::json::parse(*text);
+    for (auto& [name, rect] : doc.at("sprites").items()) {
+      if (!rect.is_array() || rect.size() != 4)
+        throw std::runtime_error("sprite \"" + name + "\" needs [x, y, w, h]");
+      RectI r{rect[0].get<int>(), rect[1].get<int>(), rect[2].get<int>(), rect[3].get<int>()};
+      if (r.x < 0 || r.y < 0 || r.w <= 0 || r.h <= 0 || r.x + r.w > texture->width() || r.y + r.h > texture->height())
+        throw std::runtime_error("sprite \"" + name + "\" lies outside the sheet");
+      atlas->Add(std::make_shared<const Sprite>(Sprite{name, texture, r}));
+    }
+  } catch (const std::exception& e) {
+    lastError_ = "bad sprite atlas " + file->string() + ": " + e.what();
+    LogWarning(lastError_);
+    return nullptr;
+  }
+  atlases_.emplace(std::string(path), atlas);
+  return atlas;
+}
+
+std::shared_ptr<const AudioClip> ResourceStore::LoadClip(std::string_view path) {
+  if (auto it = clips_.find(path); it != clips_.end()) return it->second;
+  auto file = Resolve(path, {".wav"});
+  if (!file) return nullptr;
+  auto bytes = ReadBytes(*file);
+  if (!bytes) return nullptr;
+  std::string why;
+  std::string name(path.substr(path.rfind('/') == std::string_view::npos ? 0 : path.rfind('/') + 1));
+  auto clip = AudioClip::FromWav(name, std::span(reinterpret_cast<const std::uint8_t*>(bytes->data()), bytes->size()), &why);
+  if (!clip) {
+    lastError_ = "cannot read sound " + file->string() + ": " + why;
+    LogWarning(lastError_);
+    return nullptr;
+  }
+  auto shared = std::make_shared<const AudioClip>(std::move(*clip));
+  clips_.emplace(std::string(path), shared);
+  return shared;
+}
+
+}  // namespace engine

@@ -1,0 +1,112 @@
+#pragma once
+
+#include <functional>
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "engine/core/Component.h"
+#include "engine/core/Object.h"
+#include "engine/core/SceneObject.h"
+
+namespace engine {
+
+// A loaded scene: it owns its root objects.
+class Scene {
+ public:
+  explicit Scene(std::string name) : name_(std::move(name)) {}
+  Scene(const Scene&) = delete;
+  Scene& operator=(const Scene&) = delete;
+  ~Scene();
+
+  const std::string& name() const { return name_; }
+  // A new, shown root object.
+  SceneObject& CreateObject(std::string name);
+  const std::vector<std::unique_ptr<SceneObject>>& roots() const { return roots_; }
+  // While a builder fills the scene, no lifecycle step runs; they run once it is complete.
+  bool building() const { return building_; }
+
+ private:
+  friend class SceneObject;
+  friend class SceneManager;
+  std::unique_ptr<SceneObject> Detach(SceneObject& root);
+  void Adopt(std::unique_ptr<SceneObject> root);
+
+  std::string name_;
+  std::vector<std::unique_ptr<SceneObject>> roots_;
+  bool building_ = false;
+};
+
+// Scenes by name, the loaded scene, the objects that survive scene changes, destruction,
+// copying, and the per-frame phases of every component.
+class SceneManager {
+ public:
+  using Builder = std::function<void(Scene&)>;
+
+  SceneManager();
+  ~SceneManager();
+
+  void Register(std::string name, Builder builder);
+  bool HasScene(std::string_view name) const;
+  // Replaces the loaded scene at the end of this frame.
+  void LoadScene(std::string name);
+  // Replaces it now; for start-up and tests, never from inside a frame step.
+  void LoadSceneNow(const std::string& name);
+  Scene* activeScene() const { return active_.get(); }
+  Scene& persistentScene() const { return *persistent_; }
+  // The loaded scene first, then the scene of the survivors.
+  std::vector<Scene*> loadedScenes() const;
+
+  // A new root object in the loaded scene (or among the survivors when none is loaded).
+  SceneObject& CreateObject(std::string name);
+  // An active object of this name at any depth.
+  SceneObject* FindObject(std::string_view name) const;
+  // A "/"-separated path from a root object's name; inactive objects are found too.
+  SceneObject* FindPath(std::string_view path) const;
+  template <class T>
+  T* FindObjectOfType() const {
+    for (Scene* scene : loadedScenes())
+      for (auto& root : scene->roots())
+        for (T* t : root->GetComponentsInChildren<T>(false))
+          if (t->isActiveAndEnabled()) return t;
+    return nullptr;
+  }
+
+  // Moves the object's root among the survivors of scene changes.
+  void KeepAcrossScenes(SceneObject& object);
+  // At the end of the frame.
+  void Destroy(SceneObject& object);
+  void DestroyImmediate(SceneObject& object);
+  void DestroyImmediate(Component& component);
+  // Copies `original` with its subtree and components under `parent`; handles inside the
+  // copied subtree point into the copy.
+  SceneObject& Instantiate(const SceneObject& original, SceneObject& parent);
+
+  // Frame phases, called by the engine.
+  void RegisterComponent(Component& component);
+  void StepStart();
+  void StepFrame();
+  void StepTasks(bool endOfFrame);
+  void StepInvokes();
+  void FlushDestroyed();
+  void ApplyPendingLoad();
+
+ private:
+  std::vector<Component*> LiveComponents();
+  void UnloadActive();
+  std::unique_ptr<SceneObject> CloneTree(const SceneObject& original, SceneObject* parent, CloneContext& context);
+
+  std::map<std::string, Builder, std::less<>> builders_;
+  std::unique_ptr<Scene> active_;
+  std::unique_ptr<Scene> persistent_;
+  std::optional<std::string> pendingLoad_;
+  std::vector<Handle<Component>> registry_;
+  std::vector<Handle<SceneObject>> destroyQueue_;
+};
+
+SceneManager& Scenes();
+
+}  // namespace engine

@@ -1,0 +1,118 @@
+#pragma once
+
+#include <memory>
+#include <string>
+#include <string_view>
+#include <type_traits>
+#include <vector>
+
+#include "engine/core/Component.h"
+#include "engine/core/Object.h"
+#include "engine/core/Types.h"
+
+namespace engine {
+
+class Scene;
+
+// Placement of an object relative to its parent's centre, in design units (y down). A root
+// object's position is relative to the top left of the screen.
+struct Transform {
+  Vec3 localPosition;
+  Vec3 localScale{1, 1, 1};
+  Vec2 size;  // width and height before scaling
+};
+
+class SceneObject : public Object {
+ public:
+  ~SceneObject() override;
+  SceneObject(const SceneObject&) = delete;
+  SceneObject& operator=(const SceneObject&) = delete;
+
+  const std::string& name() const { return name_; }
+  void SetName(std::string name) { name_ = std::move(name); }
+
+  bool activeSelf() const { return active_; }
+  bool activeInHierarchy() const;
+  // Shows or hides the object; setting the state it already has runs nothing.
+  void SetActive(bool active);
+
+  SceneObject* parent() const { return parent_; }
+  Scene* scene() const;
+  int childCount() const { return static_cast<int>(children_.size()); }
+  SceneObject* child(int index) const { return children_.at(index).get(); }
+  const std::vector<std::unique_ptr<SceneObject>>& children() const { return children_; }
+  SceneObject& AddChild(std::string name);
+  // Moves the object under `parent` (none: to the root of its scene), last among the children.
+  void SetParent(SceneObject* parent);
+  int siblingIndex() const;
+
+  // The first child (not descendant) with this name.
+  SceneObject* FindChild(std::string_view name) const;
+  // Follows "/"-separated child names from this object.
+  SceneObject* Find(std::string_view path) const;
+  // Names from the root object down to this one, joined by "/".
+  std::string Path() const;
+
+  Transform& transform() { return transform_; }
+  const Transform& transform() const { return transform_; }
+  Vec2 WorldPosition() const;
+  Vec3 WorldScale() const;
+  // The object's rectangle on screen, scale of itself and its parents applied.
+  RectF WorldRect() const;
+
+  template <class T, class... Args>
+  T& AddComponent(Args&&... args) {
+    static_assert(std::is_base_of_v<Component, T>);
+    auto component = std::make_unique<T>(std::forward<Args>(args)...);
+    if constexpr (std::is_copy_constructible_v<T>)
+      component->cloner_ = [](const Component& c) -> std::unique_ptr<Component> {
+        return std::make_unique<T>(static_cast<const T&>(c));
+      };
+    T& ref = *component;
+    Attach(std::move(component));
+    return ref;
+  }
+  template <class T>
+  T* GetComponent() const {
+    for (auto& c : components_)
+      if (auto* t = dynamic_cast<T*>(c.get()); t && !c->destroyed_) return t;
+    return nullptr;
+  }
+  // Depth first, this object first, children in order.
+  template <class T>
+  std::vector<T*> GetComponentsInChildren(bool includeInactive) const {
+    std::vector<T*> out;
+    CollectInChildren<T>(out, includeInactive);
+    return out;
+  }
+  const std::vector<std::unique_ptr<Component>>& components() const { return components_; }
+
+  // Marked objects are kept when another scene is loaded.
+  bool surviveSceneChange() const;
+
+ private:
+  friend class Scene;
+  friend class SceneManager;
+  SceneObject(std::string name, Scene* scene, SceneObject* parent);
+
+  void Attach(std::unique_ptr<Component> component);
+  void ReconcileTree();
+  template <class T>
+  void CollectInChildren(std::vector<T*>& out, bool includeInactive) const {
+    if (!includeInactive && !activeInHierarchy()) return;
+    for (auto& c : components_)
+      if (auto* t = dynamic_cast<T*>(c.get()); t && !c->destroyed_) out.push_back(t);
+    for (auto& child : children_) child->CollectInChildren<T>(out, includeInactive);
+  }
+
+  std::string name_;
+  bool active_ = true;
+  bool destroyPending_ = false;
+  Scene* scene_;  // the owning scene, for root objects
+  SceneObject* parent_;
+  Transform transform_;
+  std::vector<std::unique_ptr<Component>> components_;
+  std::vector<std::unique_ptr<SceneObject>> children_;
+};
+
+}  // namespace engine

@@ -1,0 +1,46 @@
+#pragma once
+
+namespace engine {
+
+// The game clock. Everything the game waits for reads scaled time from here, never a wall clock.
+class Time {
+ public:
+  // Seconds of scaled game time of the current frame.
+  float deltaTime() const { return deltaTime_; }
+  float unscaledDeltaTime() const { return unscaledDeltaTime_; }
+  // Frame time smoothed over recent frames (scaled).
+  float smoothDeltaTime() const { return smoothDeltaTime_; }
+  // Scaled seconds since the engine started.
+  double time() const { return time_; }
+  long long frameCount() const { return frameCount_; }
+
+  float timeScale() const { return timeScale_; }
+  void SetTimeScale(float scale) { timeScale_ = scale < 0 ? 0 : scale; }
+  int targetFrameRate() const { return targetFrameRate_; }
+  void SetTargetFrameRate(int fps) { targetFrameRate_ = fps; }
+
+  // Called by the engine at the start of each frame with the real seconds since the last one.
+  void BeginFrame(float realSeconds) {
+    if (realSeconds > kMaxFrameSeconds) realSeconds = kMaxFrameSeconds;
+    if (realSeconds < 0) realSeconds = 0;
+    unscaledDeltaTime_ = realSeconds;
+    deltaTime_ = realSeconds * timeScale_;
+    smoothDeltaTime_ = frameCount_ == 0 ? deltaTime_ : smoothDeltaTime_ + (deltaTime_ - smoothDeltaTime_) * 0.2f;
+    time_ += deltaTime_;
+    ++frameCount_;
+  }
+
+  // A stall longer than this (a dragged window, a debugger) counts as this long.
+  static constexpr float kMaxFrameSeconds = 1.f / 3.f;
+
+ private:
+  float deltaTime_ = 0;
+  float unscaledDeltaTime_ = 0;
+  float smoothDeltaTime_ = 0;
+  double time_ = 0;
+  long long frameCount_ = 0;
+  float timeScale_ = 1;
+  int targetFrameRate_ = 60;
+};
+
+}  // namespace engine

@@ -1,0 +1,118 @@
+#include "engine/core/ui/UiSystem.h"
+
+#include <cmath>
+
+#include "engine/core/Scene.h"
+#include "engine/core/SceneObject.h"
+#include "engine/core/ui/Widgets.h"
+
+namespace engine {
+
+namespace {
+// A press that moves further than this becomes a drag of the scroll view under it.
+constexpr float kDragThreshold = 12;
+
+void DrawObject(const SceneObject& object, Canvas& canvas) {
+  if (!object.activeSelf()) return;
+  RectF rect = object.WorldRect();
+  bool clips = false;
+  for (auto& c : object.components()) {
+    if (!c->enabled()) continue;
+    if (auto* g = dynamic_cast<const Graphic*>(c.get())) g->Draw(canvas, rect);
+    if (dynamic_cast<const ScrollView*>(c.get())) clips = true;
+  }
+  if (clips) canvas.PushClip(rect);
+  for (auto& child : object.children()) DrawObject(*child, canvas);
+  if (clips) canvas.PopClip();
+}
+
+void HitObject(const SceneObject& object, Vec2 point, std::optional<RectF> clip, const SceneObject*& hit) {
+  if (!object.activeSelf()) return;
+  RectF rect = object.WorldRect();
+  bool inside = rect.Contains(point) && (!clip || clip->Contains(point));
+  for (auto& c : object.components()) {
+    if (!c->enabled()) continue;
+    if (auto* g = dynamic_cast<const Graphic*>(c.get()); g && g->raycastTarget && inside) hit = &object;
+    if (dynamic_cast<const ScrollView*>(c.get())) clip = clip ? clip->Intersect(rect) : rect;
+  }
+  for (auto& child : object.children()) HitObject(*child, point, clip, hit);
+}
+
+template <class T>
+T* FindUp(SceneObject* object) {
+  for (SceneObject* o = object; o; o = o->parent())
+    if (T* t = o->GetComponent<T>(); t && t->isActiveAndEnabled()) return t;
+  return nullptr;
+}
+}  // namespace
+
+SceneObject* UiSystem::HitTest(Vec2 point) const {
+  const SceneObject* hit = nullptr;
+  for (Scene* scene : scenes_.loadedScenes())
+    for (auto& root : scene->roots()) HitObject(*root, point, std::nullopt, hit);
+  return const_cast<SceneObject*>(hit);
+}
+
+void UiSystem::Draw(Canvas& canvas) const {
+  for (Scene* scene : scenes_.loadedScenes())
+    for (auto& root : scene->roots()) DrawObject(*root, canvas);
+}
+
+void UiSystem::BeginFrame(std::vector<InputEvent> platformEvents) {
+  backReleased_ = false;
+  for (auto& e : platformEvents) Handle(e);
+  while (!injected_.empty()) {
+    InputEvent e = injected_.front();
+    injected_.pop_front();
+    Handle(e);
+  }
+}
+
+void UiSystem::Handle(const InputEvent& event) {
+  switch (event.kind) {
+    case InputKind::BackKey: backReleased_ = true; return;
+    case InputKind::Quit: quit_ = true; return;
+    case InputKind::PointerDown: {
+      SceneObject* hit = HitTest(event.position);
+      pressed_ = true;
+      dragging_ = false;
+      pressPosition_ = lastPosition_ = event.position;
+      Button* button = FindUp<Button>(hit);
+      pressedButton_ = button && button->interactable ? button : nullptr;
+      pressedTrigger_ = FindUp<PointerTrigger>(hit);
+      pressedScroll_ = FindUp<ScrollView>(hit);
+      if (PointerTrigger* trigger = pressedTrigger_.get()) trigger->Fire(PointerEventKind::Down);
+      return;
+    }
+    case InputKind::PointerMove: {
+      if (!pressed_) return;
+      Vec2 d{event.position.x - pressPosition_.x, event.position.y - pressPosition_.y};
+      if (!dragging_ && pressedScroll_ && std::hypot(d.x, d.y) > kDragThreshold) dragging_ = true;
+      if (dragging_)
+        if (ScrollView* scroll = pressedScroll_.get())
+          scroll->ScrollBy({event.position.x - lastPosition_.x, event.position.y - lastPosition_.y});
+      lastPosition_ = event.position;
+      return;
+    }
+    case InputKind::PointerUp: {
+      if (!pressed_) return;
+      pressed_ = false;
+      SceneObject* hit = HitTest(event.position);
+      if (PointerTrigger* trigger = pressedTrigger_.get()) {
+        bool overSame = FindUp<PointerTrigger>(hit) == trigger;
+        trigger->Fire(PointerEventKind::Up);
+        if (PointerTrigger* still = pressedTrigger_.get(); still && !dragging_ && overSame)
+          still->Fire(PointerEventKind::Click);
+      }
+      Button* button = pressedButton_.get();
+      if (!dragging_ && button && button->interactable && FindUp<Button>(hit) == button) button->Click();
+      pressedButton_ = nullptr;
+      pressedTrigger_ = nullptr;
+      pressedScroll_ = nullptr;
+      dragging_ = false;
+      return;
+    }
+  }
+}
+
+}  // namespace engine

@@ -1,0 +1,48 @@
+#pragma once
+
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/core/Platform.h"
+#include "engine/sdl/SdlCanvas.h"
+
+namespace engine {
+
+// A platform without window, input devices or audio: frames are drawn in software into a
+// 720 x 1280 image, only when asked (screenshots), and input is what the owner pushes.
+class HeadlessPlatform final : public Platform {
+ public:
+  // Throws std::runtime_error when a font under `assetDir` is missing or the renderer fails.
+  explicit HeadlessPlatform(const std::filesystem::path& assetDir, Vec2 screenSize = {kDesignWidth, kDesignHeight},
+                            SdlCanvasLimits limits = {});
+  ~HeadlessPlatform() override;
+  HeadlessPlatform(const HeadlessPlatform&) = delete;
+  HeadlessPlatform& operator=(const HeadlessPlatform&) = delete;
+
+  ImageCodec& codec() override;
+  // Returns and forgets what was pushed since the last call, in order.
+  std::vector<InputEvent> PollEvents() override;
+  bool drawsEveryFrame() const override { return false; }
+  Canvas& BeginFrame() override;
+  void EndFrame() override;
+  std::optional<Bitmap> ReadFrame() override;
+  Vec2 screenSize() const override { return screenSize_; }
+  // Records the URL instead of opening it.
+  bool OpenUrl(const std::string& url) override;
+
+  void Push(InputEvent event) { pending_.push_back(event); }
+  void SetScreenSize(Vec2 size) { screenSize_ = size; }
+  const std::vector<std::string>& openedUrls() const { return openedUrls_; }
+  SdlCanvas& canvas();
+
+ private:
+  struct Impl;
+  std::unique_ptr<Impl> impl_;
+  Vec2 screenSize_;
+  std::vector<InputEvent> pending_;
+  std::vector<std::string> openedUrls_;
+};
+
+}  // namespace engine

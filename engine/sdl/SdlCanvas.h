@@ -1,0 +1,51 @@
+#pragma once
+
+#include <cstddef>
+#include <filesystem>
+#include <memory>
+#include <string_view>
+
+#include "engine/core/Platform.h"
+
+struct SDL_Renderer;
+
+namespace engine {
+
+// Bounds of the canvas's caches of uploaded images and rendered texts, in bytes of pixels.
+struct SdlCanvasLimits {
+  std::size_t textureCacheBytes = std::size_t{256} << 20;
+  std::size_t textCacheBytes = std::size_t{32} << 20;
+};
+
+// A Canvas over an SDL renderer whose current target is the design frame (720 x 1280), so
+// design coordinates are target pixels. The renderer is borrowed and must outlive the canvas.
+// A source rect with no area draws the whole texture.
+class SdlCanvas final : public Canvas {
+ public:
+  // Loads Fonts/DejaVuSans.ttf and Fonts/DejaVuSans-Bold.ttf from `assetDir`; throws
+  // std::runtime_error naming the file when one is missing or not a usable font.
+  SdlCanvas(SDL_Renderer* renderer, const std::filesystem::path& assetDir, SdlCanvasLimits limits = {});
+  ~SdlCanvas() override;
+  SdlCanvas(const SdlCanvas&) = delete;
+  SdlCanvas& operator=(const SdlCanvas&) = delete;
+
+  // Starts a frame with no clip; clips left pushed by the last frame are dropped.
+  void BeginFrame();
+  // Forgets every uploaded texture, for when the renderer has lost them.
+  void DropCaches();
+  std::size_t textureCacheBytes() const;
+  std::size_t textCacheBytes() const;
+
+  void Clear(Color color) override;
+  void DrawTexture(const Texture& texture, RectI src, RectF dst, Color tint) override;
+  void FillRect(RectF dst, Color color) override;
+  void DrawText(std::string_view utf8, RectF box, const TextStyle& style) override;
+  void PushClip(RectF clip) override;
+  void PopClip() override;
+
+ private:
+  struct Impl;
+  std::unique_ptr<Impl> impl_;
+};
+
+}  // namespace engine

@@ -1,0 +1,337 @@
+#include "engine/sdl/SdlWindowPlatform.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <optional>
+#include <stdexcept>
+#include <vector>
+
+#include "engine/core/Log.h"
+#include "engine/sdl/Letterbox.h"
+#include "engine/sdl/SdlCanvas.h"
+#include "engine/sdl/SdlCodec.h"
+#include "engine/sdl/SdlHandles.h"
+
+namespace engine {
+
+namespace {
+
+constexpr int kDesignW = static_cast<int>(kDesignWidth);
+constexpr int kDesignH = static_cast<int>(kDesignHeight);
+constexpr Uint32 kSubsystems = SDL_INIT_VIDEO | SDL_INIT_EVENTS;
+
+// Video and events stay initialised while the window lives; SDL counts subsystem users.
+class VideoSubsystem {
+ public:
+  explicit VideoSubsystem(const std::string& driver) : driverSet_(!driver.empty()) {
+    if (driverSet_) SDL_SetHintWithPriority(SDL_HINT_VIDEODRIVER, driver.c_str(), SDL_HINT_OVERRIDE);
+    // Mouse input must not come back as touches too; mouse events made from touches are skipped by id.
+    SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
+    SDL_SetHint(SDL_HINT_ANDROID_TRAP_BACK_BUTTON, "1");
+    if (SDL_InitSubSystem(kSubsystems) != 0) {
+      std::string error = sdl::LastError();
+      if (driverSet_) SDL_ResetHint(SDL_HINT_VIDEODRIVER);
+      throw std::runtime_error("cannot start SDL video: " + error);
+    }
+  }
+  ~VideoSubsystem() {
+    SDL_QuitSubSystem(kSubsystems);
+    if (driverSet_) SDL_ResetHint(SDL_HINT_VIDEODRIVER);
+  }
+  VideoSubsystem(const VideoSubsystem&) = delete;
+  VideoSubsystem& operator=(const VideoSubsystem&) = delete;
+
+ private:
+  bool driverSet_;
+};
+
+// Shrinks the requested size, keeping its ratio, so the window fits the usable display area.
+void FitToDisplay(int& width, int& height) {
+  SDL_Rect usable;
+  if (SDL_GetDisplayUsableBounds(0, &usable) != 0 || usable.w <= 0 || usable.h <= 0) return;
+  double scale = std::min({1.0, usable.w * 0.95 / width, usable.h * 0.9 / height});
+  width = std::max(1, static_cast<int>(width * scale));
+  height = std::max(1, static_cast<int>(height * scale));
+}
+
+// Plays the engine's mixer through SDL's queue, so no callback runs on SDL's audio thread.
+class AudioOutput {
+ public:
+  AudioOutput(bool enabled, const std::string& driver) {
+    if (!enabled) return;
+    driverSet_ = !driver.empty();
+    if (driverSet_) SDL_SetHintWithPriority(SDL_HINT_AUDIODRIVER, driver.c_str(), SDL_HINT_OVERRIDE);
+    if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
+      LogWarning("no sound: " + sdl::LastError());
+      return;
+    }
+    subsystem_ = true;
+    SDL_AudioSpec want{};
+    want.freq = AudioMixer::kSampleRate;
+    want.format = AUDIO_S16SYS;
+    want.channels = AudioMixer::kChannels;
+    want.samples = 1024;
+    SDL_AudioSpec have{};
+    device_ = SDL_OpenAudioDevice(nullptr, 0, &want, &have, 0);
+    if (device_ == 0) {
+      LogWarning("no sound device: " + sdl::LastError());
+      return;
+    }
+    SDL_PauseAudioDevice(device_, 0);
+  }
+  ~AudioOutput() {
+    if (device_) SDL_CloseAudioDevice(device_);
+    if (subsystem_) SDL_QuitSubSystem(SDL_INIT_AUDIO);
+    if (driverSet_) SDL_ResetHint(SDL_HINT_AUDIODRIVER);
+  }
+  AudioOutput(const AudioOutput&) = delete;
+  AudioOutput& operator=(const AudioOutput&) = delete;
+
+  void Pump(AudioMixer& mixer, int frames) {
+    if (!device_) {
+      mixer.Advance(frames);
+      return;
+    }
+    constexpr int kBytesPerFrame = AudioMixer::kChannels * 2;
+    // About 90 ms: more queued sound would lag behind the game.
+    constexpr int kMaxQueuedFrames = 4096;
+    // Headroom against frame-time jitter when starting or after the device ran dry.
+    constexpr int kPrimeFrames = 1024;
+    int queued = static_cast<int>(SDL_GetQueuedAudioSize(device_) / kBytesPerFrame);
+    if (queued == 0) {
+      buffer_.assign(static_cast<std::size_t>(kPrimeFrames) * AudioMixer::kChannels, 0);
+      SDL_QueueAudio(device_, buffer_.data(), kPrimeFrames * kBytesPerFrame);
+      queued = kPrimeFrames;
+    }
+    // After a long frame only the latest sound is worth hearing; the rest is skipped in time.
+    int mixed = std::clamp(kMaxQueuedFrames - queued, 0, frames);
+    if (frames > mixed) mixer.Advance(frames - mixed);
+    if (mixed == 0) return;
+    buffer_.resize(static_cast<std::size_t>(mixed) * AudioMixer::kChannels);
+    mixer.Mix(buffer_.data(), mixed);
+    if (SDL_QueueAudio(device_, buffer_.data(), static_cast<Uint32>(mixed * kBytesPerFrame)) != 0)
+      LogWarning("cannot queue sound: " + sdl::LastError());
+  }
+
+ private:
+  bool driverSet_ = false;
+  bool subsystem_ = false;
+  SDL_AudioDeviceID device_ = 0;
+  std::vector<std::int16_t> buffer_;
+};
+
+sdl::TexturePtr CreateTarget(SDL_Renderer* renderer) {
+  sdl::TexturePtr target(
+      SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, kDesignW, kDesignH));
+  if (!target) return nullptr;
+  SDL_SetTextureScaleMode(target.get(), SDL_ScaleModeLinear);
+  // The frame is shown as it is; its alpha must not blend it with the bars' black.
+  SDL_SetTextureBlendMode(target.get(), SDL_BLENDMODE_NONE);
+  return target;
+}
+
+}  // namespace
+
+struct SdlWindowPlatform::Impl {
+  VideoSubsystem video;
+  sdl::WindowPtr window;
+  sdl::RendererPtr renderer;
+  sdl::TexturePtr target;
+  SdlCodec codec;
+  std::optional<SdlCanvas> canvas;
+  std::optional<AudioOutput> audio;
+  std::optional<SDL_FingerID> finger;
+
+  explicit Impl(const SdlWindowConfig& config) : video(config.videoDriver) {
+    int width = std::max(1, config.width), height = std::max(1, config.height);
+    FitToDisplay(width, height);
+    window.reset(SDL_CreateWindow(config.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width, height,
+                                  SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI));
+    if (!window) throw std::runtime_error("cannot open a window: " + sdl::LastError());
+    SDL_SetWindowMinimumSize(window.get(), kDesignW / 8, kDesignH / 8);
+
+    renderer.reset(SDL_CreateRenderer(
+        window.get(), -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC | SDL_RENDERER_TARGETTEXTURE));
+    if (renderer) target = CreateTarget(renderer.get());
+    if (!target) {
+      LogWarning("no accelerated renderer with render targets (" + sdl::LastError() + "); drawing in software");
+      target.reset();
+      renderer.reset(SDL_CreateRenderer(window.get(), -1, SDL_RENDERER_SOFTWARE | SDL_RENDERER_TARGETTEXTURE));
+      if (!renderer) throw std::runtime_error("cannot create a renderer: " + sdl::LastError());
+      target = CreateTarget(renderer.get());
+      if (!target) throw std::runtime_error("cannot create the frame texture: " + sdl::LastError());
+    }
+    canvas.emplace(renderer.get(), config.assetDir);
+    audio.emplace(config.audio, config.audioDriver);
+  }
+
+  ~Impl() {
+    audio.reset();
+    // Its textures belong to the renderer, so the canvas goes first.
+    canvas.reset();
+  }
+
+  Vec2 WindowSize() const {
+    int w = 0, h = 0;
+    SDL_GetWindowSize(window.get(), &w, &h);
+    return {static_cast<float>(w), static_cast<float>(h)};
+  }
+
+  Vec2 DrawableSize() const {
+    int w = 0, h = 0;
+    SDL_GetRendererOutputSize(renderer.get(), &w, &h);
+    return {static_cast<float>(w), static_cast<float>(h)};
+  }
+
+  void RecoverDevice() {
+    LogWarning("the render device was reset; uploading images again");
+    canvas->DropCaches();
+    target = CreateTarget(renderer.get());
+    if (!target) LogError("cannot recreate the frame texture: " + sdl::LastError());
+  }
+};
+
+SdlWindowPlatform::SdlWindowPlatform(SdlWindowConfig config) : impl_(std::make_unique<Impl>(config)) {}
+
+SdlWindowPlatform::~SdlWindowPlatform() = default;
+
+ImageCodec& SdlWindowPlatform::codec() { return impl_->codec; }
+
+SdlCanvas& SdlWindowPlatform::canvas() { return *impl_->canvas; }
+
+std::string SdlWindowPlatform::rendererName() const {
+  SDL_RendererInfo info;
+  if (SDL_GetRendererInfo(impl_->renderer.get(), &info) != 0) return {};
+  return info.name ? info.name : "";
+}
+
+std::vector<InputEvent> SdlWindowPlatform::PollEvents() {
+  std::vector<InputEvent> events;
+  Vec2 windowSize = impl_->WindowSize();
+  Vec2 drawableSize = impl_->DrawableSize();
+  auto atWindowPoint = [&](float x, float y) { return WindowToDesign({x, y}, windowSize, drawableSize); };
+  bool quit = false;
+  SDL_Event e;
+  while (SDL_PollEvent(&e)) {
+    switch (e.type) {
+      case SDL_MOUSEBUTTONDOWN:
+      case SDL_MOUSEBUTTONUP:
+        if (e.button.which == SDL_TOUCH_MOUSEID || e.button.button != SDL_BUTTON_LEFT) break;
+        events.push_back({e.type == SDL_MOUSEBUTTONDOWN ? InputKind::PointerDown : InputKind::PointerUp,
+                          atWindowPoint(static_cast<float>(e.button.x), static_cast<float>(e.button.y))});
+        break;
+      case SDL_MOUSEMOTION:
+        if (e.motion.which == SDL_TOUCH_MOUSEID || !(e.motion.state & SDL_BUTTON_LMASK)) break;
+        events.push_back(
+            {InputKind::PointerMove, atWindowPoint(static_cast<float>(e.motion.x), static_cast<float>(e.motion.y))});
+        break;
+      case SDL_FINGERDOWN:
+      case SDL_FINGERMOTION:
+      case SDL_FINGERUP: {
+        // Only the first finger down drives the pointer until it lifts.
+        if (e.type == SDL_FINGERDOWN && !impl_->finger) impl_->finger = e.tfinger.fingerId;
+        if (impl_->finger != e.tfinger.fingerId) break;
+        InputKind kind = e.type == SDL_FINGERDOWN ? InputKind::PointerDown
+                         : e.type == SDL_FINGERUP ? InputKind::PointerUp
+                                                  : InputKind::PointerMove;
+        if (e.type == SDL_FINGERUP) impl_->finger.reset();
+        events.push_back({kind, atWindowPoint(e.tfinger.x * windowSize.x, e.tfinger.y * windowSize.y)});
+        break;
+      }
+      case SDL_KEYUP:
+        if (e.key.keysym.scancode == SDL_SCANCODE_ESCAPE || e.key.keysym.scancode == SDL_SCANCODE_AC_BACK)
+          events.push_back({InputKind::BackKey, {}});
+        break;
+      case SDL_WINDOWEVENT:
+        if (e.window.event == SDL_WINDOWEVENT_CLOSE) quit = true;
+        break;
+      case SDL_QUIT:
+        quit = true;
+        break;
+      case SDL_RENDER_DEVICE_RESET:
+        impl_->RecoverDevice();
+        break;
+      default:
+        break;
+    }
+  }
+  // Closing the last window sends both a close and a quit; the engine hears one.
+  if (quit) events.push_back({InputKind::Quit, {}});
+  return events;
+}
+
+Canvas& SdlWindowPlatform::BeginFrame() {
+  SDL_SetRenderTarget(impl_->renderer.get(), impl_->target.get());
+  impl_->canvas->BeginFrame();
+  return *impl_->canvas;
+}
+
+void SdlWindowPlatform::EndFrame() {
+  SDL_Renderer* r = impl_->renderer.get();
+  SDL_SetRenderTarget(r, nullptr);
+  SDL_SetRenderDrawColor(r, 0, 0, 0, 255);
+  SDL_RenderClear(r);
+  RectF frame = LetterboxRect(impl_->DrawableSize());
+  if (impl_->target && frame.w > 0 && frame.h > 0) {
+    SDL_FRect dst{frame.x, frame.y, frame.w, frame.h};
+    SDL_RenderCopyF(r, impl_->target.get(), nullptr, &dst);
+  }
+  SDL_RenderPresent(r);
+}
+
+std::optional<Bitmap> SdlWindowPlatform::ReadFrame() {
+  SDL_Renderer* r = impl_->renderer.get();
+  if (!impl_->target) return std::nullopt;
+  SDL_Texture* previous = SDL_GetRenderTarget(r);
+  // Switching targets resets the clip, so a read inside a frame keeps the target as it is.
+  if (previous != impl_->target.get()) SDL_SetRenderTarget(r, impl_->target.get());
+  Bitmap frame(kDesignW, kDesignH);
+  int rc = SDL_RenderReadPixels(r, nullptr, SDL_PIXELFORMAT_RGBA32, frame.pixels.data(), kDesignW * 4);
+  if (previous != impl_->target.get()) SDL_SetRenderTarget(r, previous);
+  if (rc != 0) {
+    LogError("cannot read the frame: " + sdl::LastError());
+    return std::nullopt;
+  }
+  return frame;
+}
+
+Vec2 SdlWindowPlatform::screenSize() const { return impl_->DrawableSize(); }
+
+bool SdlWindowPlatform::OpenUrl(const std::string& url) {
+  if (SDL_OpenURL(url.c_str()) == 0) return true;
+  LogWarning("cannot open " + url + ": " + sdl::LastError());
+  return false;
+}
+
+void SdlWindowPlatform::PumpAudio(AudioMixer& mixer, int frames) { impl_->audio->Pump(mixer, frames); }
+
+void SdlWindowPlatform::Run(const std::function<bool(float realSeconds)>& step, int targetFps) {
+  const Uint64 frequency = SDL_GetPerformanceFrequency();
+  const Uint64 frameTicks = targetFps > 0 ? frequency / static_cast<Uint64>(targetFps) : 0;
+  Uint64 previous = SDL_GetPerformanceCounter();
+  Uint64 deadline = previous;
+  bool first = true;
+  for (;;) {
+    Uint64 now = SDL_GetPerformanceCounter();
+    float seconds = first ? 0.f : static_cast<float>(static_cast<double>(now - previous) / frequency);
+    first = false;
+    previous = now;
+    if (!step(seconds)) return;
+    if (frameTicks == 0) continue;
+    // Renderers may claim vsync and not wait (the software one, hidden or minimised windows),
+    // so frames are always paced; where vsync does wait, the delay comes out near zero. A fixed
+    // deadline per frame keeps the average rate exact despite whole-millisecond delays.
+    deadline += frameTicks;
+    Uint64 after = SDL_GetPerformanceCounter();
+    if (after < deadline) {
+      Uint32 ms = static_cast<Uint32>((deadline - after) * 1000 / frequency);
+      if (ms > 0) SDL_Delay(ms);
+    } else if (after - deadline > frameTicks) {
+      // Far behind (a long frame, a debugger): start afresh instead of rushing to catch up.
+      deadline = after;
+    }
+  }
+}
+
+}  // namespace engine

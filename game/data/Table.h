@@ -1,0 +1,79 @@
+#pragma once
+
+#include <cstdint>
+#include <exception>
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <variant>
+#include <vector>
+
+#include <nlohmann/json_fwd.hpp>
+
+#include "data/TableLoadError.h"
+#include "data/TableReader.h"
+#include "data/TableSettings.h"
+
+namespace BaseTable {
+
+// The order matches the alternatives of Field::member.
+enum class CellType { Int, Text, Bool, IntList };
+
+// One field of a record, in declaration order: the n-th column of the sheet fills the n-th field.
+template <class Record>
+struct Field {
+  std::string_view name;
+  std::variant<std::int32_t Record::*, std::string Record::*, bool Record::*, std::vector<std::int32_t> Record::*> member;
+
+  constexpr CellType type() const { return static_cast<CellType>(member.index()); }
+};
+
+// The class-wide state and loading shared by every table. A record derives from
+// Table<Record> and provides kTableName (its member in "jsonObject") and Fields().
+// Rows are shared: a record taken from the containers stays valid after a reload.
+template <class Record>
+class Table {
+ public:
+  using Row = std::shared_ptr<const Record>;
+  using List = std::vector<Row>;
+  using Map = std::map<std::int32_t, Row>;
+  using LoadedCallback = std::function<void(const List&, const Map&)>;
+  using WriteCallback = std::function<void(const std::string&)>;
+
+  // Loads first when not loaded yet; always the same container.
+  static const List& GetList();
+  static const Map& GetDictionary();
+
+  // Reads the resource and installs its table. A missing resource leaves the table not
+  // loaded; a rejected cell leaves the previous contents but marks it loaded. Structural
+  // faults throw TableLoadError.
+  static void Load(bool forceReload = false);
+
+  // Builds the table from the resource's "jsonObject"; installs it when forced or not loaded
+  // yet. A rejected cell gives an empty result and changes nothing.
+  static std::pair<List, Map> CommonLoad(const nlohmann::ordered_json& jsonObject, bool forceReload);
+
+  static bool IsLoaded() { return isLoaded; }
+
+  // The online sheet is for authoring tools; the game never reaches it.
+  static void LoadFromGoogle(LoadedCallback onLoaded, bool updateCurrentData);
+  static void Write(const std::string& data, WriteCallback onWriteCallback);
+  static void OnError(const std::exception& e);
+
+  static void ResetForTests();
+
+ protected:
+  static inline List list_;
+  static inline Map map_;
+
+ private:
+  static inline bool isLoaded = false;
+  static inline const std::string spreadSheetID{TableSettings::kSpreadSheetId};
+  static inline const std::string sheetID{TableSettings::SheetIdOf(Record::kTableName)};
+  static inline TableReader reader;
+};
+
+}  // namespace BaseTable

@@ -1,0 +1,65 @@
+#pragma once
+
+#include <cstdint>
+#include <stdexcept>
+#include <string>
+#include <utility>
+#include <vector>
+
+// A map that keeps its entries in insertion order; replacing a value keeps its place.
+class InsertionOrderedMap {
+ public:
+  using Entry = std::pair<std::int32_t, std::int32_t>;
+  bool Has(std::int32_t key) const { return Find(key) != nullptr; }
+  // 0 when the key has no entry.
+  std::int32_t Get(std::int32_t key) const {
+    const Entry* e = Find(key);
+    return e ? e->second : 0;
+  }
+  void Set(std::int32_t key, std::int32_t value);
+  bool empty() const { return entries_.empty(); }
+  std::size_t size() const { return entries_.size(); }
+  const std::vector<Entry>& entries() const { return entries_; }
+  bool operator==(const InsertionOrderedMap&) const = default;
+
+ private:
+  const Entry* Find(std::int32_t key) const;
+  std::vector<Entry> entries_;
+};
+
+// The stored progress under "user-data" could not be read.
+class UserDataParseError : public std::runtime_error {
+ public:
+  using std::runtime_error::runtime_error;
+};
+
+// The player's progress, written through to the preferences store on every change.
+class UserData {
+ public:
+  static constexpr const char* kPrefsKey = "user-data";
+
+  InsertionOrderedMap clearStageDataSet;
+  InsertionOrderedMap itemDataSet;
+  InsertionOrderedMap shopDataSet;
+  std::vector<std::int32_t> illustDataSet;
+
+  void Init();
+  void Save() const;
+  // Reads the stored form; throws UserDataParseError when it cannot be read. Does not save.
+  void Load();
+  void StageClear(std::int32_t stageId, std::int32_t score);
+  void SetItemData(std::int32_t itemId, std::int32_t count);
+  void SetShopData(std::int32_t shopId, std::int32_t count);
+  void AddIllust(std::int32_t illustId);
+  std::int32_t GetLastStageId() const;
+  std::int32_t GetStageClearData(std::int32_t stageId) const { return clearStageDataSet.Get(stageId); }
+  std::int32_t GetItemCount(std::int32_t itemId) const { return itemDataSet.Get(itemId); }
+  std::int32_t GetShopData(std::int32_t shopId) const { return shopDataSet.Get(shopId); }
+  bool hasIllust(std::int32_t illustId) const;
+  // The compact JSON that Save writes.
+  std::string ToString() const;
+
+  // Parses a stored text into a new object (members in any order, names matched exactly,
+  // then ignoring case; missing ones empty, unknown ones ignored).
+  static UserData Parse(const std::string& text);
+};

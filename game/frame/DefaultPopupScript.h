@@ -1,0 +1,34 @@
+#pragma once
+
+#include <functional>
+#include <string>
+
+#include "engine/core/Object.h"
+#include "engine/core/ui/Widgets.h"
+#include "frame/BasePanelScript.h"
+
+// The shared confirm / cancel popup.
+class DefaultPopupScript : public engine::Component {
+ public:
+  engine::Handle<engine::Label> uiMessage;
+  std::function<void()> onConfirm;
+  std::function<void()> onCancel;
+
+  void Setup(const std::string& msg, std::function<void()> confirm, std::function<void()> cancel) {
+    if (auto* label = uiMessage.get()) label->text = msg;
+    onConfirm = std::move(confirm);
+    onCancel = std::move(cancel);
+  }
+  void Show() { object().SetActive(true); }
+  void Close() { object().SetActive(false); }
+  void DoOnClickConfirm() {
+    engine::Handle<DefaultPopupScript> self(this);
+    if (onConfirm) onConfirm();
+    if (self) Close();
+  }
+  void DoOnClickCancel() {
+    engine::Handle<DefaultPopupScript> self(this);
+    if (onCancel) onCancel();
+    if (self) Close();
+  }
+};

@@ -1,0 +1,37 @@
+#pragma once
+
+#include <cstdint>
+#include <memory>
+
+#include "engine/core/Component.h"
+#include "engine/core/Graphics.h"
+#include "engine/core/Object.h"
+#include "engine/core/SceneObject.h"
+#include "engine/core/ui/Widgets.h"
+
+// One card on the board: its pair id, its face, the flip animations, and its click.
+class CardObject : public engine::Component {
+ public:
+  engine::Handle<engine::SceneObject> goFront;
+  engine::Handle<engine::Image> uiImage;
+  std::shared_ptr<const engine::Sprite> frontImage;
+
+  std::int32_t id() const { return id_; }
+  void setId(std::int32_t id) { id_ = id; }
+
+  // Takes the pair id and face and puts the card (back) on the board; the face side is left as it is.
+  void Setup(std::int32_t id, std::shared_ptr<const engine::Sprite> frontImage);
+  void EnableCard();
+  void DisableCard();
+  void RemoveCard();
+  void DoOnClickCard();
+
+  bool faceUp() const;
+  void Dump(nlohmann::ordered_json& out) const override;
+
+ private:
+  // Flips around the vertical axis: squeeze to edge-on, switch the face, widen again.
+  void Flip(bool toFront, float halfSeconds);
+
+  std::int32_t id_ = 0;
+};

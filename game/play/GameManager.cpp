@@ -1,0 +1,214 @@
+#include "play/GameManager.h"
+
+#include <cstdio>
+#include <stdexcept>
+#include <string>
+
+#include "engine/core/Engine.h"
+#include "engine/core/Log.h"
+#include "engine/core/Random.h"
+#include "engine/core/ui/Material.h"
+#include "sound/SoundManager.h"
+
+namespace {
+const char* kCardAtlas = "Images/Atlas/UICard";
+
+std::string TwoDigits(int n) {
+  char buffer[16];
+  std::snprintf(buffer, sizeof buffer, "%02d", n);
+  return buffer;
+}
+
+std::string Fixed2(float value) {
+  char buffer[32];
+  std::snprintf(buffer, sizeof buffer, "%.2f", value);
+  return buffer;
+}
+}  // namespace
+
+void GameManager::OnCreate() {
+  MonoSingleton<GameManager>::OnCreate();
+  auto& store = engine::Resources();
+  auto atlas = store.LoadAtlas(kCardAtlas);
+  if (!atlas) {
+    engine::LogError("card faces missing: " + store.lastError());
+  } else {
+    for (int n = 1; n <= atlas->spriteCount(); ++n)
+      if (auto sprite = atlas->GetSprite("card_a_" + TwoDigits(n))) sprites.push_back(sprite);
+  }
+  if (auto* timer = uiTimer.get()) timer->SetEnabled(true);
+  if (auto* background = uiBackground.get(); background && background->material)
+    background->material = background->material->Copy();
+}
+
+int GameManager::BlurProperty() {
+  if (blurPropertyID == 0) blurPropertyID = engine::Material::PropertyToID("_GaussianBlurFade");
+  return blurPropertyID;
+}
+
+void GameManager::SetBackground(float blurFade, float gray) {
+  auto* background = uiBackground.get();
+  if (!background) return;
+  if (!background->material) background->material = std::make_shared<engine::Material>("Blur");
+  background->material->SetFloat(BlurProperty(), blurFade);
+  background->color = engine::Color{gray, gray, gray, 1};
+}
+
+void GameManager::SetStageData(std::int32_t id) {
+  const auto& stages = BaseTable::Stage::GetDictionary();
+  auto found = stages.find(id);
+  if (found == stages.end()) throw std::runtime_error("스테이지 데이터를 찾을 수 없습니다. => " + std::to_string(id));
+  stageData = found->second;
+  if (auto* label = uiStage.get())
+    label->text = "CHAPTER " + std::to_string(stageData->groupId) + "-" + std::to_string(stageData->number);
+  const auto& illusts = BaseTable::Illust::GetDictionary();
+  auto picture = illusts.find(stageData->illustId);
+  if (picture == illusts.end())
+    throw std::runtime_error("stage " + std::to_string(id) + " shows illustration " +
+                             std::to_string(stageData->illustId) + ", which the Illust table does not have");
+  illustData = picture->second;
+  auto& store = engine::Resources();
+  illust = store.LoadSprite("Images/Illust/" + illustData->filename);
+  if (!illust) engine::LogWarning("stage " + std::to_string(id) + " illustration: " + store.lastError());
+}
+
+void GameManager::GameInit() {
+  if (!stageData) throw std::logic_error("GameInit needs a stage: call SetStageData first");
+  std::vector<int> candidates;
+  for (int k = 0; k < static_cast<int>(sprites.size()); ++k) candidates.push_back(k);
+  startTime = 0;
+  if (auto* contents = goUIContents.get()) contents->SetActive(true);
+  if (auto* background = uiBackground.get()) background->sprite = illust;
+  SetBackground(1, 0.2f);
+
+  const int level = stageData->level;
+  if (level < 1 || level > static_cast<int>(goCardContainerList.size()))
+    throw std::runtime_error("stage " + std::to_string(stageData->id) + " has level " + std::to_string(level) +
+                             ", but the board has layouts 1 to " + std::to_string(goCardContainerList.size()));
+  for (auto& container : goCardContainerList)
+    if (auto* c = container.get()) c->SetActive(false);
+  goCardContainer = goCardContainerList[level - 1];
+  engine::SceneObject& container = *goCardContainer;
+  container.SetActive(true);
+
+  std::vector<CardObject*> cards = container.GetComponentsInChildren<CardObject>(true);
+  const int count = static_cast<int>(cards.size());
+  if (count % 2 != 0 || count / 2 > static_cast<int>(sprites.size()))
+    throw std::runtime_error("board layout " + std::to_string(level) + " has " + std::to_string(count) +
+                             " cards, but needs an even number and at most " + std::to_string(sprites.size() * 2) +
+                             " (twice the faces in " + kCardAtlas + ")");
+  time = static_cast<float>(stageData->time);
+  cardItems.clear();
+  auto& random = engine::GameRandom();
+  for (int i = 0; i < count / 2; ++i) {
+    int k = random.Range(0, static_cast<int>(candidates.size()));
+    cardItems.emplace_back(i, sprites[candidates[k]]);
+    candidates.erase(candidates.begin() + k);
+  }
+  std::vector<Card> deck = Shuffle(cardItems);
+  cardList.clear();
+  for (int j = 0; j < count; ++j) {
+    cards[j]->Setup(deck[j].id, deck[j].cardImage);
+    cardList.emplace_back(cards[j]);
+  }
+  GameStart();
+}
+
+std::vector<GameManager::Card> GameManager::Shuffle(const std::vector<Card>& list) {
+  std::vector<Card> result = list;
+  result.insert(result.end(), list.begin(), list.end());
+  auto& random = engine::GameRandom();
+  const int count = static_cast<int>(result.size());
+  for (int index = 0; index < count; ++index) {
+    int j = random.Range(index, count);
+    std::swap(result[index], result[j]);
+  }
+  return result;
+}
+
+void GameManager::GameStart() {
+  state = GAMESTATE::WAIT;
+  if (auto* timer = uiTimer.get()) timer->text = Fixed2(time - startTime);
+  if (auto* progress = uiCountProgress.get()) progress->SetValue(1);
+  ShowAllCard();
+  engine::Handle<GameManager> self(this);
+  Invoke([self] {
+    if (self) self->DisableAllCard();
+  }, static_cast<float>(stageData->lookTime));
+}
+
+void GameManager::ShowAllCard() {
+  for (auto& card : cardList)
+    if (auto* c = card.get()) c->EnableCard();
+}
+
+void GameManager::DisableAllCard() {
+  for (auto& card : cardList)
+    if (auto* c = card.get()) c->DisableCard();
+}
+
+void GameManager::SelectCard(CardObject* card) {
+  if (!card || state == GAMESTATE::END) return;
+  if (state == GAMESTATE::WAIT) {
+    state = GAMESTATE::RUNNING;
+    startTime = 0;
+  }
+  if (selectedCard[1] || selectedCard[0] == card) return;
+  card->EnableCard();
+  if (!selectedCard[0]) {
+    selectedCard[0] = card;
+    return;
+  }
+  selectedCard[1] = card;
+  CardPair pair = selectedCard;
+  StartTask(CheckCard(pair), "CheckCard");
+  selectedCard = {};
+}
+
+engine::FrameTask GameManager::CheckCard(CardPair cardObjects) {
+  co_await engine::WaitSeconds{0.5f};
+  CardObject* first = cardObjects[0].get();
+  CardObject* second = cardObjects[1].get();
+  if (!first || !second) co_return;
+  if (first->id() == second->id()) {
+    Success(cardObjects);
+    CheckGame();
+  } else {
+    Failure(cardObjects);
+  }
+}
+
+void GameManager::Success(const CardPair& cardObjects) {
+  for (auto& card : cardObjects)
+    if (auto* c = card.get()) c->RemoveCard();
+}
+
+void GameManager::Failure(const CardPair& cardObjects) {
+  for (auto& card : cardObjects)
+    if (auto* c = card.get()) c->DisableCard();
+  SoundManager::i()->PlaySFX("sfx-failed2", SoundLayer::UI, 1, false);
+}
+
+void GameManager::CheckGame() {
+  int removed = 0;
+  const int total = static_cast<int>(cardList.size());
+  for (auto& card : cardList)
+    if (auto* c = card.get(); c && !c->object().activeSelf()) ++removed;
+  if (total == 0) return;
+  const float share = static_cast<float>(removed) / static_cast<float>(total);
+  SetBackground(1 - share, share * 0.8f + 0.2f);
+  if (removed == total) GameClear();
+}
+
+void GameManager::GameClear() {
+  StopAllTasks();
+  state = GAMESTATE::END;
+}
+
+void GameManager::Dump(nlohmann::ordered_json& out) const {
+  out["state"] = GameStateName(state);
+  out["stageId"] = stageData ? nlohmann::ordered_json(stageData->id) : nlohmann::ordered_json(nullptr);
+  out["startTime"] = startTime;
+  out["time"] = time;
+  out["cards"] = cardList.size();
+}

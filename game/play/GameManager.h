@@ -1,0 +1,79 @@
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <vector>
+
+#include "data/BaseTable.h"
+#include "engine/core/FrameTask.h"
+#include "engine/core/Graphics.h"
+#include "engine/core/Object.h"
+#include "engine/core/SceneObject.h"
+#include "engine/core/ui/Widgets.h"
+#include "frame/MonoSingleton.h"
+#include "play/CardObject.h"
+#include "play/GameState.h"
+
+// Runs one stage's play: the deal, the preview, the turns and the endings.
+class GameManager : public MonoSingleton<GameManager> {
+ public:
+  // One pair of the board: both cards carry `id` and show `cardImage`.
+  struct Card {
+    Card(std::int32_t id, std::shared_ptr<const engine::Sprite> sprite) : id(id), cardImage(std::move(sprite)) {}
+    std::int32_t id;
+    std::shared_ptr<const engine::Sprite> cardImage;
+  };
+  using CardPair = std::array<engine::Handle<CardObject>, 2>;
+
+  GAMESTATE state = GAMESTATE::WAIT;
+  std::vector<engine::Handle<CardObject>> cardList;
+  CardPair selectedCard;
+  std::vector<Card> cardItems;
+  std::vector<std::shared_ptr<const engine::Sprite>> sprites;
+  std::vector<engine::Handle<engine::SceneObject>> goCardContainerList;
+  engine::Handle<engine::SceneObject> goCardContainer;
+  engine::Handle<engine::Image> uiBackground;
+  engine::Handle<engine::SceneObject> goUIContents;
+  engine::Handle<engine::Label> uiTimer;
+  engine::Handle<engine::Label> uiStage;
+  engine::Handle<engine::Slider> uiCountProgress;
+  std::function<void()> onGameOver;
+  std::function<void(std::int32_t, std::int32_t, std::int32_t)> onGameClear;
+  std::shared_ptr<const BaseTable::Stage> stageData;
+  std::shared_ptr<const BaseTable::Illust> illustData;
+  std::shared_ptr<const engine::Sprite> illust;
+  float startTime = 0;
+  float time = 0;
+  inline static int blurPropertyID = 0;
+
+
+  void Initalize() override {}
+  void Reset() override {}
+
+  void SetStageData(std::int32_t id);
+  void GameInit();
+  std::vector<Card> Shuffle(const std::vector<Card>& list);
+  void GameStart();
+  void ShowAllCard();
+  void DisableAllCard();
+  void SetState(GAMESTATE newState) { state = newState; }
+
+  void SelectCard(CardObject* card);
+  engine::FrameTask CheckCard(CardPair cardObjects);
+  void Success(const CardPair& cardObjects);
+  void Failure(const CardPair& cardObjects);
+  void CheckGame();
+
+  void GameClear();
+
+  void Dump(nlohmann::ordered_json& out) const override;
+
+ protected:
+  void OnCreate() override;
+
+ private:
+  static int BlurProperty();
+  void SetBackground(float blurFade, float gray);
+};

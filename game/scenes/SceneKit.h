@@ -1,0 +1,27 @@
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include "engine/core/SceneObject.h"
+#include "engine/core/Types.h"
+#include "engine/core/ui/Widgets.h"
+
+// Small helpers for laying out scene content in code.
+namespace scenekit {
+
+// A child of `parent` covering `rect`, given in the parent's own frame (origin its top left).
+engine::SceneObject& Place(engine::SceneObject& parent, std::string name, engine::RectF rect);
+// A child filling its parent.
+engine::SceneObject& Fill(engine::SceneObject& parent, std::string name);
+
+// An image showing the sprite at `spritePath` (a plain colour when the path is empty).
+engine::Image& AddImage(engine::SceneObject& object, const std::string& spritePath,
+                        engine::Color color = engine::Color::White());
+engine::Label& AddLabel(engine::SceneObject& object, std::string text, float fontSize, engine::Color color,
+                        bool bold = false, engine::TextAlign align = engine::TextAlign::Center);
+
+// The sprite at `path`, reporting a missing one as a warning that names it.
+std::shared_ptr<const engine::Sprite> LoadSprite(const std::string& path);
+
+}  // namespace scenekit

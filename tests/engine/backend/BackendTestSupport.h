@@ -1,0 +1,117 @@
+#pragma once
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <array>
+#include <atomic>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <system_error>
+#include <vector>
+
+#include "engine/core/Graphics.h"
+#include "engine/core/Log.h"
+
+namespace backend_test {
+
+inline const std::filesystem::path kSystemFontDir = "/usr/share/fonts/truetype/dejavu";
+
+// A fresh folder under the system temp folder, removed with everything in it.
+class TempDir {
+ public:
+  TempDir() {
+    static std::atomic<int> counter{0};
+    path_ = std::filesystem::temp_directory_path() /
+            ("veyrin-backend-" + std::to_string(::getpid()) + "-" + std::to_string(counter++));
+    std::filesystem::create_directories(path_);
+  }
+  ~TempDir() {
+    std::error_code ec;
+    std::filesystem::remove_all(path_, ec);
+  }
+  TempDir(const TempDir&) = delete;
+  TempDir& operator=(const TempDir&) = delete;
+  const std::filesystem::path& path() const { return path_; }
+
+ private:
+  std::filesystem::path path_;
+};
+
+// Makes `assetDir`/Fonts hold the named system DejaVu fonts; returns an empty string or why not.
+inline std::string LinkSystemFonts(const std::filesystem::path& assetDir,
+                                   const std::vector<std::string>& names = {"DejaVuSans.ttf", "DejaVuSans-Bold.ttf"}) {
+  std::filesystem::create_directories(assetDir / "Fonts");
+  for (const std::string& name : names) {
+    std::filesystem::path source = kSystemFontDir / name;
+    if (!std::filesystem::exists(source)) return "expected the system font " + source.string() + ", got none";
+    std::error_code ec;
+    std::filesystem::create_symlink(source, assetDir / "Fonts" / name, ec);
+    if (ec) std::filesystem::copy_file(source, assetDir / "Fonts" / name, ec);
+    if (ec) return "cannot place " + name + ": " + ec.message();
+  }
+  return {};
+}
+
+inline void WriteFile(const std::filesystem::path& file, const std::string& bytes) {
+  std::filesystem::create_directories(file.parent_path());
+  std::ofstream(file, std::ios::binary) << bytes;
+}
+
+using Rgba = std::array<int, 4>;
+
+inline std::string RgbaText(const Rgba& c) {
+  return "(" + std::to_string(c[0]) + "," + std::to_string(c[1]) + "," + std::to_string(c[2]) + "," +
+         std::to_string(c[3]) + ")";
+}
+
+inline Rgba PixelAt(const engine::Bitmap& bitmap, int x, int y) {
+  const std::uint8_t* p = bitmap.At(x, y);
+  return {p[0], p[1], p[2], p[3]};
+}
+
+// Every channel within `tolerance` of the expected value.
+inline ::testing::AssertionResult PixelNear(const engine::Bitmap& bitmap, int x, int y, Rgba expected,
+                                            int tolerance = 0) {
+  Rgba got = PixelAt(bitmap, x, y);
+  for (int i = 0; i < 4; ++i) {
+    if (std::abs(got[i] - expected[i]) > tolerance) {
+      return ::testing::AssertionFailure() << "at (" << x << "," << y << ") expected " << RgbaText(expected) << " (±"
+                                           << tolerance << "), got " << RgbaText(got);
+    }
+  }
+  return ::testing::AssertionSuccess();
+}
+
+inline engine::Bitmap SolidBitmap(int w, int h, Rgba c) {
+  engine::Bitmap b(w, h);
+  for (int y = 0; y < h; ++y)
+    for (int x = 0; x < w; ++x)
+      for (int i = 0; i < 4; ++i) b.At(x, y)[i] = static_cast<std::uint8_t>(c[i]);
+  return b;
+}
+
+// Collects the engine's log while it lives.
+class LogCapture {
+ public:
+  LogCapture() {
+    previous_ = engine::SetLogSink([this](engine::LogLevel, std::string_view m) { lines_.emplace_back(m); });
+  }
+  ~LogCapture() { engine::SetLogSink(std::move(previous_)); }
+  LogCapture(const LogCapture&) = delete;
+  LogCapture& operator=(const LogCapture&) = delete;
+  const std::vector<std::string>& lines() const { return lines_; }
+  std::string Joined() const {
+    std::string all;
+    for (const auto& l : lines_) all += l + "\n";
+    return all;
+  }
+
+ private:
+  engine::LogSink previous_;
+  std::vector<std::string> lines_;
+};
+
+}  // namespace backend_test

@@ -1,0 +1,414 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <memory>
+#include <optional>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "BackendTestSupport.h"
+#include "engine/headless/HeadlessPlatform.h"
+
+namespace {
+
+using backend_test::PixelNear;
+using backend_test::Rgba;
+using backend_test::SolidBitmap;
+using backend_test::TempDir;
+using engine::Color;
+using engine::RectF;
+using engine::RectI;
+using engine::TextAlign;
+using engine::TextStyle;
+
+constexpr Rgba kBlack{0, 0, 0, 255};
+constexpr Rgba kWhite{255, 255, 255, 255};
+
+class HeadlessCanvasTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    std::string problem = backend_test::LinkSystemFonts(dir_.path());
+    ASSERT_TRUE(problem.empty()) << problem;
+    platform_ = std::make_unique<engine::HeadlessPlatform>(dir_.path(), engine::Vec2{720, 1280}, limits_);
+  }
+
+  engine::Canvas& Begin(Color background = Color::Black()) {
+    engine::Canvas& canvas = platform_->BeginFrame();
+    canvas.Clear(background);
+    return canvas;
+  }
+
+  engine::Bitmap EndAndRead() {
+    platform_->EndFrame();
+    std::optional<engine::Bitmap> frame = platform_->ReadFrame();
+    EXPECT_TRUE(frame) << "expected a frame, got none";
+    if (!frame) return engine::Bitmap(720, 1280);
+    EXPECT_EQ(frame->width, 720);
+    EXPECT_EQ(frame->height, 1280);
+    return *frame;
+  }
+
+  TempDir dir_;
+  engine::SdlCanvasLimits limits_;
+  std::unique_ptr<engine::HeadlessPlatform> platform_;
+};
+
+TEST_F(HeadlessCanvasTest, FillRectCoversExactlyItsPixels) {
+  Begin().FillRect({100, 200, 50, 40}, {1, 0, 0, 1});
+  engine::Bitmap frame = EndAndRead();
+  EXPECT_TRUE(PixelNear(frame, 100, 200, {255, 0, 0, 255}));
+  EXPECT_TRUE(PixelNear(frame, 149, 239, {255, 0, 0, 255}));
+  EXPECT_TRUE(PixelNear(frame, 99, 210, kBlack));
+  EXPECT_TRUE(PixelNear(frame, 150, 210, kBlack));
+  EXPECT_TRUE(PixelNear(frame, 110, 199, kBlack));
+  EXPECT_TRUE(PixelNear(frame, 110, 240, kBlack));
+}
+
+TEST_F(HeadlessCanvasTest, ClearFillsTheWholeFrame) {
+  Begin({0.2f, 0.4f, 0.6f, 1});
+  engine::Bitmap frame = EndAndRead();
+  EXPECT_TRUE(PixelNear(frame, 0, 0, {51, 102, 153, 255}, 1));
+  EXPECT_TRUE(PixelNear(frame, 719, 1279, {51, 102, 153, 255}, 1));
+}
+
+TEST_F(HeadlessCanvasTest, FillRectBlendsByItsAlpha) {
+  Begin({0, 0, 1, 1}).FillRect({0, 0, 720, 1280}, {1, 0, 0, 0.5f});
+  EXPECT_TRUE(PixelNear(EndAndRead(), 360, 640, {128, 0, 127, 255}, 2));
+}
+
+TEST_F(HeadlessCanvasTest, TextureKeepsOrientationAndChannelOrder) {
+  engine::Bitmap bitmap(2, 2);
+  const Rgba texels[4] = {{255, 0, 0, 255}, {0, 255, 0, 255}, {0, 0, 255, 255}, {255, 255, 0, 255}};
+  for (int i = 0; i < 4; ++i)
+    for (int k = 0; k < 4; ++k) bitmap.At(i % 2, i / 2)[k] = static_cast<std::uint8_t>(texels[i][k]);
+  engine::Texture texture(std::move(bitmap), "quad");
+  Begin().DrawTexture(texture, {0, 0, 2, 2}, {300, 400, 2, 2}, Color::White());
+  engine::Bitmap frame = EndAndRead();
+  for (int i = 0; i < 4; ++i) EXPECT_TRUE(PixelNear(frame, 300 + i % 2, 400 + i / 2, texels[i]));
+}
+
+TEST_F(HeadlessCanvasTest, SourceRectSelectsPartOfTheTexture) {
+  engine::Bitmap bitmap(2, 1);
+  bitmap.At(0, 0)[0] = 255, bitmap.At(0, 0)[3] = 255;
+  bitmap.At(1, 0)[2] = 255, bitmap.At(1, 0)[3] = 255;
+  engine::Texture texture(std::move(bitmap));
+  engine::Canvas& canvas = Begin();
+  canvas.DrawTexture(texture, {1, 0, 1, 1}, {0, 0, 40, 40}, Color::White());
+  canvas.DrawTexture(texture, {}, {100, 0, 40, 40}, Color::White());
+  engine::Bitmap frame = EndAndRead();
+  EXPECT_TRUE(PixelNear(frame, 5, 5, {0, 0, 255, 255}));
+  EXPECT_TRUE(PixelNear(frame, 35, 35, {0, 0, 255, 255}));
+  // A source rect with no area draws the whole texture.
+  EXPECT_TRUE(PixelNear(frame, 105, 20, {255, 0, 0, 255}));
+  EXPECT_TRUE(PixelNear(frame, 135, 20, {0, 0, 255, 255}));
+}
+
+struct TintCase {
+  const char* name;
+  Rgba texel;
+  Color tint;
+  Color background;
+  Rgba expected;
+};
+
+class HeadlessCanvasTintTest : public HeadlessCanvasTest, public ::testing::WithParamInterface<TintCase> {};
+
+TEST_P(HeadlessCanvasTintTest, TextureIsMultipliedByTheTint) {
+  const TintCase& c = GetParam();
+  engine::Texture texture(SolidBitmap(4, 4, c.texel));
+  Begin(c.background).DrawTexture(texture, {0, 0, 4, 4}, {200, 300, 40, 40}, c.tint);
+  engine::Bitmap frame = EndAndRead();
+  EXPECT_TRUE(PixelNear(frame, 220, 320, c.expected, 2)) << c.name;
+  EXPECT_TRUE(PixelNear(frame, 199, 320, backend_test::PixelAt(frame, 0, 0))) << c.name << ": outside the rect";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Tints, HeadlessCanvasTintTest,
+    ::testing::Values(
+        TintCase{
+            "white tint keeps the texel", {10, 120, 230, 255}, Color::White(), Color::Black(), {10, 120, 230, 255}},
+        TintCase{"colour tint multiplies channels", kWhite, {1, 0.5f, 0, 1}, Color::Black(), {255, 128, 0, 255}},
+        TintCase{"black tint darkens fully", kWhite, {0, 0, 0, 1}, Color::White(), kBlack},
+        TintCase{"tint alpha blends", {255, 0, 0, 255}, {1, 1, 1, 0.5f}, {0, 0, 1, 1}, {128, 0, 127, 255}},
+        TintCase{"texel alpha blends", {0, 255, 0, 128}, Color::White(), Color::Black(), {0, 128, 0, 255}},
+        TintCase{"zero alpha draws nothing", kWhite, {1, 1, 1, 0}, Color::Black(), kBlack}),
+    [](const auto& info) { return std::to_string(info.index); });
+
+TEST_F(HeadlessCanvasTest, NestedClipsIntersectAndPopRestores) {
+  engine::Canvas& canvas = Begin();
+  canvas.PushClip({100, 100, 200, 200});
+  canvas.PushClip({150, 50, 200, 100});  // leaves x 150..300, y 100..150
+  canvas.FillRect({0, 0, 720, 1280}, Color::White());
+  canvas.PopClip();
+  canvas.FillRect({0, 250, 720, 100}, {1, 0, 0, 1});  // only y 250..300 of the outer clip
+  canvas.PopClip();
+  canvas.FillRect({0, 1200, 720, 80}, {0, 0, 1, 1});
+  engine::Bitmap frame = EndAndRead();
+
+  EXPECT_TRUE(PixelNear(frame, 150, 100, kWhite));
+  EXPECT_TRUE(PixelNear(frame, 299, 149, kWhite));
+  EXPECT_TRUE(PixelNear(frame, 149, 120, kBlack)) << "left of the inner clip";
+  EXPECT_TRUE(PixelNear(frame, 300, 120, kBlack)) << "right of the outer clip";
+  EXPECT_TRUE(PixelNear(frame, 200, 99, kBlack)) << "above the outer clip";
+  EXPECT_TRUE(PixelNear(frame, 200, 150, kBlack)) << "below the inner clip";
+  EXPECT_TRUE(PixelNear(frame, 100, 250, {255, 0, 0, 255}));
+  EXPECT_TRUE(PixelNear(frame, 299, 299, {255, 0, 0, 255}));
+  EXPECT_TRUE(PixelNear(frame, 99, 270, kBlack)) << "outside the outer clip";
+  EXPECT_TRUE(PixelNear(frame, 300, 270, kBlack)) << "outside the outer clip";
+  EXPECT_TRUE(PixelNear(frame, 0, 1279, {0, 0, 255, 255})) << "no clip after the last pop";
+}
+
+TEST_F(HeadlessCanvasTest, DisjointClipsDrawNothing) {
+  engine::Texture texture(SolidBitmap(2, 2, kWhite));
+  engine::Canvas& canvas = Begin();
+  canvas.PushClip({0, 0, 100, 100});
+  canvas.PushClip({200, 200, 100, 100});
+  canvas.FillRect({0, 0, 720, 1280}, Color::White());
+  canvas.DrawTexture(texture, {}, {0, 0, 720, 1280}, Color::White());
+  canvas.DrawText("Hidden", {0, 0, 720, 1280}, {64, Color::White()});
+  canvas.PopClip();
+  canvas.PopClip();
+  engine::Bitmap frame = EndAndRead();
+  for (int y = 0; y < 1280; y += 10)
+    for (int x = 0; x < 720; x += 10) ASSERT_TRUE(PixelNear(frame, x, y, kBlack));
+}
+
+TEST_F(HeadlessCanvasTest, ClipAppliesToTexturesAndText) {
+  engine::Texture texture(SolidBitmap(2, 2, kWhite));
+  engine::Canvas& canvas = Begin();
+  canvas.PushClip({0, 0, 360, 1280});
+  canvas.DrawTexture(texture, {}, {300, 100, 120, 20}, Color::White());
+  canvas.DrawText("WWWWWWWWWW", {0, 500, 720, 100}, {60, Color::White()});
+  canvas.PopClip();
+  engine::Bitmap frame = EndAndRead();
+  EXPECT_TRUE(PixelNear(frame, 359, 110, kWhite));
+  EXPECT_TRUE(PixelNear(frame, 360, 110, kBlack));
+  for (int y = 500; y < 600; ++y)
+    for (int x = 360; x < 720; ++x) ASSERT_TRUE(PixelNear(frame, x, y, kBlack)) << "text beyond the clip";
+}
+
+TEST_F(HeadlessCanvasTest, ClipLeftPushedDoesNotOutliveTheFrame) {
+  backend_test::LogCapture log;
+  platform_->BeginFrame().PushClip({0, 0, 10, 10});
+  platform_->EndFrame();
+  Begin().FillRect({0, 0, 720, 1280}, Color::White());
+  engine::Bitmap frame = EndAndRead();
+  EXPECT_TRUE(PixelNear(frame, 500, 500, kWhite));
+  EXPECT_NE(log.Joined().find("clip"), std::string::npos) << "expected a warning about the clip, got: " << log.Joined();
+}
+
+TEST_F(HeadlessCanvasTest, UnbalancedPopIsHarmless) {
+  backend_test::LogCapture log;
+  engine::Canvas& canvas = Begin();
+  canvas.PopClip();
+  canvas.FillRect({0, 0, 10, 10}, Color::White());
+  EXPECT_TRUE(PixelNear(EndAndRead(), 5, 5, kWhite));
+  EXPECT_FALSE(log.lines().empty()) << "expected a warning, got none";
+}
+
+// Bounds of the pixels that differ from the background.
+struct Ink {
+  int count = 0;
+  int left = 1 << 30, top = 1 << 30, right = -1, bottom = -1;
+  Rgba brightest{0, 0, 0, 0};
+};
+
+Ink FindInk(const engine::Bitmap& frame, RectI area, Rgba background = kBlack) {
+  Ink ink;
+  for (int y = area.y; y < area.y + area.h; ++y)
+    for (int x = area.x; x < area.x + area.w; ++x) {
+      Rgba p = backend_test::PixelAt(frame, x, y);
+      if (p == background) continue;
+      ++ink.count;
+      ink.left = std::min(ink.left, x), ink.right = std::max(ink.right, x);
+      ink.top = std::min(ink.top, y), ink.bottom = std::max(ink.bottom, y);
+      if (p[0] + p[1] + p[2] > ink.brightest[0] + ink.brightest[1] + ink.brightest[2]) ink.brightest = p;
+    }
+  return ink;
+}
+
+constexpr RectI kWholeFrame{0, 0, 720, 1280};
+
+struct AlignCase {
+  const char* name;
+  TextAlign align;
+};
+std::string AlignName(const ::testing::TestParamInfo<AlignCase>& info) { return info.param.name; }
+
+class HeadlessCanvasTextTest : public HeadlessCanvasTest, public ::testing::WithParamInterface<AlignCase> {};
+
+TEST_P(HeadlessCanvasTextTest, TextStaysInItsBoxAtItsAlignment) {
+  const AlignCase& c = GetParam();
+  const RectF box{100, 600, 520, 80};
+  Begin().DrawText("Hello, cards", box, {40, Color::White(), c.align});
+  engine::Bitmap frame = EndAndRead();
+  Ink inside = FindInk(frame, {100, 600, 520, 80});
+  Ink everywhere = FindInk(frame, kWholeFrame);
+  ASSERT_GT(inside.count, 200) << c.name << ": expected text pixels in the box, got " << inside.count;
+  EXPECT_EQ(everywhere.count, inside.count)
+      << c.name << ": expected no text pixels outside the box, got " << everywhere.count - inside.count;
+  int inkCentreX = (inside.left + inside.right) / 2;
+  switch (c.align) {
+    case TextAlign::Left:
+      EXPECT_LE(inside.left, 106) << c.name << ": expected the text at the box's left, got x " << inside.left;
+      break;
+    case TextAlign::Center:
+      EXPECT_NEAR(inkCentreX, 360, 4) << c.name << ": expected the text centred";
+      break;
+    case TextAlign::Right:
+      EXPECT_GE(inside.right, 612) << c.name << ": expected the text at the box's right, got x " << inside.right;
+      break;
+  }
+  EXPECT_NEAR((inside.top + inside.bottom) / 2, 640, 8) << c.name << ": expected the text centred vertically";
+}
+
+INSTANTIATE_TEST_SUITE_P(Alignments, HeadlessCanvasTextTest,
+                         ::testing::Values(AlignCase{"Left", TextAlign::Left}, AlignCase{"Centre", TextAlign::Center},
+                                           AlignCase{"Right", TextAlign::Right}),
+                         AlignName);
+
+TEST_F(HeadlessCanvasTest, TextTakesItsColour) {
+  Begin().DrawText("Red", {0, 0, 720, 200}, {80, {1, 0, 0, 1}});
+  Ink ink = FindInk(EndAndRead(), kWholeFrame);
+  ASSERT_GT(ink.count, 0) << "expected text pixels, got none";
+  EXPECT_EQ(ink.brightest, (Rgba{255, 0, 0, 255}))
+      << "expected pure red strokes, got " << backend_test::RgbaText(ink.brightest);
+}
+
+TEST_F(HeadlessCanvasTest, LongTextWrapsInsideTheBoxWidth) {
+  const std::string text = "Match every pair of cards before the time runs out";
+  Begin().DrawText(text, {0, 0, 720, 100}, {20, Color::White()});
+  Ink oneLine = FindInk(EndAndRead(), kWholeFrame);
+  ASSERT_GT(oneLine.right - oneLine.left, 300) << "expected the text wider than the narrow box on one line";
+  ASSERT_LT(oneLine.bottom - oneLine.top, 2 * 20) << "expected one line in the wide box";
+  Begin().DrawText(text, {200, 400, 300, 400}, {20, Color::White()});
+  Ink wrapped = FindInk(EndAndRead(), kWholeFrame);
+  ASSERT_GT(wrapped.count, 0) << "expected text pixels, got none";
+  EXPECT_GE(wrapped.left, 200) << "expected no text left of the box, got x " << wrapped.left;
+  EXPECT_LE(wrapped.right, 499) << "expected no text right of the box, got x " << wrapped.right;
+  int lineHeight = oneLine.bottom - oneLine.top, wrappedHeight = wrapped.bottom - wrapped.top;
+  EXPECT_GT(wrappedHeight, lineHeight * 3 / 2)
+      << "expected several lines, each " << lineHeight << " high, got a height of " << wrappedHeight;
+}
+
+TEST_F(HeadlessCanvasTest, NewlinesBreakLines) {
+  Begin().DrawText("One\nTwo", {0, 0, 720, 400}, {40, Color::White()});
+  Ink ink = FindInk(EndAndRead(), kWholeFrame);
+  EXPECT_GT(ink.bottom - ink.top, 60) << "expected two lines, got a height of " << ink.bottom - ink.top;
+}
+
+TEST_F(HeadlessCanvasTest, BoldTextUsesTheBoldFont) {
+  Begin().DrawText("Heavy words", {0, 0, 720, 200}, {48, Color::White()});
+  Ink regular = FindInk(EndAndRead(), kWholeFrame);
+  TextStyle bold{48, Color::White()};
+  bold.bold = true;
+  Begin().DrawText("Heavy words", {0, 0, 720, 200}, bold);
+  Ink heavy = FindInk(EndAndRead(), kWholeFrame);
+  EXPECT_GT(heavy.count, regular.count * 11 / 10)
+      << "expected bold to cover more pixels than " << regular.count << ", got " << heavy.count;
+}
+
+TEST_F(HeadlessCanvasTest, LargerSizeGivesTallerText) {
+  Begin().DrawText("Size", {0, 0, 720, 400}, {20, Color::White()});
+  Ink small = FindInk(EndAndRead(), kWholeFrame);
+  Begin().DrawText("Size", {0, 0, 720, 400}, {80, Color::White()});
+  Ink large = FindInk(EndAndRead(), kWholeFrame);
+  int smallH = small.bottom - small.top, largeH = large.bottom - large.top;
+  EXPECT_NEAR(largeH, smallH * 4, smallH) << "expected about four times the height " << smallH << ", got " << largeH;
+}
+
+TEST_F(HeadlessCanvasTest, NonUtf8TextDoesNotCrash) {
+  backend_test::LogCapture log;
+  Begin().DrawText(std::string("\xff\xfe\xfd", 3), {0, 0, 720, 100}, {30, Color::White()});
+  EndAndRead();
+  Begin().DrawText(std::string("\xff\xfe\xfd", 3), {0, 0, 720, 100}, {30, Color::White()});
+  EndAndRead();
+}
+
+class HeadlessCanvasSmallCacheTest : public HeadlessCanvasTest {
+ protected:
+  void SetUp() override {
+    limits_.textureCacheBytes = 3 * 64 * 64 * 4;
+    limits_.textCacheBytes = 64 * 1024;
+    HeadlessCanvasTest::SetUp();
+  }
+};
+
+TEST_F(HeadlessCanvasSmallCacheTest, TextureCacheStaysWithinItsBudget) {
+  std::vector<std::unique_ptr<engine::Texture>> textures;
+  for (int i = 0; i < 10; ++i)
+    textures.push_back(std::make_unique<engine::Texture>(SolidBitmap(64, 64, {i * 20, 255 - i * 20, 7, 255})));
+  for (int round = 0; round < 2; ++round) {
+    engine::Canvas& canvas = Begin();
+    for (int i = 0; i < 10; ++i) canvas.DrawTexture(*textures[i], {}, {i * 70.f, 0, 64, 64}, Color::White());
+    engine::Bitmap frame = EndAndRead();
+    EXPECT_LE(platform_->canvas().textureCacheBytes(), limits_.textureCacheBytes)
+        << "expected at most " << limits_.textureCacheBytes << " bytes cached, got "
+        << platform_->canvas().textureCacheBytes();
+    for (int i = 0; i < 10; ++i)
+      EXPECT_TRUE(PixelNear(frame, i * 70 + 32, 32, {i * 20, 255 - i * 20, 7, 255}))
+          << "texture " << i << ", round " << round;
+  }
+}
+
+TEST_F(HeadlessCanvasSmallCacheTest, TextureLargerThanTheBudgetStillDraws) {
+  engine::Texture big(SolidBitmap(256, 256, {0, 200, 100, 255}));
+  Begin().DrawTexture(big, {}, {0, 0, 256, 256}, Color::White());
+  EXPECT_TRUE(PixelNear(EndAndRead(), 128, 128, {0, 200, 100, 255}));
+}
+
+TEST_F(HeadlessCanvasSmallCacheTest, TextCacheStaysWithinItsBudget) {
+  for (int i = 0; i < 60; ++i) {
+    Begin().DrawText("Score " + std::to_string(i * 137), {0, 0, 720, 100}, {40, Color::White()});
+    platform_->EndFrame();
+    ASSERT_LE(platform_->canvas().textCacheBytes(), limits_.textCacheBytes)
+        << "expected at most " << limits_.textCacheBytes << " bytes cached after text " << i << ", got "
+        << platform_->canvas().textCacheBytes();
+  }
+  Begin().DrawText("Score 0", {0, 0, 720, 100}, {40, Color::White()});
+  EXPECT_GT(FindInk(EndAndRead(), kWholeFrame).count, 0) << "expected an evicted text to draw again";
+}
+
+struct FontCase {
+  const char* name;
+  std::vector<std::string> present;
+  std::vector<std::pair<std::string, std::string>> written;  // name, contents
+  std::string expectedInError;
+};
+
+class HeadlessFontErrorTest : public ::testing::TestWithParam<FontCase> {};
+
+TEST_P(HeadlessFontErrorTest, ConstructionFailsNamingTheFontFile) {
+  const FontCase& c = GetParam();
+  TempDir dir;
+  std::filesystem::create_directories(dir.path() / "Fonts");
+  if (!c.present.empty()) {
+    std::string problem = backend_test::LinkSystemFonts(dir.path(), c.present);
+    ASSERT_TRUE(problem.empty()) << problem;
+  }
+  for (const auto& [name, contents] : c.written) backend_test::WriteFile(dir.path() / "Fonts" / name, contents);
+  try {
+    engine::HeadlessPlatform platform(dir.path());
+    FAIL() << c.name << ": expected construction to fail";
+  } catch (const std::runtime_error& e) {
+    std::string expected = (dir.path() / "Fonts" / c.expectedInError).string();
+    EXPECT_NE(std::string(e.what()).find(expected), std::string::npos)
+        << c.name << ": expected the error to name " << expected << ", got \"" << e.what() << "\"";
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Fonts, HeadlessFontErrorTest,
+    ::testing::Values(FontCase{"no fonts", {}, {}, "DejaVuSans.ttf"},
+                      FontCase{"bold missing", {"DejaVuSans.ttf"}, {}, "DejaVuSans-Bold.ttf"},
+                      FontCase{"regular missing", {"DejaVuSans-Bold.ttf"}, {}, "DejaVuSans.ttf"},
+                      FontCase{"regular is not a font",
+                               {"DejaVuSans-Bold.ttf"},
+                               {{"DejaVuSans.ttf", "not a font at all"}},
+                               "DejaVuSans.ttf"},
+                      FontCase{
+                          "bold is empty", {"DejaVuSans.ttf"}, {{"DejaVuSans-Bold.ttf", ""}}, "DejaVuSans-Bold.ttf"}),
+    [](const auto& info) { return std::to_string(info.index); });
+
+}  // namespace

@@ -1,0 +1,154 @@
+#pragma once
+
+#include <atomic>
+#include <cstdint>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+
+#include "engine/core/Engine.h"
+#include "data/BaseTable.h"
+#include "data/TableCells.h"
+
+namespace tabletest {
+
+using Json = nlohmann::ordered_json;
+
+// One sheet as written in the resource: headers in column order, each with its cells.
+using Sheet = std::vector<std::pair<std::string, std::vector<std::string>>>;
+
+inline Json ToJson(const Sheet& sheet) {
+  Json table = Json::object();
+  for (const auto& [header, cells] : sheet) table[header] = cells;
+  return table;
+}
+
+inline std::string DocumentText(const Json& jsonObject) { return Json{{"jsonObject", jsonObject}}.dump(); }
+
+template <class Record>
+std::string HeaderOf(const BaseTable::Field<Record>& field) {
+  return std::string(field.name) + ":" + std::string(BaseTable::detail::CellTypeName(field.type()));
+}
+
+// Every field as its own column, one row per id; other cells hold a plain value of their type.
+template <class Record>
+Sheet MinimalSheet(const std::vector<std::int32_t>& ids) {
+  Sheet sheet;
+  for (const auto& field : Record::Fields()) {
+    std::vector<std::string> cells;
+    for (std::int32_t id : ids) {
+      switch (field.type()) {
+        case BaseTable::CellType::Int: cells.push_back(field.name == "id" ? std::to_string(id) : "7"); break;
+        case BaseTable::CellType::Text: cells.push_back(std::string(field.name) + "_" + std::to_string(id)); break;
+        case BaseTable::CellType::Bool: cells.push_back("false"); break;
+        case BaseTable::CellType::IntList: cells.push_back("[1, 2]"); break;
+      }
+    }
+    sheet.emplace_back(HeaderOf(field), std::move(cells));
+  }
+  return sheet;
+}
+
+inline Json MinimalDocument() {
+  return Json{{"Card", ToJson(MinimalSheet<BaseTable::Card>({1, 2}))},
+              {"Chapter", ToJson(MinimalSheet<BaseTable::Chapter>({1}))},
+              {"Gallery", ToJson(MinimalSheet<BaseTable::Gallery>({1}))},
+              {"Illust", ToJson(MinimalSheet<BaseTable::Illust>({1}))},
+              {"Item", ToJson(MinimalSheet<BaseTable::Item>({1}))},
+              {"Shop", ToJson(MinimalSheet<BaseTable::Shop>({1}))},
+              {"Stage", ToJson(MinimalSheet<BaseTable::Stage>({1, 2, 3}))}};
+}
+
+// A field's value as text, for "expected …, got …" messages.
+template <class Record>
+std::string FieldText(const Record& record, const BaseTable::Field<Record>& field) {
+  return std::visit(
+      [&](auto member) -> std::string {
+        const auto& value = record.*member;
+        using T = std::decay_t<decltype(value)>;
+        if constexpr (std::is_same_v<T, std::int32_t>) return std::to_string(value);
+        else if constexpr (std::is_same_v<T, bool>) return value ? "true" : "false";
+        else if constexpr (std::is_same_v<T, std::string>) return "\"" + value + "\"";
+        else {
+          std::string text = "[";
+          for (std::size_t i = 0; i < value.size(); ++i) text += (i ? "," : "") + std::to_string(value[i]);
+          return text + "]";
+        }
+      },
+      field.member);
+}
+
+template <class Record>
+std::string RecordText(const Record& record) {
+  std::string text = std::string(Record::kTableName) + "{";
+  for (const auto& field : Record::Fields()) text += std::string(field.name) + "=" + FieldText(record, field) + " ";
+  return text + "}";
+}
+
+template <class Record>
+std::vector<std::string> TableText(const typename BaseTable::Table<Record>::List& list) {
+  std::vector<std::string> rows;
+  for (const auto& row : list) rows.push_back(RecordText(*row));
+  return rows;
+}
+
+template <class... Records>
+void ResetTables() {
+  (BaseTable::Table<Records>::ResetForTests(), ...);
+}
+
+inline void ResetAllTables() {
+  ResetTables<BaseTable::Card, BaseTable::Chapter, BaseTable::Gallery, BaseTable::Illust, BaseTable::Item,
+              BaseTable::Shop, BaseTable::Stage>();
+}
+
+// Built field by field: designated initialisers trip -Wmissing-field-initializers on EngineConfig.
+inline engine::EngineConfig ConfigWithAssets(const std::filesystem::path& dir) {
+  engine::EngineConfig config;
+  config.assetDir = dir;
+  return config;
+}
+
+// A fresh asset folder with its own engine, so Load() reads what the test wrote.
+class BaseTableLoadTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    static std::atomic<int> counter{0};
+    dir_ = std::filesystem::temp_directory_path() /
+           ("veyrin_tables_" + std::to_string(::getpid()) + "_" + std::to_string(counter++));
+    std::filesystem::remove_all(dir_);
+    std::filesystem::create_directories(dir_);
+    engine_ = std::make_unique<engine::Engine>(ConfigWithAssets(dir_));
+    BaseTable::TableSettings::useBase64 = false;
+    ResetAllTables();
+  }
+
+  void TearDown() override {
+    ResetAllTables();
+    BaseTable::TableSettings::useBase64 = false;
+    engine_.reset();
+    std::error_code ec;
+    std::filesystem::remove_all(dir_, ec);
+  }
+
+  void WriteResource(const std::string& text) {
+    std::ofstream out(dir_ / "BaseTable.json", std::ios::binary | std::ios::trunc);
+    out << text;
+  }
+  void WriteTables(const Json& jsonObject) { WriteResource(DocumentText(jsonObject)); }
+  void RemoveResource() { std::filesystem::remove(dir_ / "BaseTable.json"); }
+
+  std::filesystem::path dir_;
+  std::unique_ptr<engine::Engine> engine_;
+};
+
+}  // namespace tabletest

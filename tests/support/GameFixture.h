@@ -1,0 +1,34 @@
+#pragma once
+
+#include <memory>
+#include <optional>
+
+#include <gtest/gtest.h>
+
+#include "engine/core/Engine.h"
+#include "engine/headless/HeadlessPlatform.h"
+#include "support/TestEngine.h"
+
+namespace testing_support {
+
+// The game on the headless backend with the built assets, a fresh data folder and a fixed
+// 1/60 s frame. `Boot` deals a stage as `--stage N` would.
+class GameFixture : public ::testing::Test {
+ protected:
+  static constexpr float kFrame = 1.f / 60.f;
+
+  void SetUp() override;
+  void TearDown() override;
+  // Starts the engine (without booting), e.g. after preferences were written.
+  void StartEngine();
+  void Boot(int stage);
+  void Frames(int n);
+  void Wait(float seconds);
+
+  TempDir data_;
+  std::unique_ptr<engine::HeadlessPlatform> platform_;
+  std::unique_ptr<engine::Engine> engine_;
+  std::uint64_t seed_ = 11;
+};
+
+}  // namespace testing_support
