@@ -48,7 +48,7 @@ int RunGame(const Options& options, const std::filesystem::path& executable) {
   try {
     platform = MakePlatform(options, assets);
   } catch (const std::exception& e) {
-    return Report(std::string("cannot open the display: ") + e.what());
+    return Report(std::string("cannot set up the display: ") + e.what());
   }
 
   engine::EngineConfig config;

@@ -21,14 +21,14 @@ class Tweens;
 class UiSystem;
 
 struct EngineConfig {
-  std::filesystem::path assetDir;
+  std::filesystem::path assetDir{};
   // Preferences and every file the game writes live here; empty keeps preferences in memory.
-  std::filesystem::path dataDir;
+  std::filesystem::path dataDir{};
   std::uint64_t seed = 0;
   bool seeded = false;  // otherwise seeded from the clock
   std::string version = "0.0.0";
   std::string productName = "Veyrin";
-  std::string culture;  // empty: from the environment
+  std::string culture{};  // empty: from the environment
 };
 
 // The one engine instance of the process: owns every service and steps the frame.

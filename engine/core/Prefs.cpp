@@ -10,6 +10,8 @@
 #include <iterator>
 #include <system_error>
 
+#include "engine/core/Log.h"
+
 namespace engine {
 
 namespace fs = std::filesystem;
@@ -198,9 +200,14 @@ nlohmann::ordered_json Prefs::ToJson() const {
 }
 
 void Prefs::Write() {
+  const bool wasFailing = !lastError_.empty();
   lastError_.clear();
   if (file_.empty()) return;
-  auto fail = [this](const std::string& what) { lastError_ = "cannot write preferences file " + Quoted(file_) + ": " + what; };
+  // Logged once when writes start failing, not on every change while they keep failing.
+  auto fail = [this, wasFailing](const std::string& what) {
+    lastError_ = "cannot write preferences file " + Quoted(file_) + ": " + what;
+    if (!wasFailing) LogWarning(lastError_);
+  };
 
   // Bytes that are not UTF-8 are written as U+FFFD rather than losing the whole store.
   const std::string text = ToJson().dump(2, ' ', false, nlohmann::ordered_json::error_handler_t::replace) + "\n";

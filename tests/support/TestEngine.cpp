@@ -36,6 +36,7 @@ void EngineTest::SetUp() {
   config.seed = 7;
   config.culture = "en-US";
   engine_ = std::make_unique<engine::Engine>(config);
+  engine_->prefs().Load();
   engine_->scenes().Register("Empty", [](engine::Scene&) {});
   engine_->scenes().LoadSceneNow("Empty");
 }

@@ -1,5 +1,7 @@
 #include "cards.h"
 #include "illustrations.h"
+#include "sounds.h"
+#include "ui.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -17,6 +19,8 @@ int main(int argc, char** argv) {
         int onlyId = argc > 3 ? std::atoi(argv[3]) : 0;
         if (only.empty() || only == "illust") generateIllustrations(out, onlyId);
         if (only.empty() || only == "cards") generateCards(out);
+        if (only.empty() || only == "ui") generateUi(out);
+        if (only.empty() || only == "sounds") generateSounds(out);
     } catch (const std::exception& e) {
         std::fprintf(stderr, "assetgen: %s\n", e.what());
         return 1;

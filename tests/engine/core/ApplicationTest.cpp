@@ -1,5 +1,3 @@
-#include "engine/core/Application.h"
-
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -9,6 +7,7 @@
 #include <utility>
 #include <vector>
 
+#include "engine/core/Application.h"
 #include "engine/core/Log.h"
 #include "engine/core/Platform.h"
 
@@ -229,6 +228,7 @@ INSTANTIATE_TEST_SUITE_P(
     [](const ::testing::TestParamInfo<UrlCase>& info) { return std::string(info.param.name); });
 
 TEST(OpenUrl, WorksWithoutAPlatformAndKeepsOrder) {
+  LogCapture log;
   Application app("1.0", "Veyrin", "");
   EXPECT_TRUE(app.OpenURL("https://a.example/"));
   EXPECT_FALSE(app.OpenURL("mailto:x@y.z"));

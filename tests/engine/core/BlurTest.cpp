@@ -1,14 +1,16 @@
-#include "engine/core/Blur.h"
-
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <cstdlib>
 #include <limits>
 #include <memory>
 #include <ostream>
 #include <string>
 #include <vector>
+
+#include "engine/core/Blur.h"
 
 using engine::Bitmap;
 using engine::BlurBlend;
@@ -368,6 +370,37 @@ TEST(BlurLevels, ImageKeepsItsOrientation) {
     const std::uint8_t* centre = l.At(w / 2, h / 2);
     EXPECT_NEAR(centre[0], 128, 12) << "level " << k + 1 << ": expected the centre to stay in place";
     EXPECT_NEAR(centre[1], 128, 24) << "level " << k + 1 << ": expected the centre to stay in place";
+  }
+}
+
+Bitmap Transposed(const Bitmap& b) {
+  Bitmap t(b.height, b.width);
+  for (int y = 0; y < b.height; ++y) {
+    for (int x = 0; x < b.width; ++x) std::copy(b.At(x, y), b.At(x, y) + 4, t.At(y, x));
+  }
+  return t;
+}
+
+TEST(BlurLevels, BlursAcrossAndDownAlike) {
+  // The same blur both ways: blurring the transposed image must give the transposed result.
+  Bitmap b(61, 61);
+  std::uint32_t state = 7;
+  for (std::uint8_t& v : b.pixels) {
+    state = state * 1664525u + 1013904223u;
+    v = static_cast<std::uint8_t>(state >> 24);
+  }
+  std::vector<Bitmap> straight = engine::ComputeBlurLevels(b, 4);
+  std::vector<Bitmap> turned = engine::ComputeBlurLevels(Transposed(b), 4);
+  for (size_t k = 0; k < straight.size(); ++k) {
+    const Bitmap expected = Transposed(straight[k]);
+    ASSERT_EQ(turned[k].width, expected.width);
+    ASSERT_EQ(turned[k].height, expected.height);
+    int worst = 0;
+    for (size_t i = 0; i < expected.pixels.size(); ++i) {
+      worst = std::max(worst, std::abs(int(expected.pixels[i]) - int(turned[k].pixels[i])));
+    }
+    EXPECT_LE(worst, 1) << "level " << k + 1 << ": expected rows and columns blurred alike, got a difference of "
+                        << worst;
   }
 }
 

@@ -1,7 +1,4 @@
-#include "engine/core/Prefs.h"
-
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <climits>
 #include <filesystem>
@@ -9,7 +6,11 @@
 #include <iterator>
 #include <ostream>
 #include <string>
+#include <unistd.h>
 #include <vector>
+
+#include "engine/core/Log.h"
+#include "engine/core/Prefs.h"
 
 namespace fs = std::filesystem;
 using engine::Prefs;
@@ -57,8 +58,6 @@ class PrefsFileTest : public ::testing::Test {
   fs::path dir_;
   fs::path file_;
 };
-
-}  // namespace
 
 TEST_F(PrefsFileTest, ValuesSurviveInASecondStoreOnTheSameFile) {
   {
@@ -189,8 +188,15 @@ TEST_F(PrefsFileTest, WriteIntoAFolderThatCannotExistReportsAndKeepsValues) {
   WriteAll(blocker, "a regular file");
   const fs::path file = blocker / "prefs.json";
   Prefs prefs(file);
+  std::vector<std::string> warnings;
+  engine::LogSink previous = engine::SetLogSink(
+      [&warnings](engine::LogLevel level, std::string_view message) {
+        if (level == engine::LogLevel::Warning) warnings.emplace_back(message);
+      });
   prefs.SetString("name", "kept");
   prefs.SetInt("level", 3);
+  engine::SetLogSink(std::move(previous));
+  EXPECT_EQ(warnings.size(), 1u) << "expected one warning while writes keep failing, got " << warnings.size();
   EXPECT_TRUE(Contains(prefs.lastError(), file.string()))
       << "expected the error to name " << file << ", got: " << prefs.lastError();
   EXPECT_TRUE(Contains(prefs.lastError(), "Not a directory"))
@@ -209,7 +215,9 @@ TEST_F(PrefsFileTest, FailedWriteLeavesThePreviousFileIntactAndLaterWritesRecove
   // A folder where the temporary file belongs makes creating it fail, even for root.
   const fs::path temp = WithSuffix(file_, ".tmp");
   fs::create_directory(temp);
+  engine::LogSink previous = engine::SetLogSink([](engine::LogLevel, std::string_view) {});
   prefs.SetInt("a", 2);
+  engine::SetLogSink(std::move(previous));
   EXPECT_TRUE(Contains(prefs.lastError(), file_.string()))
       << "expected the error to name " << file_ << ", got: " << prefs.lastError();
   EXPECT_EQ(prefs.GetInt("a"), 2) << "expected the new value to stay in memory";
@@ -367,3 +375,5 @@ INSTANTIATE_TEST_SUITE_P(Types, PrefsGetTest,
                                            GetCase{"NumericString", false, "42", 0, "42", -99},
                                            GetCase{"EmptyString", false, "", 0, "", -99}),
                          [](const ::testing::TestParamInfo<GetCase>& info) { return std::string(info.param.name); });
+
+}  // namespace

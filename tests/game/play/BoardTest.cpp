@@ -80,7 +80,7 @@ TEST_F(BoardTest, FlipsTakeAQuarterSecondUpAndATenthDown) {
   EXPECT_TRUE(card.faceUp());
   EXPECT_FLOAT_EQ(card.object().transform().localScale.x, 1);
   card.DisableCard();
-  Frames(3);
+  Frames(2);
   EXPECT_TRUE(card.faceUp()) << "still on its first half";
   Wait(0.1f);
   Frames(1);

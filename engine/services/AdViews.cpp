@@ -1,0 +1,158 @@
+#include "engine/services/AdViews.h"
+
+#include <cmath>
+
+#include "engine/core/Engine.h"
+#include "engine/core/Scene.h"
+#include "engine/core/Types.h"
+
+namespace engine::adviews {
+
+void AdViewGuard::OnFrame() {
+  for (auto& owner : owners)
+    if (owner.expired()) {
+      Scenes().Destroy(object());
+      return;
+    }
+}
+
+namespace {
+const Color kInk{0.12f, 0.13f, 0.17f, 1};
+const Color kPaper{0.97f, 0.96f, 0.93f, 1};
+const Color kBadge{1.f, 0.78f, 0.22f, 1};
+const Color kPlaceholder{0.55f, 0.62f, 0.75f, 1};
+
+// A child covering `rect` of its parent, the rect given from the parent's top left.
+SceneObject& Place(SceneObject& parent, std::string name, RectF rect) {
+  SceneObject& child = parent.AddChild(std::move(name));
+  const Vec2 size = parent.transform().size;
+  child.transform().localPosition = {rect.x + rect.w / 2 - size.x / 2, rect.y + rect.h / 2 - size.y / 2, 0};
+  child.transform().size = {rect.w, rect.h};
+  return child;
+}
+
+SceneObject& Root(const std::string& name, RectF rect, std::vector<std::weak_ptr<const void>> owners) {
+  SceneObject& root = Scenes().persistentScene().CreateObject(name);
+  root.transform().localPosition = {rect.x + rect.w / 2, rect.y + rect.h / 2, 0};
+  root.transform().size = {rect.w, rect.h};
+  root.AddComponent<AdViewGuard>().owners = std::move(owners);
+  return root;
+}
+
+// A missing sprite leaves the plain colour.
+Image& AddImage(SceneObject& object, const std::string& sprite, Color color, bool raycast = true) {
+  auto& image = object.AddComponent<Image>();
+  if (!sprite.empty()) image.sprite = Resources().LoadSprite(sprite);
+  image.color = color;
+  image.raycastTarget = raycast;
+  return image;
+}
+
+Label& AddLabel(SceneObject& object, std::string text, float size, Color color, bool bold = false,
+                TextAlign align = TextAlign::Center) {
+  auto& label = object.AddComponent<Label>();
+  label.text = std::move(text);
+  label.fontSize = size;
+  label.color = color;
+  label.bold = bold;
+  label.align = align;
+  return label;
+}
+
+Button& AddButton(SceneObject& object, std::function<void()> action) {
+  auto& button = object.AddComponent<Button>();
+  if (action) button.AddListener(std::move(action));
+  return button;
+}
+
+void AddThumbnail(SceneObject& object, const HouseAd& ad) {
+  auto& image = AddImage(object, ad.image, Color::White(), false);
+  if (image.sprite)
+    image.preserveAspect = true;
+  else
+    image.color = kPlaceholder;
+}
+
+void AddBadge(SceneObject& parent, RectF rect) {
+  SceneObject& badge = Place(parent, "Badge", rect);
+  AddImage(badge, "Images/UI/rounded_rect", kBadge, false);
+  AddLabel(badge, "Ad", rect.h * 0.6f, kInk, true);
+}
+
+void AddTextButton(SceneObject& parent, std::string name, RectF rect, std::string text, Color color,
+                   Color textColor, std::function<void()> action) {
+  SceneObject& object = Place(parent, std::move(name), rect);
+  AddImage(object, "Images/UI/rounded_rect", color);
+  AddButton(object, std::move(action));
+  AddLabel(Place(object, "Text", {0, 0, rect.w, rect.h}), std::move(text), 34, textColor, true);
+}
+}  // namespace
+
+Handle<SceneObject> BuildBanner(const HouseAd& ad, AdSize size, AdPosition position, std::function<void()> onClick,
+                                std::vector<std::weak_ptr<const void>> owners) {
+  const float w = kDesignWidth;
+  const float h = size.width > 0 ? std::floor(kDesignWidth * static_cast<float>(size.height) / static_cast<float>(size.width)) : 0;
+  const float y = position == AdPosition::Bottom ? kDesignHeight - h : 0;
+  SceneObject& root = Root(kBannerName, {0, y, w, h}, std::move(owners));
+  AddImage(root, "", kInk);
+  AddButton(root, std::move(onClick));
+  const float pad = h * 0.08f;
+  AddThumbnail(Place(root, "Thumbnail", {pad, pad, (h - 2 * pad) * 9 / 16, h - 2 * pad}), ad);
+  const float textX = pad * 2 + (h - 2 * pad) * 9 / 16;
+  const float textW = w - textX - h * 0.7f;
+  AddLabel(Place(root, "Title", {textX, pad, textW, h * 0.46f}), ad.title, h * 0.27f, Color::White(), true,
+           TextAlign::Left);
+  AddLabel(Place(root, "Line", {textX, h * 0.52f, textW, h * 0.4f}), ad.line, h * 0.2f, Color::Gray(0.8f), false,
+           TextAlign::Left);
+  AddBadge(root, {w - h * 0.6f, pad, h * 0.5f, h * 0.3f});
+  return Handle<SceneObject>(&root);
+}
+
+FullScreenView BuildFullScreen(const HouseAd& ad, bool rewarded, std::function<void()> onClick,
+                               std::function<void()> onClose, std::vector<std::weak_ptr<const void>> owners) {
+  SceneObject& root = Root(rewarded ? kRewardedName : kInterstitialName, {0, 0, kDesignWidth, kDesignHeight},
+                           std::move(owners));
+  AddImage(root, "", Color{0.02f, 0.03f, 0.06f, 0.92f});
+
+  const RectF cardRect{60, 170, 600, 940};
+  SceneObject& card = Place(root, "Card", cardRect);
+  AddImage(card, "Images/UI/panel", kPaper);
+  AddButton(card, std::move(onClick));
+  AddBadge(card, {24, 24, 64, 36});
+  AddLabel(Place(card, "Title", {30, 80, 540, 90}), ad.title, 40, kInk, true);
+  AddThumbnail(Place(card, "Thumbnail", {165, 190, 270, 480}), ad);
+  AddLabel(Place(card, "Line", {30, 690, 540, 100}), ad.line, 28, kInk);
+
+  FullScreenView view;
+  view.root = &root;
+  if (rewarded) view.countdown = &AddLabel(Place(card, "Countdown", {30, 810, 540, 90}), "", 30, kInk, true);
+
+  SceneObject& close = Place(card, "Close", {cardRect.w - 96, 16, 80, 80});
+  AddImage(close, "Images/UI/circle", Color{0.15f, 0.15f, 0.2f, 0.9f});
+  AddButton(close, std::move(onClose));
+  SceneObject& icon = Place(close, "Icon", {20, 20, 40, 40});
+  if (!AddImage(icon, "Images/UI/icon_close", Color::White(), false).sprite) {
+    icon.GetComponent<Image>()->color.a = 0;
+    AddLabel(icon, "X", 34, Color::White(), true);
+  }
+  return view;
+}
+
+Handle<SceneObject> BuildConsentPrompt(std::function<void()> onAccept, std::function<void()> onDecline,
+                                       std::vector<std::weak_ptr<const void>> owners) {
+  SceneObject& root = Root(kConsentName, {0, 0, kDesignWidth, kDesignHeight}, std::move(owners));
+  AddImage(root, "", Color{0.02f, 0.03f, 0.06f, 0.85f});
+  SceneObject& panel = Place(root, "Panel", {60, 380, 600, 520});
+  AddImage(panel, "Images/UI/panel", kPaper);
+  AddLabel(Place(panel, "Title", {30, 30, 540, 70}), "Your privacy", 40, kInk, true);
+  AddLabel(Place(panel, "Text", {30, 110, 540, 240}),
+           "We show ads to keep this game free. May we and our partners use data from this device to choose "
+           "the ads you see?",
+           28, kInk);
+  AddTextButton(panel, "Accept", {40, 390, 250, 96}, "Accept", Color{0.3f, 0.72f, 0.5f, 1}, Color::White(),
+                std::move(onAccept));
+  AddTextButton(panel, "Decline", {310, 390, 250, 96}, "Decline", Color::Gray(0.78f), kInk, std::move(onDecline));
+  return Handle<SceneObject>(&root);
+}
+
+}  // namespace engine::adviews

@@ -1,0 +1,6 @@
+#pragma once
+
+#include <filesystem>
+
+// White, tintable UI shapes and icons in Images/UI/.
+void generateUi(const std::filesystem::path& out);
