@@ -11,15 +11,22 @@
 #include "engine/core/Scene.h"
 #include "engine/headless/HeadlessPlatform.h"
 #include "engine/sdl/SdlWindowPlatform.h"
+#include "StageShortcut.h"
+#include "frame/MainSceneScript.h"
 #include "play/GameManager.h"
 #include "scenes/GameScenes.h"
 
 void BootGame(std::optional<int> stage) {
-  DataManager::i()->Initalize();
-  engine::Scenes().LoadSceneNow("MainScene");
-  DataManager::i()->Login();
-  GameManager::i()->SetStageData(stage.value_or(1));
-  GameManager::i()->GameInit();
+  auto& scenes = engine::Scenes();
+  if (stage) {
+    scenes.onSceneLoaded = [id = *stage](engine::Scene& scene) {
+      if (scene.name() != "MainScene") return;
+      for (auto& root : scene.roots())
+        if (root->GetComponent<MainSceneScript>()) root->AddComponent<StageShortcut>().stageId = id;
+      engine::Scenes().onSceneLoaded = nullptr;
+    };
+  }
+  scenes.LoadSceneNow("InitScene");
 }
 
 namespace {

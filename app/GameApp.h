@@ -4,8 +4,7 @@
 
 #include "Options.h"
 
-// Loads the tables, logs in and deals the starting stage in the main scene.
-// Throws what the game's own start-up throws (a malformed table resource, an unknown stage).
+// Opens the first scene; with `stage`, that stage is dealt once the main scene has started.
 void BootGame(std::optional<int> stage);
 
 // The whole program after the command line has been read; returns the exit status.

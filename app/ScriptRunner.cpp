@@ -1,6 +1,7 @@
 #include "ScriptRunner.h"
 
 #include <cmath>
+#include <iostream>
 #include <istream>
 #include <ostream>
 #include <sstream>
@@ -120,6 +121,7 @@ json ScriptRunner::Execute(const std::string& line, bool& stop, bool& failed) {
   } catch (const std::exception& e) {
     stop = true;
     failed = true;
+    std::cerr << "veyrin: stopped: " << e.what() << std::endl;
     return Fail(e.what());
   }
 }

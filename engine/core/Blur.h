@@ -21,10 +21,11 @@ inline constexpr int kDefaultBlurLevels = 4;
 inline constexpr int kMaxBlurLevels = 8;
 
 // Levels 1..levels of progressively stronger blurs of `source`. Level k is 1/2^k of the source's
-// size (rounded up, at least 1x1) with a gaussian-like blur of about 2^(k+1) source pixels (sigma),
-// edges clamped. Colours are blurred premultiplied, so transparent pixels do not bleed their colour
-// and a uniform image stays exactly uniform. `levels` is clamped to [1, kMaxBlurLevels]; an empty or
-// malformed bitmap gives empty levels. Element 0 is level 1.
+// size (rounded up, so at least 1x1), made from level k - 1 by a 2x2 area filter and three box
+// passes each way: a gaussian-like blur of about 2^(k+1) source pixels (sigma), edges clamped.
+// Colours are blurred premultiplied, so transparent pixels do not bleed their colour and a uniform
+// image stays exactly uniform. `levels` is clamped to [1, kMaxBlurLevels]; an empty or malformed
+// bitmap gives empty (0x0) levels. Element 0 is level 1.
 std::vector<Bitmap> ComputeBlurLevels(const Bitmap& source, int levels = kDefaultBlurLevels);
 
 // A texture and its blurred levels, made once so that drawing any amount of blur costs two
@@ -32,9 +33,10 @@ std::vector<Bitmap> ComputeBlurLevels(const Bitmap& source, int levels = kDefaul
 // smaller than the source and meant to be stretched over the same rectangle with linear filtering.
 class BlurChain {
  public:
+  // A null source counts as an empty texture.
   explicit BlurChain(std::shared_ptr<const Texture> source, int levels = kDefaultBlurLevels);
 
-  // Number of blurred levels N; levels 0..N exist.
+  // Number of blurred levels N; levels 0..N exist (other indices throw std::out_of_range).
   int maxLevel() const { return static_cast<int>(levels_.size()) - 1; }
   const Texture& level(int index) const { return *levels_.at(static_cast<size_t>(index)); }
   const std::shared_ptr<const Texture>& levelTexture(int index) const { return levels_.at(static_cast<size_t>(index)); }

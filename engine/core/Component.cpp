@@ -24,13 +24,13 @@ void Component::SetEnabled(bool enabled) {
   Reconcile();
 }
 
-void Component::StartTask(FrameTask task, std::string name) {
+TaskRunner::TaskId Component::StartTask(FrameTask task, std::string name) {
   if (!object_ || !object_->activeInHierarchy() || destroyed_) {
     LogWarning("frame task \"" + name + "\" not started: " + TypeName() + " on \"" +
                (object_ ? object_->Path() : std::string("?")) + "\" is not active");
-    return;
+    return 0;
   }
-  tasks_.Start(std::move(task), std::move(name));
+  return tasks_.Start(std::move(task), std::move(name));
 }
 
 void Component::Invoke(std::function<void()> call, float delaySeconds) {

@@ -34,8 +34,11 @@ class Component : public Object {
   bool isActiveAndEnabled() const;
 
   // Frame tasks run on this component; hiding or destroying it stops them.
-  void StartTask(FrameTask task, std::string name = "task");
+  // Returns the task's id, 0 when it could not start.
+  TaskRunner::TaskId StartTask(FrameTask task, std::string name = "task");
   void StopAllTasks() { tasks_.StopAll(); }
+  void StopTask(TaskRunner::TaskId id) { tasks_.Stop(id); }
+  bool IsTaskRunning(TaskRunner::TaskId id) const { return tasks_.IsRunning(id); }
   int runningTaskCount() const { return tasks_.count(); }
 
   // Runs `call` after `delaySeconds` of scaled game time. Stopping frame tasks does not

@@ -49,9 +49,10 @@ void TaskRunner::ResumeSlot(Slot& slot) {
   }
 }
 
-void TaskRunner::Start(FrameTask task, std::string name) {
-  if (!task.valid()) return;
-  slots_.push_back(std::make_unique<Slot>(Slot{std::move(task), std::move(name)}));
+TaskRunner::TaskId TaskRunner::Start(FrameTask task, std::string name) {
+  if (!task.valid()) return 0;
+  const TaskId id = nextId_++;
+  slots_.push_back(std::make_unique<Slot>(Slot{std::move(task), std::move(name), id}));
   Slot* slot = slots_.back().get();
   ++stepping_;
   try {
@@ -63,6 +64,22 @@ void TaskRunner::Start(FrameTask task, std::string name) {
   }
   --stepping_;
   Compact();
+  return id;
+}
+
+void TaskRunner::Stop(TaskId id) {
+  for (auto& slot : slots_)
+    if (slot->id == id) {
+      slot->stopped = true;
+      if (!slot->executing) slot->task.Reset();
+    }
+  Compact();
+}
+
+bool TaskRunner::IsRunning(TaskId id) const {
+  for (auto& slot : slots_)
+    if (slot->id == id) return !slot->stopped && !slot->task.done();
+  return false;
 }
 
 void TaskRunner::StopAll() {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <exception>
 #include <memory>
 #include <string>
@@ -86,10 +87,14 @@ class TaskRunner {
   TaskRunner(const TaskRunner&) {}
   TaskRunner& operator=(const TaskRunner&) { return *this; }
 
-  // Runs the task at once up to its first wait, then keeps it.
-  void Start(FrameTask task, std::string name);
+  using TaskId = std::uint64_t;
+  // Runs the task at once up to its first wait, then keeps it. The id names it for Stop.
+  TaskId Start(FrameTask task, std::string name);
   // Stops every task. A task that stops its own runner runs on until its next wait.
   void StopAll();
+  // Stops one task, if it still runs; a task stopping itself runs on until its next wait.
+  void Stop(TaskId id);
+  bool IsRunning(TaskId id) const;
   // Resumes the tasks whose wait is over; `endOfFrame` selects the end-of-frame waiters.
   void Step(bool endOfFrame);
   int count() const;
@@ -99,6 +104,7 @@ class TaskRunner {
   struct Slot {
     FrameTask task;
     std::string name;
+    TaskId id = 0;
     bool executing = false;
     bool stopped = false;
   };
@@ -107,6 +113,7 @@ class TaskRunner {
 
   std::vector<std::unique_ptr<Slot>> slots_;
   int stepping_ = 0;
+  TaskId nextId_ = 1;
 };
 
 }  // namespace engine

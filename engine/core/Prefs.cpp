@@ -126,11 +126,13 @@ Prefs::Prefs(fs::path file) : file_(std::move(file)) {}
 
 bool Prefs::Load(std::string* error) {
   values_.clear();
+  writeBlocked_.clear();
   if (file_.empty()) return true;
   std::error_code ec;
   fs::file_status status = fs::symlink_status(file_, ec);
   if (status.type() == fs::file_type::not_found) return true;
   if (ec) {
+    writeBlocked_ = "it could not be inspected when loading (" + ec.message() + ")";
     if (error) *error = "preferences file " + Quoted(file_) + " cannot be inspected: " + ec.message() + "; started empty";
     return false;
   }
@@ -149,7 +151,8 @@ bool Prefs::Load(std::string* error) {
   if (std::optional<fs::path> backup = MoveAside(file_, moveFault)) {
     message += "; moved it to " + Quoted(*backup) + " and started empty";
   } else {
-    message += "; " + moveFault + "; started empty";
+    writeBlocked_ = "it is unreadable and could not be moved aside, so it is kept as it is";
+    message += "; " + moveFault + "; started empty and will not overwrite it";
   }
   if (error) *error = message;
   return false;
@@ -208,6 +211,8 @@ void Prefs::Write() {
     lastError_ = "cannot write preferences file " + Quoted(file_) + ": " + what;
     if (!wasFailing) LogWarning(lastError_);
   };
+
+  if (!writeBlocked_.empty()) return fail(writeBlocked_);
 
   // Bytes that are not UTF-8 are written as U+FFFD rather than losing the whole store.
   const std::string text = ToJson().dump(2, ' ', false, nlohmann::ordered_json::error_handler_t::replace) + "\n";

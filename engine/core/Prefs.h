@@ -44,6 +44,8 @@ class Prefs {
   std::filesystem::path file_;
   std::map<std::string, Value> values_;
   std::string lastError_;
+  // Why writing must not replace the file (it may hold data that could not be moved aside); empty when it may.
+  std::string writeBlocked_;
 };
 
 }  // namespace engine

@@ -77,6 +77,7 @@ void SceneManager::LoadSceneNow(const std::string& name) {
   for (auto& root : scene.roots_) roots.emplace_back(root.get());
   for (auto& root : roots)
     if (SceneObject* r = root.get()) r->ReconcileTree();
+  if (onSceneLoaded) onSceneLoaded(scene);
 }
 
 void SceneManager::ApplyPendingLoad() {

@@ -85,6 +85,9 @@ class SceneManager {
   // copied subtree point into the copy.
   SceneObject& Instantiate(const SceneObject& original, SceneObject& parent);
 
+  // Runs after each scene load, once the new scene's objects are created and shown.
+  std::function<void(Scene&)> onSceneLoaded;
+
   // Frame phases, called by the engine.
   void RegisterComponent(Component& component);
   void StepStart();

@@ -8,6 +8,12 @@
 #include "engine/core/Log.h"
 #include "engine/core/Random.h"
 #include "engine/core/ui/Material.h"
+#include "data/DataManager.h"
+#include "frame/MainSceneScript.h"
+#include "services/ADXManager.h"
+#include "services/AnalyticsEvents.h"
+#include "services/AnalyticsManager.h"
+#include "services/GameLinks.h"
 #include "sound/SoundManager.h"
 
 namespace {
@@ -106,6 +112,8 @@ void GameManager::GameInit() {
     candidates.erase(candidates.begin() + k);
   }
   std::vector<Card> deck = Shuffle(cardItems);
+  // A card held from the previous board must not pair with one of this board.
+  selectedCard = {};
   cardList.clear();
   for (int j = 0; j < count; ++j) {
     cards[j]->Setup(deck[j].id, deck[j].cardImage);
@@ -152,6 +160,7 @@ void GameManager::SelectCard(CardObject* card) {
   if (state == GAMESTATE::WAIT) {
     state = GAMESTATE::RUNNING;
     startTime = 0;
+    StartTimer();
   }
   if (selectedCard[1] || selectedCard[0] == card) return;
   card->EnableCard();
@@ -200,9 +209,102 @@ void GameManager::CheckGame() {
   if (removed == total) GameClear();
 }
 
+void GameManager::StartTimer() {
+  if (IsTaskRunning(timerTask_)) StopTask(timerTask_);
+  timerTask_ = StartTask(TimerProcess(), "TimerProcess");
+}
+
+engine::FrameTask GameManager::TimerProcess() {
+  while (true) {
+    if (startTime > time) {
+      if (auto* timer = uiTimer.get()) timer->text = "0.00s";
+      GameOver();
+      co_return;
+    }
+    if (state != GAMESTATE::PAUSE) {
+      if (auto* timer = uiTimer.get()) timer->text = Fixed2(time - startTime);
+      startTime += engine::GameTime().deltaTime();
+      if (auto* progress = uiCountProgress.get()) progress->SetValue(time > 0 ? 1 - startTime / time : 0);
+    }
+    co_await engine::NextFrame{};
+  }
+}
+
+namespace {
+UserData& Progress() {
+  UserData* progress = DataManager::i()->userData();
+  if (!progress) throw std::logic_error("a stage ended before the player logged in");
+  return *progress;
+}
+}  // namespace
+
+void GameManager::GameOver() {
+  StopAllTasks();
+  if (auto* contents = goUIContents.get()) contents->SetActive(false);
+  state = GAMESTATE::END;
+  cardList.clear();
+  SoundManager::i()->PlaySFX("sfx-over", SoundLayer::UI, 1, false);
+  if (onGameOver) onGameOver();
+  if (Progress().GetStageClearData(stageData->id) == 0) {
+    StageOverEvent event;
+    event.stageId(stageData->id);
+    event.overTime(static_cast<std::int32_t>(startTime));
+    AnalyticsManager::i()->Record(event);
+  }
+}
+
 void GameManager::GameClear() {
   StopAllTasks();
   state = GAMESTATE::END;
+  StartTask(IEGameClear(), "IEGameClear");
+}
+
+engine::FrameTask GameManager::IEGameClear() {
+  if (auto* contents = goUIContents.get()) contents->SetActive(false);
+  cardList.clear();
+  const std::int32_t score = 1;
+  const auto stage = stageData;
+  UserData& progress = Progress();
+  if (progress.GetStageClearData(stage->id) == 0) {
+    StageClearEvent event;
+    event.stageId(stage->id);
+    event.clearTime(static_cast<std::int32_t>(startTime));
+    AnalyticsManager::i()->Record(event);
+  }
+  const std::int32_t lastStageId = progress.GetLastStageId();
+  progress.AddIllust(stage->illustId);
+  progress.StageClear(stage->id, score);
+  SoundManager::i()->PlaySFX("sfx-finish", SoundLayer::UI, 1, false);
+  co_await engine::WaitSeconds{0.75f};
+  if (onGameClear) onGameClear(stage->id, score, stage->illustId);
+  if (stage->id == 9 && lastStageId == 8) {
+    co_await engine::WaitSeconds{0.5f};
+    if (auto* hub = MainSceneScript::i())
+      hub->ShowPopup("Your special moments—would you share them with us? Leave a review and let us know!",
+                     [] { engine::Engine::Current().application().OpenURL(GameLinks::kStorePage); }, nullptr);
+  }
+}
+
+void GameManager::Retry() {
+  StopAllTasks();
+  GameInit();
+}
+
+void GameManager::Exit() {
+  ADXManager::i()->LoadBannerAd();
+  StopAllTasks();
+}
+
+void GameManager::ShowAds() {
+  if (!stageData) return;
+  const int id = stageData->id;
+  const bool show = id >= 31 || (id >= 10 && id % 3 != 1);
+  if (show) ADXManager::i()->ShowInterstitialAd();
+}
+
+engine::FrameTask GameManager::InvokeAction(std::function<void()> action, float delay) {
+  co_await engine::WaitSeconds{delay};
+  if (action) action();
 }
 
 void GameManager::Dump(nlohmann::ordered_json& out) const {

@@ -66,7 +66,14 @@ class GameManager : public MonoSingleton<GameManager> {
   void Failure(const CardPair& cardObjects);
   void CheckGame();
 
+  engine::FrameTask TimerProcess();
+  void GameOver();
   void GameClear();
+  engine::FrameTask IEGameClear();
+  void Retry();
+  void Exit();
+  void ShowAds();
+  static engine::FrameTask InvokeAction(std::function<void()> action, float delay);
 
   void Dump(nlohmann::ordered_json& out) const override;
 
@@ -76,4 +83,8 @@ class GameManager : public MonoSingleton<GameManager> {
  private:
   static int BlurProperty();
   void SetBackground(float blurFade, float gray);
+  void StartTimer();
+
+  // A new timer replaces a running one, so the elapsed time never counts twice.
+  engine::TaskRunner::TaskId timerTask_ = 0;
 };

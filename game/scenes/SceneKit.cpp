@@ -3,6 +3,8 @@
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
 
+#include <algorithm>
+
 namespace scenekit {
 
 engine::SceneObject& Place(engine::SceneObject& parent, std::string name, engine::RectF rect) {
@@ -41,6 +43,23 @@ engine::Label& AddLabel(engine::SceneObject& object, std::string text, float fon
   label.bold = bold;
   label.align = align;
   return label;
+}
+
+engine::Button& AddButton(engine::SceneObject& parent, std::string name, engine::RectF rect, std::string caption,
+                          engine::Color color, std::function<void()> action) {
+  engine::SceneObject& object = Place(parent, std::move(name), rect);
+  AddImage(object, "Images/UI/rounded_rect", color);
+  auto& button = object.AddComponent<engine::Button>();
+  button.AddListener(std::move(action));
+  engine::SceneObject& text = Fill(object, "Label");
+  AddLabel(text, std::move(caption), std::min(40.f, rect.h * 0.42f), engine::Color::White(), true);
+  return button;
+}
+
+engine::SceneObject& AddScrim(engine::SceneObject& parent, std::string name, float alpha) {
+  engine::SceneObject& scrim = Fill(parent, std::move(name));
+  AddImage(scrim, "", engine::Color{0.02f, 0.02f, 0.06f, alpha});
+  return scrim;
 }
 
 }  // namespace scenekit

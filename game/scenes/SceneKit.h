@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -20,6 +21,12 @@ engine::Image& AddImage(engine::SceneObject& object, const std::string& spritePa
                         engine::Color color = engine::Color::White());
 engine::Label& AddLabel(engine::SceneObject& object, std::string text, float fontSize, engine::Color color,
                         bool bold = false, engine::TextAlign align = engine::TextAlign::Center);
+
+// A tinted rounded button with a centred caption; `action` runs on click.
+engine::Button& AddButton(engine::SceneObject& parent, std::string name, engine::RectF rect, std::string caption,
+                          engine::Color color, std::function<void()> action);
+// A dark full-screen layer that takes every tap beneath a popup or overlay.
+engine::SceneObject& AddScrim(engine::SceneObject& parent, std::string name, float alpha = 0.6f);
 
 // The sprite at `path`, reporting a missing one as a warning that names it.
 std::shared_ptr<const engine::Sprite> LoadSprite(const std::string& path);

@@ -1,6 +1,7 @@
 #include "support/GameFixture.h"
 
 #include "GameApp.h"
+#include "play/GameManager.h"
 #include "scenes/GameScenes.h"
 
 namespace testing_support {
@@ -29,6 +30,14 @@ void GameFixture::StartEngine() {
 void GameFixture::Boot(int stage) {
   StartEngine();
   BootGame(stage);
+  // Start-up waits for advertising before the main scene deals the stage.
+  for (int i = 0; i < 600; ++i) {
+    engine_->Step(kFrame);
+    // Looked up without the singleton, which would make a bare manager before the main scene.
+    GameManager* gm = engine_->scenes().FindObjectOfType<GameManager>();
+    if (gm && gm->stageData && gm->stageData->id == stage && !gm->cardList.empty()) return;
+  }
+  FAIL() << "stage " << stage << " was not dealt within 10 s of start-up";
 }
 
 void GameFixture::Frames(int n) {

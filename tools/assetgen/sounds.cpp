@@ -56,7 +56,7 @@ Samples backgroundMusic() {
     for (const MelodyNote& m : melody) {
         addNote(out, float(m.bar) * bar + m.beat * beat, midiToHz(float(m.note)), m.beats * beat * 0.9f, 0.1f, kBell, true);
     }
-    lowpass(out, 9000);
+    lowpass(out, 9000, true);
     reverb(out, 0.35f, 2.0f, true);
     normalize(out, kPeakDb);
     return out;

@@ -125,9 +125,12 @@ void reverb(Samples& s, float wet, float roomSeconds, bool circular) {
     for (float& x : s) x = x * (1 - wet * 0.5f) + run(x) * wet;
 }
 
-void lowpass(Samples& s, float cutoffHz) {
+void lowpass(Samples& s, float cutoffHz, bool circular) {
     float a = 1 - std::exp(-2 * 3.14159265f * cutoffHz / kSampleRate);
     float y = 0;
+    if (circular) {
+        for (float x : s) y += a * (x - y);
+    }
     for (float& x : s) {
         y += a * (x - y);
         x = y;

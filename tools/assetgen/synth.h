@@ -33,7 +33,7 @@ void addNote(Samples& out, float start, float freq, float length, float gain, co
 // is present at the start.
 void reverb(Samples& s, float wet, float roomSeconds, bool circular);
 
-void lowpass(Samples& s, float cutoffHz);
+void lowpass(Samples& s, float cutoffHz, bool circular = false);
 void fadeEdges(Samples& s, float inSeconds, float outSeconds);
 // Scales so the loudest sample sits at `peakDb` dBFS.
 void normalize(Samples& s, float peakDb);

@@ -251,6 +251,25 @@ TEST_F(PrefsFileTest, SecondCorruptFileDoesNotOverwriteTheFirstBackup) {
   EXPECT_FALSE(fs::exists(file_));
 }
 
+TEST_F(PrefsFileTest, CorruptFileThatCannotBeMovedAsideIsNeverOverwritten) {
+  // Long enough that "<file>.corrupt" exceeds the longest file name, while "<file>.tmp" still fits.
+  const fs::path file = dir_ / (std::string(245, 'p') + ".json");
+  WriteAll(file, "precious but unreadable");
+  Prefs prefs(file);
+  std::string error;
+  EXPECT_FALSE(prefs.Load(&error));
+  EXPECT_TRUE(Contains(error, "will not overwrite")) << "expected the error to say the file is kept, got: " << error;
+
+  engine::LogSink previous = engine::SetLogSink([](engine::LogLevel, std::string_view) {});
+  prefs.SetInt("new", 1);
+  engine::SetLogSink(std::move(previous));
+  EXPECT_TRUE(Contains(prefs.lastError(), file.string())) << "expected a write error naming the file, got: "
+                                                          << prefs.lastError();
+  EXPECT_EQ(prefs.GetInt("new"), 1) << "expected the value to stay in memory";
+  EXPECT_EQ(ReadAll(file), "precious but unreadable") << "expected the unreadable file to be left alone";
+  EXPECT_FALSE(fs::exists(WithSuffix(file, ".tmp")));
+}
+
 TEST_F(PrefsFileTest, StoreWorksAfterACorruptFileWasMovedAside) {
   WriteAll(file_, "not json");
   Prefs prefs(file_);

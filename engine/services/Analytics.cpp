@@ -1,0 +1,178 @@
+#include "engine/services/Analytics.h"
+
+#include <ctime>
+#include <fstream>
+
+#include <nlohmann/json.hpp>
+
+#include "engine/core/Engine.h"
+#include "engine/core/Log.h"
+
+namespace engine {
+
+void AsyncOperation::OnCompleted(std::function<void(const AsyncOperation&)> then) {
+  if (!then) return;
+  if (done_)
+    then(*this);
+  else
+    then_.push_back(std::move(then));
+}
+
+void AsyncOperation::Succeed() {
+  if (done_) return;
+  Finish();
+}
+
+void AsyncOperation::Fail(std::string error) {
+  if (done_) return;
+  error_ = error.empty() ? "failed" : std::move(error);
+  Finish();
+}
+
+void AsyncOperation::Finish() {
+  done_ = true;
+  auto then = std::move(then_);
+  then_.clear();
+  for (auto& call : then) call(*this);
+}
+
+const CustomEvent::Value* CustomEvent::Find(std::string_view parameter) const {
+  for (auto& [name, value] : parameters_)
+    if (name == parameter) return &value;
+  return nullptr;
+}
+
+void CustomEvent::SetParameter(std::string_view parameter, std::int64_t value) { Set(parameter, value); }
+void CustomEvent::SetParameter(std::string_view parameter, std::string value) { Set(parameter, std::move(value)); }
+
+void CustomEvent::Set(std::string_view parameter, Value value) {
+  for (auto& [name, old] : parameters_)
+    if (name == parameter) {
+      old = std::move(value);
+      return;
+    }
+  parameters_.emplace_back(std::string(parameter), std::move(value));
+}
+
+std::string FormatLocalTimestamp(std::chrono::system_clock::time_point time) {
+  const std::time_t seconds = std::chrono::system_clock::to_time_t(time);
+  auto millis = std::chrono::duration_cast<std::chrono::milliseconds>(time.time_since_epoch()).count() % 1000;
+  if (millis < 0) millis += 1000;
+  std::tm local{};
+  localtime_r(&seconds, &local);
+  char date[32];
+  std::strftime(date, sizeof date, "%Y-%m-%dT%H:%M:%S", &local);
+  const long offset = local.tm_gmtoff;
+  const long minutes = (offset < 0 ? -offset : offset) / 60;
+  char out[64];
+  std::snprintf(out, sizeof out, "%s.%03d%c%02ld:%02ld", date, static_cast<int>(millis), offset < 0 ? '-' : '+',
+                minutes / 60, minutes % 60);
+  return out;
+}
+
+AnalyticsSettings DefaultAnalyticsSettings(bool failInitialization) {
+  AnalyticsSettings settings;
+  settings.failInitialization = failInitialization;
+  settings.dataDir = Engine::Current().config().dataDir;
+  return settings;
+}
+
+namespace {
+std::uint64_t SplitMix(std::uint64_t x) {
+  x += 0x9e3779b97f4a7c15ull;
+  x = (x ^ (x >> 30)) * 0xbf58476d1ce4e5b9ull;
+  x = (x ^ (x >> 27)) * 0x94d049bb133111ebull;
+  return x ^ (x >> 31);
+}
+
+// From the clocks and a counter, so two services of one run differ too.
+std::string NewSessionId(const void* salt) {
+  static std::uint64_t counter = 0;
+  std::uint64_t x = static_cast<std::uint64_t>(std::chrono::system_clock::now().time_since_epoch().count());
+  x = SplitMix(x ^ static_cast<std::uint64_t>(std::chrono::steady_clock::now().time_since_epoch().count()));
+  x = SplitMix(x ^ reinterpret_cast<std::uintptr_t>(salt) ^ ++counter);
+  char out[17];
+  std::snprintf(out, sizeof out, "%016llx", static_cast<unsigned long long>(x));
+  return out;
+}
+}  // namespace
+
+LocalAnalytics::LocalAnalytics(AnalyticsSettings settings)
+    : settings_(std::move(settings)), sessionId_(NewSessionId(this)) {
+  if (!settings_.dataDir.empty()) file_ = settings_.dataDir / kFileName;
+}
+
+std::shared_ptr<AsyncOperation> LocalAnalytics::InitializeAsync() {
+  if (!initialization_) {
+    initialization_ = std::make_shared<AsyncOperation>();
+    initializationFrame_ = GameTime().frameCount();
+  }
+  return initialization_;
+}
+
+void LocalAnalytics::Pump() {
+  if (!initialization_ || initialization_->done() || GameTime().frameCount() <= initializationFrame_) return;
+  if (settings_.failInitialization)
+    initialization_->Fail("analytics initialisation failed (the settings ask it to)");
+  else
+    initialization_->Succeed();
+}
+
+bool LocalAnalytics::StartDataCollection() {
+  if (!initialization_ || !initialization_->succeeded()) {
+    LogWarning("analytics: data collection not started: the service is not initialised");
+    return false;
+  }
+  collecting_ = true;
+  Flush();
+  return true;
+}
+
+void LocalAnalytics::RecordEvent(const CustomEvent& event) {
+  nlohmann::ordered_json parameters = nlohmann::ordered_json::object();
+  for (auto& [name, value] : event.parameters())
+    std::visit([&, &key = name](const auto& v) { parameters[key] = v; }, value);
+  nlohmann::ordered_json line;
+  line["event"] = event.name();
+  line["parameters"] = std::move(parameters);
+  line["timestamp"] = FormatLocalTimestamp(settings_.clock ? settings_.clock() : std::chrono::system_clock::now());
+  line["sessionId"] = sessionId_;
+  if (waiting_.size() >= kMaxWaiting) {
+    if (!reportedOverflow_)
+      LogWarning("analytics: more than " + std::to_string(kMaxWaiting) + " events waiting; dropping the oldest");
+    reportedOverflow_ = true;
+    waiting_.erase(waiting_.begin());
+  }
+  waiting_.push_back(line.dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace));
+  if (collecting_) Flush();
+}
+
+void LocalAnalytics::Flush() {
+  if (waiting_.empty()) return;
+  if (!file_.empty()) {
+    std::error_code ec;
+    std::filesystem::create_directories(file_.parent_path(), ec);
+    std::ofstream out(file_, std::ios::binary | std::ios::app);
+    std::size_t written = 0;
+    // Line by line, so a failure part way leaves only unwritten lines waiting.
+    for (; out && written < waiting_.size(); ++written) {
+      out << waiting_[written] << '\n';
+      out.flush();
+      if (!out) break;
+    }
+    collected_.insert(collected_.end(), waiting_.begin(), waiting_.begin() + static_cast<std::ptrdiff_t>(written));
+    waiting_.erase(waiting_.begin(), waiting_.begin() + static_cast<std::ptrdiff_t>(written));
+    if (!waiting_.empty()) {
+      if (!reportedWriteFailure_)
+        LogWarning("analytics: cannot append to " + file_.string() + "; keeping the events to write later");
+      reportedWriteFailure_ = true;
+      return;
+    }
+    reportedWriteFailure_ = false;
+    return;
+  }
+  collected_.insert(collected_.end(), waiting_.begin(), waiting_.end());
+  waiting_.clear();
+}
+
+}  // namespace engine

@@ -1,0 +1,77 @@
+#include "frame/MainSceneScript.h"
+
+#include "data/DataManager.h"
+#include "engine/core/Engine.h"
+#include "engine/core/ui/UiSystem.h"
+#include "play/GameManager.h"
+#include "screens/IngamePanels.h"
+#include "screens/MainPanelScript.h"
+#include "screens/SimplePanels.h"
+#include "services/ADXManager.h"
+
+void MainSceneScript::OnStart() {
+  ADXManager::i()->LoadBannerAd();
+  auto add = [this](const char* key, BasePanelScript* panel) {
+    panelSet[key] = panel;
+    panelOrder_.push_back(key);
+  };
+  add("Main", mainPanelScript.get());
+  add("Shop", shopPanelScript.get());
+  add("Gallery", galleryPanelScript.get());
+  add("Setting", settingPanelScript.get());
+  add("Ingame", ingamePanelScript.get());
+  defaultPanel = mainPanelScript.get();
+  UserData* progress = DataManager::i()->userData();
+  if (progress && progress->GetLastStageId() == 0) {
+    EnablePanel("Ingame");
+    GameManager::i()->SetStageData(1);
+    GameManager::i()->GameInit();
+  }
+}
+
+BasePanelScript* MainSceneScript::GetPanel(const std::string& name) const {
+  auto it = panelSet.find(name);
+  return it == panelSet.end() ? nullptr : it->second.get();
+}
+
+void MainSceneScript::EnablePanel(const std::string& panelName) {
+  if (BasePanelScript* panel = GetPanel(panelName)) panel->Enable();
+  for (const std::string& key : panelOrder_) {
+    if (key == panelName) continue;
+    if (BasePanelScript* other = GetPanel(key)) other->Disable();
+  }
+}
+
+void MainSceneScript::DisablePanel(const std::string& panelName) {
+  if (BasePanelScript* panel = GetPanel(panelName)) panel->Disable();
+  for (const std::string& key : panelOrder_)
+    if (BasePanelScript* p = GetPanel(key); p && p->object().activeSelf()) return;
+  if (BasePanelScript* fallback = defaultPanel.get()) fallback->Enable();
+}
+
+bool MainSceneScript::IsPanelEnabled(const std::string& panelName) const {
+  BasePanelScript* panel = GetPanel(panelName);
+  return panel && panel->object().activeInHierarchy() && panel->enabled();
+}
+
+void MainSceneScript::ShowToast(const std::string& message) {
+  if (auto* toast = toastScript.get()) toast->Show(message);
+}
+
+void MainSceneScript::ShowPopup(const std::string& message, std::function<void()> onConfirm,
+                                std::function<void()> onCancel) {
+  auto* popup = defaultPopupScript.get();
+  if (!popup) return;
+  popup->Setup(message, std::move(onConfirm), std::move(onCancel));
+  popup->Show();
+}
+
+void MainSceneScript::OnFrame() {
+  if (!engine::Engine::Current().ui().backKeyReleased()) return;
+  if (onEscape) {
+    auto action = onEscape;
+    action();
+    return;
+  }
+  ShowPopup(kExitMessage, [] { engine::Engine::Current().application().Quit(); }, nullptr);
+}

@@ -1,0 +1,176 @@
+#include "scenes/MainScene.h"
+
+#include "engine/core/Engine.h"
+#include "frame/MainSceneScript.h"
+#include "scenes/Board.h"
+#include "scenes/SceneKit.h"
+#include "screens/IngamePanels.h"
+#include "screens/MainPanelScript.h"
+#include "screens/SimplePanels.h"
+
+using engine::Color;
+using engine::Handle;
+using engine::SceneObject;
+
+namespace {
+const Color kInk{0.08f, 0.07f, 0.16f, 1};
+const Color kPanel{0.98f, 0.96f, 0.93f, 1};
+const Color kAccent{0.93f, 0.45f, 0.36f, 1};
+const Color kCalm{0.32f, 0.45f, 0.78f, 1};
+const Color kMuted{0.45f, 0.45f, 0.52f, 1};
+
+// Calls `method` on the component behind `handle` while it lives.
+template <class T>
+std::function<void()> Call(Handle<T> handle, void (T::*method)()) {
+  return [handle, method] {
+    if (T* t = handle.get()) (t->*method)();
+  };
+}
+
+SceneObject& BuildCanvas(engine::Scene& scene) {
+  SceneObject& canvas = scene.CreateObject("Canvas");
+  canvas.transform().localPosition = {engine::kDesignWidth / 2, engine::kDesignHeight / 2, 0};
+  canvas.transform().size = {engine::kDesignWidth, engine::kDesignHeight};
+  return canvas;
+}
+
+// A card in the middle of the screen over a scrim, with a title.
+SceneObject& BuildDialog(SceneObject& parent, const std::string& name, const std::string& title, float height) {
+  SceneObject& root = scenekit::Fill(parent, name);
+  scenekit::AddScrim(root, "Scrim");
+  SceneObject& card = scenekit::Place(root, "Card", {60, (1280 - height) / 2, 600, height});
+  scenekit::AddImage(card, "Images/UI/panel", kPanel);
+  SceneObject& heading = scenekit::Place(card, "Title", {30, 30, 540, 70});
+  scenekit::AddLabel(heading, title, 44, kInk, true);
+  return root;
+}
+
+MainPanelScript& BuildMainPanel(SceneObject& canvas) {
+  SceneObject& root = scenekit::Fill(canvas, "Main");
+  scenekit::AddImage(root, "Images/backgrounds/background_01", Color::Gray(0.75f));
+  auto& panel = root.AddComponent<MainPanelScript>();
+  Handle<MainPanelScript> self(&panel);
+  SceneObject& title = scenekit::Place(root, "Title", {40, 260, 640, 120});
+  scenekit::AddLabel(title, "Veyrin", 96, Color::White(), true);
+  SceneObject& tagline = scenekit::Place(root, "Tagline", {40, 380, 640, 60});
+  scenekit::AddLabel(tagline, "Match the pairs, reveal the picture", 30, Color{1, 1, 1, 0.85f});
+  scenekit::AddButton(root, "Start", {160, 700, 400, 120}, "Play", kAccent, Call(self, &MainPanelScript::DoOnClickGameStart));
+  scenekit::AddButton(root, "Gallery", {60, 880, 190, 90}, "Gallery", kCalm, Call(self, &MainPanelScript::DoOnClickGallery));
+  scenekit::AddButton(root, "Setting", {265, 880, 190, 90}, "Settings", kCalm, Call(self, &MainPanelScript::DoOnClickSetting));
+  scenekit::AddButton(root, "Shop", {470, 880, 190, 90}, "Shop", kCalm, Call(self, &MainPanelScript::DoOnClickShop));
+  return panel;
+}
+
+template <class Panel>
+Panel& BuildPlainPanel(SceneObject& canvas, const std::string& name, const std::string& title, const std::string& body,
+                       void (Panel::*close)()) {
+  SceneObject& root = BuildDialog(canvas, name, title, 560);
+  auto& panel = root.AddComponent<Panel>();
+  SceneObject& card = *root.FindChild("Card");
+  SceneObject& text = scenekit::Place(card, "Body", {40, 120, 520, 260});
+  scenekit::AddLabel(text, body, 30, kMuted);
+  scenekit::AddButton(card, "Close", {150, 420, 300, 100}, "Close", kCalm, Call(Handle<Panel>(&panel), close));
+  root.SetActive(false);
+  return panel;
+}
+
+GamePausePanelScript& BuildPausePanel(SceneObject& parent) {
+  SceneObject& root = BuildDialog(parent, "Pause", "Paused", 620);
+  auto& panel = root.AddComponent<GamePausePanelScript>();
+  Handle<GamePausePanelScript> self(&panel);
+  SceneObject& card = *root.FindChild("Card");
+  scenekit::AddButton(card, "Resume", {100, 140, 400, 110}, "Resume", kAccent, Call(self, &GamePausePanelScript::DoOnClickClose));
+  scenekit::AddButton(card, "Retry", {100, 280, 400, 110}, "Retry", kCalm, Call(self, &GamePausePanelScript::DoOnClickRetry));
+  scenekit::AddButton(card, "Lobby", {100, 420, 400, 110}, "Lobby", kMuted, Call(self, &GamePausePanelScript::DoOnClickGoToLobby));
+  root.SetActive(false);
+  return panel;
+}
+
+GameOverPanelScript& BuildOverPanel(SceneObject& parent) {
+  SceneObject& root = BuildDialog(parent, "GameOver", "Time's up", 520);
+  auto& panel = root.AddComponent<GameOverPanelScript>();
+  Handle<GameOverPanelScript> self(&panel);
+  SceneObject& card = *root.FindChild("Card");
+  SceneObject& text = scenekit::Place(card, "Body", {40, 110, 520, 100});
+  scenekit::AddLabel(text, "The picture stays hidden for now.", 30, kMuted);
+  scenekit::AddButton(card, "Retry", {40, 300, 250, 110}, "Retry", kAccent, Call(self, &GameOverPanelScript::DoOnClickRetry));
+  scenekit::AddButton(card, "Lobby", {310, 300, 250, 110}, "Lobby", kCalm, Call(self, &GameOverPanelScript::DoOnClickGoToLobby));
+  root.SetActive(false);
+  return panel;
+}
+
+GameClearPanelScript& BuildClearPanel(SceneObject& parent) {
+  SceneObject& root = BuildDialog(parent, "GameClear", "Stage clear!", 1000);
+  auto& panel = root.AddComponent<GameClearPanelScript>();
+  Handle<GameClearPanelScript> self(&panel);
+  SceneObject& card = *root.FindChild("Card");
+  SceneObject& picture = scenekit::Place(card, "Illust", {150, 110, 300, 533});
+  auto& illust = scenekit::AddImage(picture, "");
+  illust.preserveAspect = true;
+  panel.uiIllust = &illust;
+  auto& next = scenekit::AddButton(card, "Next", {100, 670, 400, 100}, "Next stage", kAccent,
+                                   Call(self, &GameClearPanelScript::DoOnClickNextStage));
+  panel.goNextStage = &next.object();
+  scenekit::AddButton(card, "Retry", {40, 800, 250, 100}, "Retry", kCalm, Call(self, &GameClearPanelScript::DoOnClickRetry));
+  scenekit::AddButton(card, "Lobby", {310, 800, 250, 100}, "Lobby", kCalm, Call(self, &GameClearPanelScript::DoOnClickGoToLobby));
+  root.SetActive(false);
+  return panel;
+}
+
+IngamePanelScript& BuildIngamePanel(SceneObject& canvas) {
+  SceneObject& root = scenekit::Fill(canvas, "Ingame");
+  scenekit::AddImage(root, "", kInk);
+  auto& panel = root.AddComponent<IngamePanelScript>();
+  BuildBoard(root);
+  SceneObject& header = *root.Find("UIContents/Header");
+  auto& pause = scenekit::AddButton(header, "Pause", {610, 30, 84, 84}, "", kCalm,
+                                    Call(Handle<IngamePanelScript>(&panel), &IngamePanelScript::OnClickPause));
+  SceneObject& icon = scenekit::Place(pause.object(), "Icon", {12, 12, 60, 60});
+  scenekit::AddImage(icon, "Images/UI/icon_pause").raycastTarget = false;
+  panel.gamePausePanelScript = &BuildPausePanel(root);
+  panel.gameOverPanelScript = &BuildOverPanel(root);
+  panel.gameClearPanelScript = &BuildClearPanel(root);
+  root.SetActive(false);
+  return panel;
+}
+
+DefaultPopupScript& BuildPopup(SceneObject& canvas) {
+  SceneObject& root = BuildDialog(canvas, "Popup", "Veyrin", 560);
+  auto& popup = root.AddComponent<DefaultPopupScript>();
+  Handle<DefaultPopupScript> self(&popup);
+  SceneObject& card = *root.FindChild("Card");
+  SceneObject& message = scenekit::Place(card, "Message", {40, 110, 520, 280});
+  popup.uiMessage = &scenekit::AddLabel(message, "", 32, kInk);
+  scenekit::AddButton(card, "Confirm", {40, 420, 250, 100}, "Yes", kAccent, Call(self, &DefaultPopupScript::DoOnClickConfirm));
+  scenekit::AddButton(card, "Cancel", {310, 420, 250, 100}, "No", kCalm, Call(self, &DefaultPopupScript::DoOnClickCancel));
+  root.SetActive(false);
+  return popup;
+}
+
+ToastPopupScript& BuildToast(SceneObject& canvas) {
+  SceneObject& root = scenekit::Place(canvas, "Toast", {60, 1010, 600, 110});
+  scenekit::AddImage(root, "Images/UI/rounded_rect", Color{0.1f, 0.1f, 0.14f, 0.9f}).raycastTarget = false;
+  auto& toast = root.AddComponent<ToastPopupScript>();
+  SceneObject& text = scenekit::Place(root, "Message", {20, 10, 560, 90});
+  toast.uiMessage = &scenekit::AddLabel(text, "Saved to your photo gallery.", 26, Color::White());
+  root.SetActive(false);
+  return toast;
+}
+}  // namespace
+
+void BuildMainScene(engine::Scene& scene) {
+  SceneObject& canvas = BuildCanvas(scene);
+  auto& hubObject = scene.CreateObject("MainSceneScript");
+  auto& hub = hubObject.AddComponent<MainSceneScript>();
+  hub.mainPanelScript = &BuildMainPanel(canvas);
+  hub.shopPanelScript = &BuildPlainPanel<ShopPanelScript>(canvas, "Shop", "Shop", "Nothing for sale yet: every picture is earned by playing.",
+                                                          &ShopPanelScript::DoOnClickClose);
+  hub.galleryPanelScript = &BuildPlainPanel<GalleryPanelScript>(canvas, "Gallery", "Gallery", "Your pictures will hang here.",
+                                                                &GalleryPanelScript::DoOnClickClose);
+  hub.settingPanelScript = &BuildPlainPanel<SettingPanelScript>(
+      canvas, "Setting", "Settings", "ver " + engine::Engine::Current().application().version(),
+      &SettingPanelScript::DoOnClickBack);
+  hub.ingamePanelScript = &BuildIngamePanel(canvas);
+  hub.defaultPopupScript = &BuildPopup(canvas);
+  hub.toastScript = &BuildToast(canvas);
+}

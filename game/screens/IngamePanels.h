@@ -1,0 +1,68 @@
+#pragma once
+
+#include <cstdint>
+#include <memory>
+
+#include "data/BaseTable.h"
+#include "engine/core/Object.h"
+#include "engine/core/ui/Widgets.h"
+#include "frame/BasePanelScript.h"
+#include "play/GameState.h"
+
+// Shown over the board while paused: resume, retry or leave.
+class GamePausePanelScript : public BasePanelScript {
+ public:
+  void SetState(GAMESTATE state) { gameState = state; }
+  void DoOnClickClose() override;
+  void DoOnClickRetry();
+  void DoOnClickGoToLobby();
+
+ protected:
+  void OnShow() override;
+  void OnHide() override;
+
+ private:
+  GAMESTATE gameState = GAMESTATE::WAIT;
+};
+
+class GameOverPanelScript : public BasePanelScript {
+ public:
+  void DoOnClickRetry();
+  void DoOnClickGoToLobby();
+
+ protected:
+  void OnShow() override;
+};
+
+class GameClearPanelScript : public BasePanelScript {
+ public:
+  engine::Handle<engine::Image> uiIllust;
+  std::shared_ptr<const BaseTable::Illust> illustData;
+  // Offered only while a stage with the next id exists.
+  engine::Handle<engine::SceneObject> goNextStage;
+
+  void Setup(std::int32_t illustId, std::int32_t score);
+  void DoOnClickNextStage();
+  void DoOnClickRetry();
+  void DoOnClickGoToLobby();
+
+ protected:
+  void OnShow() override;
+};
+
+// The panel that carries the board: wires the game's endings to the overlays and pauses.
+class IngamePanelScript : public BasePanelScript {
+ public:
+  engine::Handle<GamePausePanelScript> gamePausePanelScript;
+  engine::Handle<GameOverPanelScript> gameOverPanelScript;
+  engine::Handle<GameClearPanelScript> gameClearPanelScript;
+
+  void OnClickPause();
+  void OnClickGameOver();
+  void OnClickClear();
+
+ protected:
+  void OnStart() override;
+  void OnShow() override;
+  void OnHide() override;
+};
