@@ -67,7 +67,7 @@ TEST(BoardScriptTest, UnknownCommandsAnswerWithAnErrorAndThePlayGoesOn) {
 
 TEST(BoardScriptTest, AnUnknownStageStopsTheGameWithAMessage) {
   testing_support::TempDir data;
-  auto run = RunHeadless("frames 1\n", {"--stage", "77", "--data-dir", data.path().string()});
+  auto run = RunHeadless("wait 3\n", {"--stage", "77", "--data-dir", data.path().string()});
   EXPECT_NE(run.exitCode, 0);
   EXPECT_NE(run.stderrText.find("77"), std::string::npos) << run.stderrText;
 }

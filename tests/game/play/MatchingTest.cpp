@@ -96,7 +96,7 @@ TEST_F(MatchingTest, SeveralChecksCanBePendingAndResolveInTurnOrder) {
   Frames(5);
   pairs[1].first->DoOnClickCard();
   pairs[1].second->DoOnClickCard();
-  EXPECT_EQ(gm().runningTaskCount(), 2);
+  EXPECT_EQ(gm().runningTaskCount(), 3) << "two pending checks and the timer";
   Wait(0.45f);
   EXPECT_FALSE(pairs[0].first->object().activeSelf());
   EXPECT_TRUE(pairs[1].first->object().activeSelf()) << "the later turn is checked later";
@@ -113,7 +113,7 @@ TEST_F(MatchingTest, SelectionsArePlayedWhilePausedAndIgnoredOnceEnded) {
   gm().SetState(GAMESTATE::END);
   pairs[0].second->DoOnClickCard();
   EXPECT_FALSE(gm().selectedCard[1]);
-  EXPECT_EQ(gm().runningTaskCount(), 0);
+  EXPECT_EQ(gm().runningTaskCount(), 0) << "no check, and no timer since the first selection came while paused";
 }
 
 TEST_F(MatchingTest, AStoppedCheckNeverRuns) {
