@@ -295,11 +295,10 @@ void GameManager::Exit() {
   StopAllTasks();
 }
 
+bool GameManager::ShowsInterstitialAfter(std::int32_t id) { return id >= 31 || (id >= 10 && id % 3 != 1); }
+
 void GameManager::ShowAds() {
-  if (!stageData) return;
-  const int id = stageData->id;
-  const bool show = id >= 31 || (id >= 10 && id % 3 != 1);
-  if (show) ADXManager::i()->ShowInterstitialAd();
+  if (stageData && ShowsInterstitialAfter(stageData->id)) ADXManager::i()->ShowInterstitialAd();
 }
 
 engine::FrameTask GameManager::InvokeAction(std::function<void()> action, float delay) {

@@ -73,6 +73,8 @@ class GameManager : public MonoSingleton<GameManager> {
   void Retry();
   void Exit();
   void ShowAds();
+  // Whether leaving a finished stage of this id shows an interstitial.
+  static bool ShowsInterstitialAfter(std::int32_t stageId);
   static engine::FrameTask InvokeAction(std::function<void()> action, float delay);
 
   void Dump(nlohmann::ordered_json& out) const override;

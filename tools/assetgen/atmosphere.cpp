@@ -3,6 +3,7 @@
 #include "noise.h"
 
 #include <cmath>
+#include <cstdio>
 
 void sky(Scene& s, std::initializer_list<GradientStop> stops) {
     for (int y = 0; y < s.h; ++y) {
@@ -223,17 +224,24 @@ void glitter(Scene& s, float x0, float horizon, float yEnd, float width, Color c
     });
 }
 
+#include <chrono>
 void finishScene(Scene& s, uint32_t seed) {
+    auto t0 = std::chrono::steady_clock::now();
     // A slight wobble of every edge and a faint, slowly turning stroke texture give the flat
     // vector shapes a hand-painted feel.
     const Image src = s.art;
     for (int y = 0; y < s.h; ++y) {
+        float ca = 1, sa = 0;
         for (int x = 0; x < s.w; ++x) {
             float px = float(x) + 0.5f, py = float(y) + 0.5f;
+            if (x % 8 == 0) {
+                // The stroke direction turns slowly; updating it every few pixels is enough.
+                float angle = noise2(px / 300, py / 300, seed + 2) * 2.0f;
+                ca = std::cos(angle);
+                sa = std::sin(angle);
+            }
             float wx = noise2(px / 7, py / 7, seed) * 1.3f, wy = noise2(px / 7, py / 7, seed + 1) * 1.3f;
             Color c = src.sample(px + wx, py + wy);
-            float angle = noise2(px / 300, py / 300, seed + 2) * 2.0f;
-            float ca = std::cos(angle), sa = std::sin(angle);
             float along = px * ca + py * sa, across = -px * sa + py * ca;
             float stroke = noise2(along / 40, across / 2.5f, seed + 3);
             float u = px / float(s.w) - 0.5f, v = py / float(s.h) - 0.5f;
@@ -246,4 +254,5 @@ void finishScene(Scene& s, uint32_t seed) {
             q.b *= vig;
         }
     }
+    std::fprintf(stderr, "finish %.3f ", std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count());
 }

@@ -4,6 +4,8 @@
 #include "sdf.h"
 
 #include <array>
+#include <chrono>
+#include <cstdio>
 #include <string>
 
 namespace fs = std::filesystem;
@@ -75,12 +77,16 @@ void generateIllustrations(const fs::path& out, int onlyId) {
     for (const Entry& e : kIllustrations) {
         if (onlyId != 0 && e.id != onlyId) continue;
         Scene s(kWidth, kHeight);
+        auto t0 = std::chrono::steady_clock::now();
         e.paint(s);
+        auto t1 = std::chrono::steady_clock::now();
         std::string name = "illust_" + std::to_string(e.id);
         writePng(out / "Images/Illust" / (name + ".png"), s.art);
         writePng(out / "Images/Illust" / (name + "_lock.png"), s.shade);
         writePng(out / "Images/Thumbnail" / ("thumbnail_" + name + ".png"), resizeArea(s.art, kThumbW, kThumbH));
         writePng(out / "Images/Thumbnail" / ("thumbnail_" + name + "_lock.png"), resizeArea(s.shade, kThumbW, kThumbH));
+        auto t2 = std::chrono::steady_clock::now();
+        std::fprintf(stderr, "%d paint %.3f write %.3f\n", e.id, std::chrono::duration<double>(t1 - t0).count(), std::chrono::duration<double>(t2 - t1).count());
         if (e.id % 100 == 1) {
             std::string chapter = "0" + std::to_string(e.id / 100);
             writePng(out / "Images/Thumbnail" / ("thumbnail_chapter_" + chapter + "_lock.png"),

@@ -116,8 +116,8 @@ std::vector<uint8_t> toRgba8(const Image& img, bool dither) {
                 // Triangular noise: the sum of two uniforms, spanning +-1 LSB.
                 n = (float(hv & 0xffff) + float(hv >> 16)) / 65535.0f - 1.0f;
             }
-            for (int k = 0; k < 3; ++k) out[i++] = uint8_t(std::lround(clamp01(c[k] + n / 255.0f) * 255.0f));
-            out[i++] = uint8_t(std::lround(a * 255.0f));
+            for (int k = 0; k < 3; ++k) out[i++] = uint8_t(int(clamp01(c[k] + n / 255.0f) * 255.0f + 0.5f));
+            out[i++] = uint8_t(int(a * 255.0f + 0.5f));
         }
     }
     return out;

@@ -12,29 +12,53 @@ inline int fastFloor(float v) {
 
 inline float fade(float t) { return t * t * t * (t * (t * 6 - 15) + 10); }
 
-inline float grad(int x, int y, uint32_t seed, float dx, float dy) {
-    // Sixteen evenly spread directions keep the noise free of axis-aligned streaks.
-    static const float dirs[16][2] = {
-        {1.0f, 0.0f},        {0.92388f, 0.38268f},  {0.70711f, 0.70711f},  {0.38268f, 0.92388f},
-        {0.0f, 1.0f},        {-0.38268f, 0.92388f}, {-0.70711f, 0.70711f}, {-0.92388f, 0.38268f},
-        {-1.0f, 0.0f},       {-0.92388f, -0.38268f}, {-0.70711f, -0.70711f}, {-0.38268f, -0.92388f},
-        {0.0f, -1.0f},       {0.38268f, -0.92388f}, {0.70711f, -0.70711f},  {0.92388f, -0.38268f}};
-    const float* g = dirs[hash2(x, y, seed) & 15];
+// Sixteen evenly spread directions keep the noise free of axis-aligned streaks.
+const float kDirs[16][2] = {
+    {1.0f, 0.0f},        {0.92388f, 0.38268f},   {0.70711f, 0.70711f},   {0.38268f, 0.92388f},
+    {0.0f, 1.0f},        {-0.38268f, 0.92388f},  {-0.70711f, 0.70711f},  {-0.92388f, 0.38268f},
+    {-1.0f, 0.0f},       {-0.92388f, -0.38268f}, {-0.70711f, -0.70711f}, {-0.38268f, -0.92388f},
+    {0.0f, -1.0f},       {0.38268f, -0.92388f},  {0.70711f, -0.70711f},  {0.92388f, -0.38268f}};
+
+// A fixed permutation, shuffled with our own generator; seeds shift the lattice instead.
+struct Permutation {
+    uint8_t p[512];
+    Permutation() {
+        Rng rng(0x7e57ab1eu);
+        for (int i = 0; i < 256; ++i) p[i] = uint8_t(i);
+        for (int i = 255; i > 0; --i) {
+            int j = rng.below(i + 1);
+            uint8_t t = p[i];
+            p[i] = p[j];
+            p[j] = t;
+        }
+        for (int i = 0; i < 256; ++i) p[256 + i] = p[i];
+    }
+};
+const Permutation kPerm;
+
+inline float grad(int h, float dx, float dy) {
+    const float* g = kDirs[h & 15];
     return g[0] * dx + g[1] * dy;
 }
 
 }  // namespace
 
 float noise2(float x, float y, uint32_t seed) {
+    uint32_t h = seed * 0x9e3779b1u;
+    x += float(h & 1023u) + 0.37f;
+    y += float((h >> 12) & 1023u) + 0.61f;
     int ix = fastFloor(x), iy = fastFloor(y);
     float fx = x - float(ix), fy = y - float(iy);
     float u = fade(fx), v = fade(fy);
-    float a = grad(ix, iy, seed, fx, fy);
-    float b = grad(ix + 1, iy, seed, fx - 1, fy);
-    float c = grad(ix, iy + 1, seed, fx, fy - 1);
-    float d = grad(ix + 1, iy + 1, seed, fx - 1, fy - 1);
-    float top = a + (b - a) * u;
-    float bottom = c + (d - c) * u;
+    const uint8_t* p = kPerm.p;
+    int X = ix & 255, Y = iy & 255;
+    int a = p[X] + Y, b = p[X + 1] + Y;
+    float g00 = grad(p[a], fx, fy);
+    float g10 = grad(p[b], fx - 1, fy);
+    float g01 = grad(p[a + 1], fx, fy - 1);
+    float g11 = grad(p[b + 1], fx - 1, fy - 1);
+    float top = g00 + (g10 - g00) * u;
+    float bottom = g01 + (g11 - g01) * u;
     return (top + (bottom - top) * v) * 1.41421f;
 }
 

@@ -36,7 +36,7 @@ void writePng(const std::filesystem::path& path, int w, int h, const std::vector
     png_init_io(png, file.get());
     // Fast settings: the build regenerates everything, and size matters less than time here.
     png_set_compression_level(png, 1);
-    png_set_compression_strategy(png, Z_FILTERED);
+    png_set_compression_strategy(png, Z_RLE);
     png_set_filter(png, PNG_FILTER_TYPE_BASE, PNG_FILTER_SUB);
     png_set_IHDR(png, info, png_uint_32(w), png_uint_32(h), 8, PNG_COLOR_TYPE_RGB_ALPHA, PNG_INTERLACE_NONE,
                  PNG_COMPRESSION_TYPE_BASE, PNG_FILTER_TYPE_BASE);

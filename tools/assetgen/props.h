@@ -77,27 +77,41 @@ struct Canopy {
     uint32_t seed = 1;
     float wobble = 0.25f;   // raggedness of each crown's edge
     float texture = 0.5f;   // strength of the leafy dabs
+    float yEnd = 1e9f;      // nothing is painted below this (when a nearer layer covers it)
 };
 template <class Base>
 void canopy(Scene& s, const Look& look, const Canopy& c, Base&& base);
 
 template <class Base>
 void canopy(Scene& s, const Look& look, const Canopy& c, Base&& base) {
-    auto crown = [&](int row, int i, V2& centre, float& r) {
-        float jx = hashUnit(i, row, c.seed) - 0.5f, jy = hashUnit(i, row, c.seed + 1) - 0.5f;
-        float x = (float(i) + 0.5f * float(row % 2) + jx * 0.6f) * c.spacing;
-        r = c.radius * (0.75f + 0.5f * hashUnit(i, row, c.seed + 2));
-        centre = {x, base(x) + float(row) * c.radius * 0.85f + jy * c.radius * 0.5f};
+    struct Crown {
+        V2 centre;
+        float r;
+        Color tone;
     };
+    // Crowns are laid out once: index i + 3 holds crown i of a row.
+    const int perRow = int(float(s.w) / c.spacing) + 7;
+    std::vector<Crown> crowns(size_t(perRow * c.rows));
+    for (int row = 0; row < c.rows; ++row) {
+        for (int k = 0; k < perRow; ++k) {
+            int i = k - 3;
+            float jx = hashUnit(i, row, c.seed) - 0.5f, jy = hashUnit(i, row, c.seed + 1) - 0.5f;
+            float x = (float(i) + 0.5f * float(row % 2) + jx * 0.6f) * c.spacing;
+            float r = c.radius * (0.75f + 0.5f * hashUnit(i, row, c.seed + 2));
+            Color tone = c.palette[hash2(i, row, c.seed + 4) % uint32_t(c.paletteSize)];
+            crowns[size_t(row * perRow + k)] = {{x, base(x) + float(row) * c.radius * 0.85f + jy * c.radius * 0.5f}, r, tone};
+        }
+    }
+    auto at = [&](int row, int i) -> const Crown& { return crowns[size_t(row * perRow + std::clamp(i + 3, 0, perRow - 1))]; };
+    std::vector<float> baseAt(size_t(s.w));
+    for (int x = 0; x < s.w; ++x) baseAt[size_t(x)] = base(float(x) + 0.5f);
     auto top = [&](float x) {
         float best = 1e9f;
         int i0 = int(std::floor(x / c.spacing));
         for (int i = i0 - 2; i <= i0 + 2; ++i) {
-            V2 ctr;
-            float r;
-            crown(0, i, ctr, r);
-            float dx = x - ctr.x;
-            if (std::fabs(dx) < r) best = std::min(best, ctr.y - std::sqrt(r * r - dx * dx));
+            const Crown& cr = at(0, i);
+            float dx = x - cr.centre.x;
+            if (std::fabs(dx) < cr.r) best = std::min(best, cr.centre.y - std::sqrt(cr.r * cr.r - dx * dx));
         }
         return best > 1e8f ? base(x) + c.radius : best;
     };
@@ -106,19 +120,18 @@ void canopy(Scene& s, const Look& look, const Canopy& c, Base&& base) {
         float wob = 1 + (fbm2(x / 6, y / 6, 2, c.seed + 3) - 0.5f) * c.wobble;
         float dab = fbm2(x / 3, y / 3, 2, c.seed + 5);
         // Only the rows whose crowns can reach this height need testing.
-        int nearest = int(std::floor((y - base(x)) / (c.radius * 0.85f))) + 1;
+        float b = baseAt[size_t(std::clamp(int(x), 0, s.w - 1))];
+        int nearest = int(std::floor((y - b) / (c.radius * 0.85f))) + 1;
         for (int row = std::min(c.rows - 1, nearest + 1); row >= std::max(0, nearest - 2); --row) {
             for (int i = i0 - 2; i <= i0 + 2; ++i) {
-                V2 ctr;
-                float r;
-                crown(row, i, ctr, r);
-                V2 q{(x - ctr.x) / r, (y - ctr.y) / r};
+                const Crown& cr = at(row, i);
+                V2 q{(x - cr.centre.x) / cr.r, (y - cr.centre.y) / cr.r};
                 if (q.x * q.x + q.y * q.y > wob * wob) continue;
-                Color tone = c.palette[hash2(i, row, c.seed + 4) % uint32_t(c.paletteSize)];
                 float lit = clamp01(0.55f - 0.45f * q.x - 0.55f * q.y);
-                return mix(tone * 0.55f, tone * 1.15f, clamp01(lit * c.light + (1 - c.light) * 0.5f + (dab - 0.5f) * c.texture));
+                return mix(cr.tone * 0.55f, cr.tone * 1.15f,
+                           clamp01(lit * c.light + (1 - c.light) * 0.5f + (dab - 0.5f) * c.texture));
             }
         }
         return c.gap;
-    });
+    }, c.yEnd);
 }

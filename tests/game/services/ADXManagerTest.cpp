@@ -5,6 +5,7 @@
 #include <fstream>
 #include <iterator>
 #include <memory>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -14,7 +15,7 @@
 #include "engine/services/AdNetwork.h"
 #include "engine/services/AdViews.h"
 #include "engine/services/Services.h"
-#include "game/services/FakeAdNetwork.h"
+#include "FakeAdNetwork.h"
 #include "services/ServicesConfig.h"
 #include "support/TestEngine.h"
 
@@ -140,6 +141,7 @@ struct NothingLoadedCase {
   bool interstitialLoaded;
   int expectedInterstitialLoads;  // after the show request
 };
+void PrintTo(const NothingLoadedCase& c, std::ostream* os) { *os << c.name; }
 
 class ShowRewardedWithNothingLoaded : public ADXManagerTest,
                                       public ::testing::WithParamInterface<NothingLoadedCase> {};
@@ -316,6 +318,7 @@ struct ConfigCase {
   const char* text;
   const char* fault;  // expected in the error, after the file name
 };
+void PrintTo(const ConfigCase& c, std::ostream* os) { *os << c.name; }
 
 class ServicesConfigFaults : public ::testing::TestWithParam<ConfigCase> {};
 

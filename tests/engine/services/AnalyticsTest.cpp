@@ -1,0 +1,236 @@
+#include "engine/services/Analytics.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <ctime>
+#include <filesystem>
+#include <fstream>
+#include <optional>
+#include <ostream>
+#include <regex>
+#include <string>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "engine/core/Log.h"
+#include "engine/services/Services.h"
+#include "support/TestEngine.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using namespace std::chrono_literals;
+
+std::vector<std::string> ReadLines(const fs::path& file) {
+  std::vector<std::string> lines;
+  std::ifstream in(file);
+  for (std::string line; std::getline(in, line);) lines.push_back(line);
+  return lines;
+}
+
+// Sets the process time zone for one test and puts the old one back.
+class TimeZone {
+ public:
+  explicit TimeZone(const char* tz) {
+    if (const char* old = std::getenv("TZ")) previous_ = old;
+    setenv("TZ", tz, 1);
+    tzset();
+  }
+  ~TimeZone() {
+    if (previous_)
+      setenv("TZ", previous_->c_str(), 1);
+    else
+      unsetenv("TZ");
+    tzset();
+  }
+
+ private:
+  std::optional<std::string> previous_;
+};
+
+// 2025-03-01T05:05:09.250Z
+const std::chrono::system_clock::time_point kMoment =
+    std::chrono::sys_days{std::chrono::year{2025} / 3 / 1} + 5h + 5min + 9s + 250ms;
+
+struct StampCase {
+  const char* tz;
+  const char* expected;
+};
+void PrintTo(const StampCase& c, std::ostream* os) { *os << c.tz; }
+
+class LocalTimestamps : public ::testing::TestWithParam<StampCase> {};
+
+TEST_P(LocalTimestamps, CarryTheLocalTimeAndItsOffset) {
+  const StampCase& c = GetParam();
+  TimeZone zone(c.tz);
+  EXPECT_EQ(engine::FormatLocalTimestamp(kMoment), c.expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(Zones, LocalTimestamps,
+                         ::testing::Values(StampCase{"UTC0", "2025-03-01T05:05:09.250+00:00"},
+                                           StampCase{"XST-9", "2025-03-01T14:05:09.250+09:00"},
+                                           StampCase{"YST5", "2025-03-01T00:05:09.250-05:00"},
+                                           StampCase{"ZST-5:30", "2025-03-01T10:35:09.250+05:30"},
+                                           StampCase{"WST9:30", "2025-02-28T19:35:09.250-09:30"}));
+
+class LocalAnalyticsTest : public testing_support::EngineTest {
+ protected:
+  engine::LocalAnalytics& Make(bool fail = false, fs::path dir = {}) {
+    engine::AnalyticsSettings settings;
+    settings.failInitialization = fail;
+    settings.dataDir = dir.empty() ? data_.path() / "data" : dir;
+    settings.clock = [] { return kMoment; };
+    auto service = std::make_unique<engine::LocalAnalytics>(settings);
+    engine::LocalAnalytics& ref = *service;
+    engine::InstallAnalytics(std::move(service));
+    return ref;
+  }
+  // Initialises and starts collection, as the game does.
+  void StartCollecting(engine::LocalAnalytics& analytics) {
+    auto init = analytics.InitializeAsync();
+    Frames(1);
+    ASSERT_TRUE(init->succeeded()) << "expected the initialisation to succeed, got: " << init->error();
+    ASSERT_TRUE(analytics.StartDataCollection());
+  }
+  fs::path File() const { return data_.path() / "data" / "analytics.jsonl"; }
+};
+
+TEST_F(LocalAnalyticsTest, OneEventIsOneJsonLineOfNameParametersTimeAndSession) {
+  TimeZone zone("XST-9");
+  auto& analytics = Make();
+  StartCollecting(analytics);
+  engine::CustomEvent event("stageClear");
+  event.SetParameter("stageId", std::int64_t{101});
+  event.SetParameter("time", std::int64_t{12});
+  event.SetParameter("note", std::string("a \"quoted\" text"));
+  analytics.RecordEvent(event);
+  const std::string expected = R"({"event":"stageClear","parameters":{"stageId":101,"time":12,"note":"a \"quoted\" text"},)"
+                               R"("timestamp":"2025-03-01T14:05:09.250+09:00","sessionId":")" +
+                               analytics.sessionId() + R"("})";
+  EXPECT_EQ(ReadLines(File()), std::vector<std::string>{expected});
+}
+
+TEST_F(LocalAnalyticsTest, ParametersKeepTheOrderTheyWereFirstSetIn) {
+  engine::CustomEvent event("e");
+  event.SetParameter("b", std::int64_t{1});
+  event.SetParameter("a", std::string("x"));
+  event.SetParameter("b", std::int64_t{2});
+  ASSERT_EQ(event.parameters().size(), 2u);
+  EXPECT_EQ(event.parameters()[0].first, "b");
+  EXPECT_EQ(std::get<std::int64_t>(event.parameters()[0].second), 2);
+  EXPECT_EQ(event.parameters()[1].first, "a");
+  EXPECT_EQ(event.Find("c"), nullptr);
+}
+
+TEST_F(LocalAnalyticsTest, InitialisationCompletesAfterAFrame) {
+  auto& analytics = Make();
+  auto init = analytics.InitializeAsync();
+  int completions = 0;
+  init->OnCompleted([&](const engine::AsyncOperation&) { ++completions; });
+  EXPECT_FALSE(init->done()) << "expected the initialisation to take a frame";
+  EXPECT_EQ(analytics.InitializeAsync(), init) << "expected a second call to return the same operation";
+  Frames(1);
+  EXPECT_TRUE(init->succeeded());
+  EXPECT_EQ(completions, 1);
+  int late = 0;
+  init->OnCompleted([&](const engine::AsyncOperation&) { ++late; });
+  EXPECT_EQ(late, 1) << "expected a completion handler added afterwards to run at once";
+}
+
+TEST_F(LocalAnalyticsTest, EventsBeforeCollectionAreKeptAndWrittenInOrderOnceItStarts) {
+  auto& analytics = Make();
+  for (const char* name : {"first", "second"}) analytics.RecordEvent(engine::CustomEvent(name));
+  auto init = analytics.InitializeAsync();
+  analytics.RecordEvent(engine::CustomEvent("third"));
+  Frames(1);
+  EXPECT_FALSE(fs::exists(File())) << "expected nothing written before collection starts";
+  EXPECT_EQ(analytics.waitingCount(), 3u);
+  ASSERT_TRUE(analytics.StartDataCollection());
+  analytics.RecordEvent(engine::CustomEvent("fourth"));
+  std::vector<std::string> names;
+  for (auto& line : ReadLines(File())) names.push_back(nlohmann::json::parse(line)["event"]);
+  EXPECT_EQ(names, (std::vector<std::string>{"first", "second", "third", "fourth"}));
+}
+
+TEST_F(LocalAnalyticsTest, FailedInitialisationWritesNothing) {
+  std::vector<std::string> warnings;
+  auto previous = engine::SetLogSink([&](engine::LogLevel, std::string_view text) { warnings.emplace_back(text); });
+  auto& analytics = Make(true);
+  auto init = analytics.InitializeAsync();
+  Frames(1);
+  EXPECT_TRUE(init->done());
+  EXPECT_FALSE(init->succeeded());
+  EXPECT_NE(init->error(), "");
+  EXPECT_FALSE(analytics.StartDataCollection()) << "expected collection to need a completed initialisation";
+  analytics.RecordEvent(engine::CustomEvent("stageClear"));
+  Frames(3);
+  engine::SetLogSink(previous);
+  EXPECT_FALSE(fs::exists(File())) << "expected no file after a failed initialisation";
+  EXPECT_FALSE(analytics.collecting());
+}
+
+TEST_F(LocalAnalyticsTest, WithoutADataFolderEventsStayInMemory) {
+  engine::AnalyticsSettings settings;
+  auto service = std::make_unique<engine::LocalAnalytics>(settings);
+  engine::LocalAnalytics& analytics = *service;
+  engine::InstallAnalytics(std::move(service));
+  EXPECT_TRUE(analytics.file().empty());
+  StartCollecting(analytics);
+  analytics.RecordEvent(engine::CustomEvent("useItem"));
+  ASSERT_EQ(analytics.collectedLines().size(), 1u);
+  EXPECT_NE(analytics.collectedLines()[0].find(R"("event":"useItem")"), std::string::npos);
+  EXPECT_FALSE(fs::exists(File()));
+}
+
+TEST_F(LocalAnalyticsTest, AWriteFailureIsAWarningNamingTheFileAndTheEventsWaitForTheNextWrite) {
+  const fs::path blocker = data_.path() / "blocker";
+  data_.Write("blocker", "a file where the folder should be");
+  auto& analytics = Make(false, blocker / "data");
+  StartCollecting(analytics);
+  std::vector<std::string> warnings;
+  auto previous = engine::SetLogSink([&](engine::LogLevel level, std::string_view text) {
+    if (level == engine::LogLevel::Warning) warnings.emplace_back(text);
+  });
+  analytics.RecordEvent(engine::CustomEvent("one"));
+  analytics.RecordEvent(engine::CustomEvent("two"));
+  engine::SetLogSink(previous);
+  ASSERT_EQ(warnings.size(), 1u) << "expected one warning for the failure, got " << warnings.size();
+  EXPECT_NE(warnings[0].find((blocker / "data" / "analytics.jsonl").string()), std::string::npos)
+      << "expected the warning to name the file, got: " << warnings[0];
+  EXPECT_EQ(analytics.waitingCount(), 2u);
+  fs::remove(blocker);
+  analytics.RecordEvent(engine::CustomEvent("three"));
+  EXPECT_EQ(ReadLines(blocker / "data" / "analytics.jsonl").size(), 3u);
+  EXPECT_EQ(analytics.waitingCount(), 0u);
+}
+
+TEST_F(LocalAnalyticsTest, SessionIdsAreSixteenHexDigitsAndNewForEveryService) {
+  engine::LocalAnalytics first{engine::AnalyticsSettings{}};
+  engine::LocalAnalytics second{engine::AnalyticsSettings{}};
+  EXPECT_TRUE(std::regex_match(first.sessionId(), std::regex("[0-9a-f]{16}"))) << "got " << first.sessionId();
+  EXPECT_NE(first.sessionId(), second.sessionId());
+}
+
+TEST_F(LocalAnalyticsTest, TheDefaultServiceWritesIntoTheEnginesDataFolder) {
+  auto* analytics = dynamic_cast<engine::LocalAnalytics*>(&engine::Analytics());
+  ASSERT_NE(analytics, nullptr);
+  EXPECT_EQ(analytics->file(), engine_->config().dataDir / "analytics.jsonl");
+}
+
+TEST_F(LocalAnalyticsTest, RealTimestampsAreIsoWithAnOffset) {
+  engine::AnalyticsSettings settings;
+  auto service = std::make_unique<engine::LocalAnalytics>(settings);
+  engine::LocalAnalytics& analytics = *service;
+  engine::InstallAnalytics(std::move(service));
+  StartCollecting(analytics);
+  analytics.RecordEvent(engine::CustomEvent("e"));
+  auto line = nlohmann::json::parse(analytics.collectedLines().at(0));
+  const std::string stamp = line["timestamp"];
+  EXPECT_TRUE(std::regex_match(stamp, std::regex(R"(\d{4}-\d\d-\d\dT\d\d:\d\d:\d\d\.\d{3}[+-]\d\d:\d\d)")))
+      << "got " << stamp;
+}
+
+}  // namespace

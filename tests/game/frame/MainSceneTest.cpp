@@ -1,0 +1,113 @@
+#include <gtest/gtest.h>
+
+#include "data/DataManager.h"
+#include "engine/core/ui/UiSystem.h"
+#include "frame/MainSceneScript.h"
+#include "play/GameManager.h"
+#include "screens/IngamePanels.h"
+#include "support/GameFixture.h"
+
+namespace {
+
+class MainSceneTest : public testing_support::GameFixture {
+ protected:
+  MainSceneScript& hub() { return *MainSceneScript::i(); }
+  bool Shown(const char* key) { return hub().GetPanel(key)->object().activeSelf(); }
+  void Back() {
+    engine_->ui().Inject({engine::InputKind::BackKey, {}});
+    Frames(1);
+  }
+  engine::SceneObject& Popup() { return hub().defaultPopupScript->object(); }
+};
+
+TEST_F(MainSceneTest, AFirstRunShowsTheBoardAndHidesTheLobby) {
+  Boot(1);
+  EXPECT_TRUE(Shown("Ingame"));
+  EXPECT_FALSE(Shown("Main"));
+  EXPECT_EQ(GameManager::i()->stageData->id, 1);
+}
+
+TEST_F(MainSceneTest, PanelsShowOneAtATimeAndTheLobbyReturnsWhenTheLastCloses) {
+  Boot(1);
+  hub().EnablePanel("Gallery");
+  EXPECT_TRUE(Shown("Gallery"));
+  EXPECT_FALSE(Shown("Ingame"));
+  hub().EnablePanel("Gallery");
+  EXPECT_TRUE(Shown("Gallery")) << "enabling the shown panel keeps it";
+  hub().GetPanel("Shop")->Enable();
+  hub().DisablePanel("Gallery");
+  EXPECT_FALSE(Shown("Main")) << "another registered panel is still shown";
+  hub().DisablePanel("Shop");
+  EXPECT_TRUE(Shown("Main"));
+  EXPECT_TRUE(hub().IsPanelEnabled("Main"));
+  EXPECT_EQ(hub().GetPanel("Nope"), nullptr);
+}
+
+TEST_F(MainSceneTest, GoingStraightFromOnePanelToAnotherLeavesNoBackAction) {
+  Boot(1);
+  hub().DisablePanel("Ingame");
+  hub().EnablePanel("Setting");
+  EXPECT_TRUE(hub().onEscape);
+  hub().EnablePanel("Shop");
+  EXPECT_FALSE(hub().onEscape) << "the shown panel sets its action first, then the hidden one clears it";
+  Back();
+  EXPECT_TRUE(Popup().activeSelf());
+  Back();
+  EXPECT_TRUE(Popup().activeSelf()) << "back again sets the confirmation up again";
+  EXPECT_EQ(hub().defaultPopupScript->uiMessage->text, MainSceneScript::kExitMessage);
+}
+
+TEST_F(MainSceneTest, ClosingPanelsWithTheBackKeyBringsBackTheLobby) {
+  Boot(1);
+  hub().DisablePanel("Ingame");
+  for (const char* key : {"Setting", "Shop", "Gallery"}) {
+    hub().EnablePanel(key);
+    Back();
+    EXPECT_FALSE(Shown(key)) << key;
+    EXPECT_TRUE(Shown("Main")) << key;
+  }
+}
+
+TEST_F(MainSceneTest, ASecondToastTakesTheTextButGoesWhenTheFirstFallsDue) {
+  Boot(1);
+  auto& toast = *hub().toastScript;
+  hub().ShowToast("first");
+  Wait(1);
+  hub().ShowToast("second");
+  EXPECT_EQ(toast.uiMessage->text, "second");
+  Wait(1.05f);
+  EXPECT_FALSE(toast.object().activeSelf()) << "the first toast's close falls due at 2 s";
+  hub().ShowToast("");
+  EXPECT_EQ(toast.uiMessage->text, "second") << "an empty message keeps the label's text";
+  EXPECT_TRUE(toast.object().activeSelf());
+}
+
+TEST_F(MainSceneTest, ThePopupRunsItsActionsAndToleratesMissingOnes) {
+  Boot(1);
+  int confirmed = 0;
+  hub().ShowPopup("Sure?", [&] { ++confirmed; }, nullptr);
+  hub().defaultPopupScript->DoOnClickCancel();
+  EXPECT_FALSE(Popup().activeSelf());
+  EXPECT_EQ(confirmed, 0);
+  hub().ShowPopup("Sure?", [&] { ++confirmed; }, nullptr);
+  hub().defaultPopupScript->DoOnClickConfirm();
+  EXPECT_EQ(confirmed, 1);
+  EXPECT_FALSE(engine_->application().quitRequested());
+}
+
+TEST_F(MainSceneTest, PausingAndClosingThePauseLeavesTheGameWaitingAndTheBackKeyPausingAgain) {
+  Boot(1);
+  Back();
+  EXPECT_EQ(GameManager::i()->state, GAMESTATE::PAUSE);
+  auto& ingame = *hub().ingamePanelScript;
+  EXPECT_TRUE(ingame.gamePausePanelScript->object().activeSelf());
+  Back();
+  EXPECT_EQ(GameManager::i()->state, GAMESTATE::WAIT);
+  EXPECT_FALSE(ingame.gamePausePanelScript->object().activeSelf());
+  Back();
+  EXPECT_TRUE(ingame.gamePausePanelScript->object().activeSelf()) << "back pauses again";
+  ingame.gamePausePanelScript->DoOnClickRetry();
+  EXPECT_FALSE(hub().onEscape) << "retrying from the pause panel clears the back action";
+}
+
+}  // namespace
