@@ -15,7 +15,7 @@ void illust101(Scene& s) {
     glow(s, sun, 45, hex(0xfff0d0), 0.7f);
     celestialDisc(s, sun, 44, hex(0xfffcec), hex(0xffdc9c), false);
     ridge(s, {0.1f}, [&](float x) { return hz - 34 * smoothstep(W * 0.32f, 0, x) * (0.5f + 0.6f * fbm1(x / 70, 4, 11)); },
-          [&](float, float, float, float) { return hex(0xa38aae); });
+          [&](float, float, float, float) { return hex(0xa38aae); }, hz + 2);
     water(s, {hz, H, hex(0xe2b0a8), hex(0x34487a), 0.75f, 0.8f, 3});
     glitter(s, sun.x, hz, H, 45, hex(0xfff0c8), 0.9f, 17);
 
@@ -59,7 +59,7 @@ void illust102(Scene& s) {
           [&](float x, float y, float below, float) {
               Color c = mix(hex(0x8fb2c8), hex(0x7ea4bc), fbm2(x / 40, y / 10, 3, 5));
               return mix(hex(0x9fc4b0), c, smoothstep(0, 6, below));
-          });
+          }, hz + 2);
     water(s, {hz, H, hex(0x86c6de), hex(0x0f7d8c), 0.25f, 1.4f, 9});
     glitter(s, W * 0.75f, hz, H * 0.8f, 70, hex(0xffffff), 0.4f, 23);
 
@@ -155,7 +155,8 @@ void illust104(Scene& s) {
     glow(s, {W * 0.75f, hz}, 160, hex(0xff9a70), 0.35f);
     // Hills across the bay.
     ridge(s, {0.3f}, [&](float x) { return hz - 50 - 50 * fbm1(x / 160, 4, 81); },
-          [&](float, float, float below, float) { return mix(hex(0x5a4a7e), hex(0x453a6a), smoothstep(0, 60, below)); });
+          [&](float, float, float below, float) { return mix(hex(0x5a4a7e), hex(0x453a6a), smoothstep(0, 60, below)); },
+          hz + 2);
     // The town along the quay, with an older row climbing the hill behind.
     Rng back(1040);
     for (float bx = -20; bx < W * 0.8f;) {
@@ -229,7 +230,7 @@ void illust105(Scene& s) {
     celestialDisc(s, moon, 52, hex(0xfbfbf4), hex(0xd8dcd8), true);
     // A far rock with a lonely beacon.
     ridge(s, {0.3f}, [&](float x) { return hz - 40 * std::exp(-std::pow((x - W * 0.18f) / 60, 2.0f)) - 3; },
-          [&](float, float, float, float) { return hex(0x1a2748); });
+          [&](float, float, float, float) { return hex(0x1a2748); }, hz + 2);
     water(s, {hz, H, hex(0x34507e), hex(0x081430), 0.7f, 1.1f, 33});
     // Rolling swells, larger as they come closer; moonlight catches their crests.
     for (int i = 0; i < 6; ++i) {

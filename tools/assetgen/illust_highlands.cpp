@@ -47,6 +47,8 @@ void illust201(Scene& s) {
     for (int i = 0; i < 6; ++i) {
         float t = float(i) / 5.0f;
         float base = lerp(H * 0.42f, H * 0.86f, t * 0.85f + t * t * 0.15f);
+        float tn = float(i + 1) / 5.0f;
+        float nextBase = lerp(H * 0.42f, H * 0.86f, tn * 0.85f + tn * tn * 0.15f);
         float amp = lerp(190, 90, t);
         uint32_t seed = 2010 + uint32_t(i);
         auto top = [&](float x) {
@@ -59,7 +61,7 @@ void illust201(Scene& s) {
             // Mist settles in the valleys: each range fades into white towards its foot.
             float fog = smoothstep(base - amp * 0.45f, base + 40, y + 50 * (fbm2(x / 180, y / 40, 3, seed + 1) - 0.5f));
             return mix(c, mist, fog * (0.85f - 0.25f * t));
-        });
+        }, i < 5 ? nextBase + 2 : 1e9f);
         if (i >= 4) {
             Rng rng(seed + 50);
             int trees = i == 4 ? 40 : 22;
@@ -85,13 +87,13 @@ void illust202(Scene& s) {
     ridge(s, {0.1f}, [&](float x) { return H * 0.47f - 70 * fbm1(x / 200, 4, 2023); },
           [&](float, float, float below, float) { return mix(hex(0xa8a0c0), hex(0xc8b8c4), smoothstep(0, 80, below)); });
     const Color far[] = {hex(0xc08a70), hex(0xb07868), hex(0xc8a078), hex(0x9a8a70)};
-    canopy(s, {0.3f}, {14, 10, 14, far, 4, hex(0x6a5058), 0.5f, 2024},
+    canopy(s, {0.3f}, {14, 10, 14, far, 4, hex(0x6a5058), 0.5f, 2024, 0.25f, 0.5f, H * 0.64f},
            [&](float x) { return H * 0.5f - 40 * fbm1(x / 160, 3, 2025); });
     const Color mid[] = {hex(0xd8702c), hex(0xe8a030), hex(0xc0442c), hex(0xd89040), hex(0x8a8a38), hex(0xb85a2a)};
-    canopy(s, {0.55f}, {26, 20, 12, mid, 6, hex(0x4a2a24), 0.8f, 2026},
+    canopy(s, {0.55f}, {26, 20, 12, mid, 6, hex(0x4a2a24), 0.8f, 2026, 0.25f, 0.5f, H * 0.76f},
            [&](float x) { return H * 0.6f - 60 * fbm1(x / 240, 3, 2027) + (x - W * 0.5f) * 0.1f; });
     const Color nearC[] = {hex(0xe0602a), hex(0xf0a828), hex(0xc8362a), hex(0xe88a30), hex(0x9a4a24)};
-    canopy(s, {0.75f}, {46, 36, 8, nearC, 5, hex(0x3a1e1a), 0.9f, 2028},
+    canopy(s, {0.75f}, {46, 36, 8, nearC, 5, hex(0x3a1e1a), 0.9f, 2028, 0.25f, 0.5f, H * 0.88f},
            [&](float x) { return H * 0.72f - 40 * fbm1(x / 200, 3, 2029) - (x - W * 0.5f) * 0.08f; });
     // A meadow of fallen leaves in the foreground.
     auto ground = [&](float x) { return H * 0.84f + 20 * std::sin(x / W * 2.5f) + 10 * fbm1(x / 50, 3, 2030); };
@@ -126,20 +128,20 @@ void illust203(Scene& s) {
     ridge(s, {0.2f}, [&](float x) { return back.height(x); }, [&](float x, float y, float below, float) {
         Color c = mountainFace(back, x, y, below, H * 0.36f, hex(0x6c7ea4), hex(0x98a8c8), hex(0x9cb2d8), hex(0xf2f6ff));
         return mix(c, hex(0xc8dcf0), 0.35f);
-    });
+    }, H * 0.62f);
     Peaks main{H * 0.56f, 470, 260, 2037};
     ridge(s, {0.45f}, [&](float x) { return main.height(x) + 60 * std::pow((x - W * 0.5f) / W, 2.0f) * 4; },
           [&](float x, float y, float below, float) {
               return mountainFace(main, x, y, below, H * 0.44f, hex(0x3e4258), hex(0x8a8480), hex(0x8aa0cc),
                                   hex(0xffffff));
-          });
+          }, H * 0.74f);
     mistBand(s, H * 0.52f, H * 0.66f, hex(0xdce8f4), 0.5f, 2038);
     // Snowy pine forest on the lower slopes.
     auto slope = [&](float x) { return H * 0.7f - 50 * fbm1(x / 200, 3, 2039) + (x - W * 0.5f) * 0.12f; };
     ridge(s, {0.7f}, slope, [&](float x, float y, float below, float) {
         float n = fbm2(x / 30, y / 12, 3, 2040);
         return mix(hex(0xb8c8e0), hex(0xf4f8ff), clamp01(0.7f - below / 400 + (n - 0.5f) * 0.4f));
-    });
+    }, H * 0.92f);
     Rng rng(2041);
     for (int k = 0; k < 70; ++k) {
         float x = rng.range(-10, W + 10);
@@ -169,12 +171,12 @@ void illust204(Scene& s) {
               Color c = mountainFace(range, x, y, below, hz - 200, hex(0x4c5a7a), hex(0x8f98b0), hex(0xa8b8d8),
                                      hex(0xffffff));
               return mix(c, hex(0xdde4ee), 0.25f * smoothstep(0, 200, below));
-          });
+          }, hz + 2);
     // The far shore: a dense dark band of pines.
     auto shore = [&](float x) { return hz - 18 - 10 * fbm1(x / 60, 3, 2049); };
     ridge(s, {0.6f}, shore, [&](float x, float y, float, float) {
         return mix(hex(0x2a4a3e), hex(0x3e6650), fbm2(x / 8, y / 8, 2, 2050));
-    });
+    }, hz + 2);
     Rng rng(2051);
     for (int k = 0; k < 90; ++k) {
         float x = rng.range(-5, W + 5);
@@ -213,7 +215,7 @@ void illust205(Scene& s) {
     ridge(s, {0.15f}, [&](float x) { return far.height(x); }, [&](float x, float y, float below, float) {
         Color c = mountainFace(far, x, y, below, H * 0.41f, hex(0x7a96c0), hex(0xa4bcdc), hex(0xc0d4ee), hex(0xffffff));
         return mix(c, hex(0xc8e0f4), 0.3f);
-    });
+    }, H * 0.55f);
     const Color greens[] = {hex(0x8cc060), hex(0x6aa848), hex(0x4a9040), hex(0x38783a)};
     float bases[] = {H * 0.52f, H * 0.6f, H * 0.7f};
     for (int i = 0; i < 3; ++i) {
@@ -227,7 +229,7 @@ void illust205(Scene& s) {
             float crest = 1 - smoothstep(0, 30, below);
             Color c = g * (0.82f + 0.4f * swell + 0.08f * (strokes - 0.5f) + 0.12f * crest);
             return c * (1 - 0.12f * smoothstep(0, 220, below));
-        });
+        }, i < 2 ? bases[i + 1] + 26 : H * 0.8f);
         if (i == 0) {
             Rng rng(2067);
             for (int k = 0; k < 14; ++k) {

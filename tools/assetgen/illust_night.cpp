@@ -46,7 +46,7 @@ void aurora(Scene& s, V2 from, V2 to, float height, float sway, uint32_t seed, f
 // crests down into shadow, with faint folds inside.
 template <class Base>
 void cloudBank(Scene& s, const Look& look, float spacing, float bump, Color top, Color bottom, float depthFade,
-               uint32_t seed, Base&& base) {
+               uint32_t seed, float yEnd, Base&& base) {
     auto crest = [&](float x) {
         float best = 1e9f;
         int i0 = int(std::floor(x / spacing));
@@ -67,7 +67,7 @@ void cloudBank(Scene& s, const Look& look, float spacing, float bump, Color top,
         // A bright hem where the crests catch the low sun.
         c = mix(c, screen(top, top * 0.4f), 0.5f * (1 - smoothstep(0, 7, below)));
         return c;
-    });
+    }, yEnd);
 }
 
 struct Meteor {
@@ -163,9 +163,9 @@ void illust302(Scene& s) {
         Color rock = mix(hex(0x0a1424), hex(0x1c3040), lit);
         Color ice = mix(hex(0x1e3a50), hex(0x7ed0b8), lit);
         return mix(rock, ice, snow);
-    });
+    }, hz + 2);
     auto shore = [&](float x) { return hz - 6 - 6 * fbm1(x / 40, 3, 3027); };
-    ridge(s, {0.7f}, shore, [&](float, float, float, float) { return hex(0x050b14); });
+    ridge(s, {0.7f}, shore, [&](float, float, float, float) { return hex(0x050b14); }, hz + 2);
     Rng rng(3028);
     for (int k = 0; k < 70; ++k) {
         float x = rng.range(-5, W + 5), h = rng.range(20, 54);
@@ -194,7 +194,8 @@ void illust303(Scene& s) {
     glow(s, moon, 40, hex(0xfff4d0), 0.3f);
     crescentMoon(s, moon, 80, {34, -22}, hex(0xfff2c8));
     ridge(s, {0.25f}, [&](float x) { return H * 0.6f - 50 * std::exp(-std::pow((x - W * 0.22f) / 70, 4.0f)) - 6 * fbm1(x / 40, 3, 3033); },
-          [&](float, float, float below, float) { return mix(hex(0x6a4a80), hex(0x4a3a6a), smoothstep(0, 50, below)); });
+          [&](float, float, float below, float) { return mix(hex(0x6a4a80), hex(0x4a3a6a), smoothstep(0, 50, below)); },
+          H * 0.63f);
     const Color shadows[] = {hex(0x5a3a6e), hex(0x4a2e62), hex(0x3a2452), hex(0x2a1a40)};
     const Color lits[] = {hex(0xc88a8a), hex(0xd89a88), hex(0xe0a888), hex(0xe8b48c)};
     for (int i = 0; i < 4; ++i) {
@@ -210,9 +211,10 @@ void illust303(Scene& s) {
             float profile = f < 0.78f ? std::sin(f / 0.78f * kPi * 0.5f) : std::pow(std::cos((f - 0.78f) / 0.22f * kPi * 0.5f), 1.5f);
             return base - amp * profile * (0.7f + 0.5f * fbm1(x / 300, 2, seed + 1));
         };
+        float next = lerp(H * 0.62f, H * 0.92f, float(i + 1) / 3.0f);
         ridge(s, {0.35f + 0.2f * float(i)}, dune, [&](float x, float y, float below, float) {
             return duneFace(dune, x, below, shadows[i], lits[i], seed + 2, y);
-        });
+        }, i < 3 ? next + 2 : 1e9f);
     }
     finishScene(s, 303);
 }
@@ -276,11 +278,11 @@ void illust305(Scene& s) {
         float lit = clamp01(0.5f + slope * 1.5f);
         return mix(hex(0x6a5a8a), hex(0xf0b0a0), lit);
     });
-    cloudBank(s, {0.2f}, 60, 26, hex(0xffe4d0), hex(0xd8b4c8), 60, 3052, [&](float x) { return H * 0.53f + 8 * fbm1(x / 100, 2, 3053); });
-    cloudBank(s, {0.35f}, 90, 40, hex(0xffd8c4), hex(0xc8a0c0), 90, 3054, [&](float x) { return H * 0.6f + 20 * fbm1(x / 160, 2, 3055); });
-    cloudBank(s, {0.5f}, 130, 60, hex(0xffcfb8), hex(0xb088b8), 130, 3056, [&](float x) { return H * 0.7f + 30 * fbm1(x / 200, 2, 3057); });
-    cloudBank(s, {0.65f}, 190, 80, hex(0xf8c0b0), hex(0x9a78b0), 180, 3058, [&](float x) { return H * 0.82f + 30 * fbm1(x / 260, 2, 3059); });
-    cloudBank(s, {0.8f}, 260, 100, hex(0xf0b4ac), hex(0x8a6aa8), 240, 3060, [&](float x) { return H * 0.96f + 20 * fbm1(x / 300, 2, 3061); });
+    cloudBank(s, {0.2f}, 60, 26, hex(0xffe4d0), hex(0xd8b4c8), 60, 3052, H * 0.62f, [&](float x) { return H * 0.53f + 8 * fbm1(x / 100, 2, 3053); });
+    cloudBank(s, {0.35f}, 90, 40, hex(0xffd8c4), hex(0xc8a0c0), 90, 3054, H * 0.73f, [&](float x) { return H * 0.6f + 20 * fbm1(x / 160, 2, 3055); });
+    cloudBank(s, {0.5f}, 130, 60, hex(0xffcfb8), hex(0xb088b8), 130, 3056, H * 0.85f, [&](float x) { return H * 0.7f + 30 * fbm1(x / 200, 2, 3057); });
+    cloudBank(s, {0.65f}, 190, 80, hex(0xf8c0b0), hex(0x9a78b0), 180, 3058, H * 0.99f, [&](float x) { return H * 0.82f + 30 * fbm1(x / 260, 2, 3059); });
+    cloudBank(s, {0.8f}, 260, 100, hex(0xf0b4ac), hex(0x8a6aa8), 240, 3060, 1e9f, [&](float x) { return H * 0.96f + 20 * fbm1(x / 300, 2, 3061); });
     glow(s, {sun.x, H * 0.55f}, 160, hex(0xffc8a0), 0.25f);
     birds(s, {W * 0.3f, H * 0.3f}, 3, 50, 10, hex(0x5a4a6a), 3058);
     finishScene(s, 305);
