@@ -10,6 +10,7 @@
 #include "engine/core/Log.h"
 #include "engine/core/Scene.h"
 #include "engine/headless/HeadlessPlatform.h"
+#include "engine/services/Services.h"
 #include "engine/sdl/SdlWindowPlatform.h"
 #include "StageShortcut.h"
 #include "frame/MainSceneScript.h"
@@ -67,6 +68,14 @@ int RunGame(const Options& options, const std::filesystem::path& executable) {
   config.productName = "Veyrin";
   config.culture = options.culture;
   engine::Engine engine(config, platform.get());
+  if (options.ads) {
+    std::string why;
+    auto settings = engine::ParseAdNetworkSettings(*options.ads, &why);
+    if (!settings) return Report("--ads: " + why);
+    engine::InstallAdNetwork(std::make_unique<engine::LocalAdNetwork>(*settings));
+  }
+  if (options.analyticsFails)
+    engine::InstallAnalytics(std::make_unique<engine::LocalAnalytics>(engine::DefaultAnalyticsSettings(true)));
   std::string prefsError;
   if (!engine.prefs().Load(&prefsError)) engine::LogWarning(prefsError);
   RegisterGameScenes(engine.scenes());

@@ -15,7 +15,8 @@ bool ParseNumber(const std::string& text, T& out) {
 
 std::string UsageText() {
   return "usage: veyrin [--headless] [--dt S] [--seed N] [--assets DIR] [--data-dir DIR]\n"
-         "              [--culture NAME] [--stage N] [--script FILE|-]\n";
+         "              [--culture NAME] [--stage N] [--ads fill=F,latency=S] [--analytics-fail]\n"
+         "              [--script FILE|-]\n";
 }
 
 std::optional<Options> ParseOptions(const std::vector<std::string>& args, std::string* error) {
@@ -71,6 +72,12 @@ std::optional<Options> ParseOptions(const std::vector<std::string>& args, std::s
         return std::nullopt;
       }
       options.stage = stage;
+    } else if (arg == "--ads") {
+      const std::string* v = value("settings such as fill=0.5,latency=1");
+      if (!v) return std::nullopt;
+      options.ads = *v;
+    } else if (arg == "--analytics-fail") {
+      options.analyticsFails = true;
     } else if (arg == "--script") {
       const std::string* v = value("a file or -");
       if (!v) return std::nullopt;

@@ -15,6 +15,8 @@ struct Options {
   std::string culture;
   std::optional<int> stage;
   std::optional<std::string> script;  // a file, or "-" for standard input
+  std::optional<std::string> ads;     // the local ad network's settings, "fill=F,latency=S"
+  bool analyticsFails = false;        // the analytics service's start-up fails
   bool help = false;
 };
 

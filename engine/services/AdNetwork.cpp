@@ -103,6 +103,8 @@ struct LocalAdNetwork::Core {
   std::function<void()> fullScreenTick;
   std::function<bool()> fullScreenOnScreen;
   Handle<SceneObject> consentView;
+  // Initialisations waiting for the player's answer.
+  std::vector<std::function<void(std::string)>> consentWaiting;
 
   void Log(const std::string& message) const {
     if (logging) LogInfo("ads: " + message);
@@ -128,6 +130,12 @@ struct LocalAdNetwork::Core {
     const HouseAd& ad = (*inventory)[nextCreative % inventory->size()];
     ++nextCreative;
     return ad;
+  }
+  void CompleteConsent(const std::function<void(std::string)>& callback, std::string state) {
+    Log("consent complete: " + state);
+    Post([callback, state = std::move(state)] {
+      if (callback) callback(state);
+    });
   }
   bool FullScreenBusy() const { return consentView || (fullScreenOnScreen && fullScreenOnScreen()); }
 };
@@ -367,25 +375,22 @@ void LocalAdNetwork::Initialize(const AdConfiguration& configuration,
   core_->After(0, [weak = std::weak_ptr<Core>(core_), locationBased, callback = std::move(onConsentCompleted)] {
     auto core = weak.lock();
     if (!core) return;
-    auto complete = [core, callback](std::string state) {
-      core->Log("consent complete: " + state);
-      core->Post([callback, state] {
-        if (callback) callback(state);
-      });
-    };
     Prefs& prefs = PlayerPrefs();
-    if (!locationBased) return complete(ConsentState::NotRequired);
-    if (prefs.HasKey(kConsentKey)) return complete(prefs.GetString(kConsentKey));
+    if (!locationBased) return core->CompleteConsent(callback, ConsentState::NotRequired);
+    if (prefs.HasKey(kConsentKey)) return core->CompleteConsent(callback, prefs.GetString(kConsentKey));
     if (!ConsentPromptWanted(core->settings.consentPrompt, Engine::Current().application().culture()))
-      return complete(ConsentState::NotRequired);
+      return core->CompleteConsent(callback, ConsentState::NotRequired);
+    core->consentWaiting.push_back(callback);
     if (core->consentView) return;
-    auto answer = [weak, complete](const char* state) {
+    auto answer = [weak](const char* state) {
       auto core = weak.lock();
       if (!core || !core->consentView) return;
       Scenes().Destroy(*core->consentView);
       core->consentView = nullptr;
       PlayerPrefs().SetString(kConsentKey, state);
-      complete(state);
+      auto waiting = std::move(core->consentWaiting);
+      core->consentWaiting.clear();
+      for (auto& call : waiting) core->CompleteConsent(call, state);
     };
     core->consentView = adviews::BuildConsentPrompt([answer] { answer(ConsentState::Granted); },
                                                     [answer] { answer(ConsentState::Denied); }, {weak});

@@ -102,7 +102,7 @@ Handle<SceneObject> BuildBanner(const HouseAd& ad, AdSize size, AdPosition posit
   const float textW = w - textX - h * 0.7f;
   AddLabel(Place(root, "Title", {textX, pad, textW, h * 0.46f}), ad.title, h * 0.27f, Color::White(), true,
            TextAlign::Left);
-  AddLabel(Place(root, "Line", {textX, h * 0.52f, textW, h * 0.4f}), ad.line, h * 0.2f, Color::Gray(0.8f), false,
+  AddLabel(Place(root, "Line", {textX, h * 0.52f, textW, h * 0.4f}), ad.line, h * 0.19f, Color::Gray(0.8f), false,
            TextAlign::Left);
   AddBadge(root, {w - h * 0.6f, pad, h * 0.5f, h * 0.3f});
   return Handle<SceneObject>(&root);
@@ -131,8 +131,9 @@ FullScreenView BuildFullScreen(const HouseAd& ad, bool rewarded, std::function<v
   AddImage(close, "Images/UI/circle", Color{0.15f, 0.15f, 0.2f, 0.9f});
   AddButton(close, std::move(onClose));
   SceneObject& icon = Place(close, "Icon", {20, 20, 40, 40});
-  if (!AddImage(icon, "Images/UI/icon_close", Color::White(), false).sprite) {
-    icon.GetComponent<Image>()->color.a = 0;
+  Image& iconImage = AddImage(icon, "Images/UI/icon_close", Color::White(), false);
+  if (!iconImage.sprite) {
+    iconImage.color.a = 0;
     AddLabel(icon, "X", 34, Color::White(), true);
   }
   return view;

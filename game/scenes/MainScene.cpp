@@ -47,7 +47,7 @@ SceneObject& BuildDialog(SceneObject& parent, const std::string& name, const std
 
 MainPanelScript& BuildMainPanel(SceneObject& canvas) {
   SceneObject& root = scenekit::Fill(canvas, "Main");
-  scenekit::AddImage(root, "Images/backgrounds/background_01", Color::Gray(0.75f));
+  scenekit::AddImage(root, "Images/Illust/illust_101", Color::Gray(0.6f));
   auto& panel = root.AddComponent<MainPanelScript>();
   Handle<MainPanelScript> self(&panel);
   SceneObject& title = scenekit::Place(root, "Title", {40, 260, 640, 120});

@@ -12,6 +12,9 @@
 // game in the manager's frame step.
 class ADXManager : public MonoSingleton<ADXManager> {
  public:
+  // What a caller's failure action tells the player when no rewarded ad is ready.
+  static constexpr const char* kNoAdsMessage = "Currently, there are no ads available. Please try again later.";
+
   // Reads the account ids from the services configuration; a missing or bad one is logged as
   // an error and the game runs without advertisements.
   ADXManager();

@@ -1,6 +1,7 @@
 #include "support/GameFixture.h"
 
 #include "GameApp.h"
+#include "engine/services/Services.h"
 #include "play/GameManager.h"
 #include "scenes/GameScenes.h"
 
@@ -24,6 +25,12 @@ void GameFixture::StartEngine() {
   config.culture = "en-US";
   engine_ = std::make_unique<engine::Engine>(config, platform_.get());
   engine_->prefs().Load();
+  if (!adsSettings_.empty()) {
+    std::string why;
+    auto settings = engine::ParseAdNetworkSettings(adsSettings_, &why);
+    ASSERT_TRUE(settings) << why;
+    engine::InstallAdNetwork(std::make_unique<engine::LocalAdNetwork>(*settings));
+  }
   RegisterGameScenes(engine_->scenes());
 }
 

@@ -2,6 +2,7 @@
 
 #include <memory>
 #include <optional>
+#include <string>
 
 #include <gtest/gtest.h>
 
@@ -29,6 +30,8 @@ class GameFixture : public ::testing::Test {
   std::unique_ptr<engine::HeadlessPlatform> platform_;
   std::unique_ptr<engine::Engine> engine_;
   std::uint64_t seed_ = 11;
+  // Settings of the local ad network in the command line's form; empty keeps the defaults.
+  std::string adsSettings_;
 };
 
 }  // namespace testing_support

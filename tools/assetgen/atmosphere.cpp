@@ -3,7 +3,6 @@
 #include "noise.h"
 
 #include <cmath>
-#include <cstdio>
 
 void sky(Scene& s, std::initializer_list<GradientStop> stops) {
     for (int y = 0; y < s.h; ++y) {
@@ -224,9 +223,7 @@ void glitter(Scene& s, float x0, float horizon, float yEnd, float width, Color c
     });
 }
 
-#include <chrono>
 void finishScene(Scene& s, uint32_t seed) {
-    auto t0 = std::chrono::steady_clock::now();
     // A slight wobble of every edge and a faint, slowly turning stroke texture give the flat
     // vector shapes a hand-painted feel.
     const Image src = s.art;
@@ -254,5 +251,4 @@ void finishScene(Scene& s, uint32_t seed) {
             q.b *= vig;
         }
     }
-    std::fprintf(stderr, "finish %.3f ", std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count());
 }

@@ -138,21 +138,6 @@ Image cardBack() {
 
 }  // namespace
 
-Color hsv(float h, float s, float v) {
-    h = std::fmod(h, 1.0f) * 6;
-    int i = int(h);
-    float f = h - float(i);
-    float p = v * (1 - s), q = v * (1 - s * f), t = v * (1 - s * (1 - f));
-    switch (i % 6) {
-    case 0: return {v, t, p};
-    case 1: return {q, v, p};
-    case 2: return {p, v, t};
-    case 3: return {p, q, v};
-    case 4: return {t, p, v};
-    default: return {v, p, q};
-    }
-}
-
 void generateCards(const fs::path& out) {
     const int rows = (kSymbolCount + kColumns - 1) / kColumns;
     Image sheet(kPadding + kColumns * (kCardW + kPadding), kPadding + rows * (kCardH + kPadding));

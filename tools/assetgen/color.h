@@ -57,3 +57,19 @@ Color gradient(const Stops& stops, float t) {
     }
     return prev->c;
 }
+
+// h, s, v in 0..1.
+inline Color hsv(float h, float s, float v) {
+    h = (h - float(int(h))) * 6;
+    int i = int(h);
+    float f = h - float(i);
+    float p = v * (1 - s), q = v * (1 - s * f), t = v * (1 - s * (1 - f));
+    switch (i % 6) {
+    case 0: return {v, t, p};
+    case 1: return {q, v, p};
+    case 2: return {p, v, t};
+    case 3: return {p, q, v};
+    case 4: return {t, p, v};
+    default: return {v, p, q};
+    }
+}

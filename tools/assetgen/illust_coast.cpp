@@ -232,30 +232,35 @@ void illust105(Scene& s) {
     ridge(s, {0.3f}, [&](float x) { return hz - 40 * std::exp(-std::pow((x - W * 0.18f) / 60, 2.0f)) - 3; },
           [&](float, float, float, float) { return hex(0x1a2748); }, hz + 2);
     water(s, {hz, H, hex(0x34507e), hex(0x081430), 0.7f, 1.1f, 33});
-    // Rolling swells, larger as they come closer; moonlight catches their crests.
-    for (int i = 0; i < 6; ++i) {
-        float t = float(i) / 5.0f;
-        float base = lerp(hz + 70, H * 0.95f, t * t * 0.6f + t * 0.4f);
-        float amp = lerp(5, 60, t * t);
-        float wl = lerp(110, 460, t);
+    // Rolling swells, larger as they come closer; moonlight catches their crests. Each swell
+    // rises and dies away along its length so the rows do not read as stripes.
+    const int rows = 8;
+    for (int i = 0; i < rows; ++i) {
+        float t = float(i) / float(rows - 1);
+        float base = lerp(hz + 60, H * 0.97f, t * t * 0.55f + t * 0.45f);
+        float next = lerp(hz + 60, H * 0.97f, std::min(1.0f, t + 1.0f / float(rows - 1)) * 0.45f +
+                                                  std::pow(std::min(1.0f, t + 1.0f / float(rows - 1)), 2.0f) * 0.55f);
+        float amp = lerp(5, 70, t * t);
+        float wl = lerp(140, 520, t) * (0.8f + 0.4f * hashUnit(i, 0, 305));
         uint32_t seed = 300 + uint32_t(i);
         auto crest = [&](float x) {
-            float ph = x / wl * 2 * kPi + float(i) * 1.7f;
-            float swell = 0.55f + 0.9f * fbm1(x / 260, 2, seed + 7);
-            float wave = std::pow(0.5f + 0.5f * std::sin(ph), 1.8f) * swell;
-            return base - amp * wave - amp * 0.3f * (fbm1(x / (wl * 0.35f), 3, seed) - 0.5f);
+            float ph = x / wl * 2 * kPi + float(i) * 2.3f;
+            float swell = std::pow(fbm1(x / (wl * 1.3f), 2, seed + 7), 1.5f) * 1.8f;
+            float wave = std::pow(0.5f + 0.5f * std::sin(ph + 0.6f * std::sin(ph)), 2.0f) * swell;
+            return base - amp * wave - amp * 0.25f * (fbm1(x / (wl * 0.3f), 3, seed) - 0.5f);
         };
-        ridge(s, {0.45f + 0.1f * t, 0.93f, 0.8f}, crest, [&](float x, float y, float below, float) {
-            float path = std::exp(-std::pow((x - moon.x) / (90 + 160 * t), 2.0f));
-            Color deep = mix(hex(0x13254e), hex(0x050c22), t * 0.8f + smoothstep(0, amp * 2 + 60, below) * 0.4f);
-            float sheen = std::exp(-below / (amp * 0.45f + 6)) * (0.45f + 0.9f * path);
-            Color c = mix(deep, hex(0x6f8fc8), clamp01(sheen));
-            float patch = smoothstep(0.5f, 0.65f, fbm1(x / 70, 3, seed + 3));
+        ridge(s, {0.45f + 0.1f * t, 0.9f, 0.8f}, crest, [&](float x, float y, float below, float) {
+            float path = std::exp(-std::pow((x - moon.x) / (80 + 180 * t), 2.0f));
+            Color deep = mix(hex(0x172a56), hex(0x060d26), t * 0.7f + smoothstep(0, amp * 2 + 60, below) * 0.4f);
+            float sheen = std::exp(-below / (amp * 0.5f + 6)) * (0.35f + 1.0f * path);
+            Color c = mix(deep, hex(0x7a9ad0), clamp01(sheen));
+            float tall = smoothstep(amp * 0.35f, amp * 0.7f, base - crest(x));
+            float patch = smoothstep(0.55f, 0.7f, fbm1(x / 60, 3, seed + 3)) * tall;
             float foam = (1 - smoothstep(0, 2.5f + amp * 0.06f, below)) * patch;
             foam += (1 - smoothstep(0, amp * 0.5f + 4, below)) * patch * smoothstep(0.55f, 0.8f, fbm2(x / 6, y / 14, 3, seed)) * 0.6f;
             c = mix(c, hex(0xd4e0f6), clamp01(foam) * 0.85f);
             return c * (0.94f + 0.12f * fbm2(x / 80, y / 5, 3, seed + 1));
-        }, base + 260);
+        }, i < rows - 1 ? next + 2 : 1e9f);
     }
     glitter(s, moon.x, hz, H, 50, hex(0xdfe8ff), 0.8f, 51);
     finishScene(s, 105);

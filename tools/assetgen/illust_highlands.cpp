@@ -132,10 +132,11 @@ void illust203(Scene& s) {
     Peaks main{H * 0.56f, 470, 260, 2037};
     ridge(s, {0.45f}, [&](float x) { return main.height(x) + 60 * std::pow((x - W * 0.5f) / W, 2.0f) * 4; },
           [&](float x, float y, float below, float) {
-              return mountainFace(main, x, y, below, H * 0.44f, hex(0x3e4258), hex(0x8a8480), hex(0x8aa0cc),
-                                  hex(0xffffff));
+              Color c = mountainFace(main, x, y, below, H * 0.5f, hex(0x46507a), hex(0xa8a8b8), hex(0x8aa0cc),
+                                     hex(0xffffff));
+              return mix(c, hex(0xc8d8ec), 0.25f * smoothstep(H * 0.45f, H * 0.7f, y));
           }, H * 0.74f);
-    mistBand(s, H * 0.52f, H * 0.66f, hex(0xdce8f4), 0.5f, 2038);
+    mistBand(s, H * 0.55f, H * 0.72f, hex(0xdce8f4), 0.4f, 2038);
     // Snowy pine forest on the lower slopes.
     auto slope = [&](float x) { return H * 0.7f - 50 * fbm1(x / 200, 3, 2039) + (x - W * 0.5f) * 0.12f; };
     ridge(s, {0.7f}, slope, [&](float x, float y, float below, float) {

@@ -4,7 +4,6 @@
 #include "sdf.h"
 
 #include <array>
-#include <chrono>
 #include <cstdio>
 #include <string>
 
@@ -31,12 +30,14 @@ Image chapterLockCard(const Image& silhouette) {
     const V2 c{kThumbW * 0.5f, kThumbH * 0.46f};
     auto mark = [&](float x, float y) {
         V2 p{x - c.x, y - c.y};
-        float r = 46, t = 15;
-        float ring = std::fabs(sdCircle(p - V2{0, -40}, r)) - t;
-        // Keep only the hook of the ring: the top and the right side, ending at the stem.
-        V2 q = p - V2{0, -40};
-        float hook = (q.y > 0 && q.x < 14) ? 1e9f : ring;
-        float stem = sdCapsule(p, {0, 8}, {0, 36}, t);
+        const V2 hub{0, -40};
+        const float r = 46, t = 15, a0 = -1.6f, a1 = 2.75f;
+        // The hook: an arc over the top from the left round to the lower right, measured from up, clockwise.
+        V2 q = p - hub;
+        float a = std::atan2(q.x, -q.y);
+        V2 start = hub + V2{std::sin(a0) * r, -std::cos(a0) * r}, end = hub + V2{std::sin(a1) * r, -std::cos(a1) * r};
+        float hook = (a >= a0 && a <= a1) ? std::fabs(length(q) - r) - t : std::min(length(p - start), length(p - end)) - t;
+        float stem = std::min(sdCapsule(p, end, {0, 22}, t), sdCapsule(p, {0, 22}, {0, 38}, t));
         float dot = sdCircle(p - V2{0, 86}, t * 1.15f);
         return std::min(std::min(hook, stem), dot);
     };
@@ -52,23 +53,22 @@ Image chapterLockCard(const Image& silhouette) {
     return card;
 }
 
-// A dimmed band of the illustration's sky and horizon, blurred soft by resampling down and back up.
+// A dimmed, softly blurred band of the illustration's sky and horizon, for text to sit on.
 Image chapterBanner(const Image& art) {
     const int bw = 720, bh = 400;
-    Image band(bw, bh);
-    int top = int(kHeight * 0.28f);
-    for (int y = 0; y < bh; ++y)
-        for (int x = 0; x < bw; ++x) band.at(x, y) = art.at(x, std::min(kHeight - 1, top + y * 2));
-    Image soft = resizeArea(resizeArea(band, bw / 8, bh / 8), bw, bh);
+    const float top = kHeight * 0.5f - bh * 0.6f;
+    Image small = resizeArea(art, kWidth / 6, kHeight / 6);
+    Image banner(bw, bh);
     for (int y = 0; y < bh; ++y) {
         float v = (float(y) + 0.5f) / float(bh);
-        float dim = 0.55f - 0.15f * v;
+        float dim = 0.62f - 0.22f * v;
         for (int x = 0; x < bw; ++x) {
-            Pixel& p = soft.at(x, y);
-            p = {p.r * dim, p.g * dim, p.b * dim, 1};
+            float sx = (float(x) + 0.5f) / 6.0f, sy = (top + float(y) + 0.5f) / 6.0f;
+            Color c = small.sample(sx, sy) * dim;
+            banner.at(x, y) = {c.r, c.g, c.b, 1};
         }
     }
-    return soft;
+    return banner;
 }
 
 }  // namespace
@@ -77,21 +77,18 @@ void generateIllustrations(const fs::path& out, int onlyId) {
     for (const Entry& e : kIllustrations) {
         if (onlyId != 0 && e.id != onlyId) continue;
         Scene s(kWidth, kHeight);
-        auto t0 = std::chrono::steady_clock::now();
         e.paint(s);
-        auto t1 = std::chrono::steady_clock::now();
         std::string name = "illust_" + std::to_string(e.id);
         writePng(out / "Images/Illust" / (name + ".png"), s.art);
         writePng(out / "Images/Illust" / (name + "_lock.png"), s.shade);
         writePng(out / "Images/Thumbnail" / ("thumbnail_" + name + ".png"), resizeArea(s.art, kThumbW, kThumbH));
         writePng(out / "Images/Thumbnail" / ("thumbnail_" + name + "_lock.png"), resizeArea(s.shade, kThumbW, kThumbH));
-        auto t2 = std::chrono::steady_clock::now();
-        std::fprintf(stderr, "%d paint %.3f write %.3f\n", e.id, std::chrono::duration<double>(t1 - t0).count(), std::chrono::duration<double>(t2 - t1).count());
         if (e.id % 100 == 1) {
-            std::string chapter = "0" + std::to_string(e.id / 100);
-            writePng(out / "Images/Thumbnail" / ("thumbnail_chapter_" + chapter + "_lock.png"),
+            char chapter[16];
+            std::snprintf(chapter, sizeof chapter, "%02d", e.id / 100);
+            writePng(out / "Images/Thumbnail" / ("thumbnail_chapter_" + std::string(chapter) + "_lock.png"),
                      chapterLockCard(s.shade));
-            writePng(out / "Images/backgrounds" / ("background_" + chapter + ".png"), chapterBanner(s.art));
+            writePng(out / "Images/backgrounds" / ("background_" + std::string(chapter) + ".png"), chapterBanner(s.art));
         }
     }
 }

@@ -7,23 +7,6 @@
 
 // Surface textures for painted landscapes.
 
-// Lambert shading of a noise height field: gives rock and snow a faceted, lit look.
-// light is a direction (x right, y down, z towards the viewer), not necessarily normalised.
-inline float bumpLight(float x, float y, float scale, uint32_t seed, float lx, float ly, float lz, float strength = 1.0f) {
-    float e = 0.35f;
-    float u = x / scale, v = y / scale;
-    float n = fbm2(u, v, 4, seed);
-    float gx = (fbm2(u + e, v, 4, seed) - n) / e;
-    float gy = (fbm2(u, v + e, 4, seed) - n) / e;
-    float nx = -gx * strength, ny = -gy * strength, nz = 1.0f;
-    float inv = 1 / std::sqrt(nx * nx + ny * ny + nz * nz);
-    float linv = 1 / std::sqrt(lx * lx + ly * ly + lz * lz);
-    return clamp01((nx * lx + ny * ly + nz * lz) * inv * linv);
-}
-
-// Horizontal layers in a rock face, broken up by noise.
-inline float strata(float x, float y, uint32_t seed) { return fbm2(x / 260, y / 14, 4, seed); }
-
 // A weathered cliff face: vertical erosion facets, horizontal bedding lines and fine grit.
 // light is 0..1 from the overall form (e.g. how much the face turns towards the sun).
 inline Color cliffRock(float x, float y, float light, uint32_t seed, Color shadow, Color lit) {

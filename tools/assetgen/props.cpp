@@ -143,7 +143,7 @@ void palmTree(Scene& s, V2 base, float height, float lean, Color col, const Look
             float r;
         };
         std::vector<Blade> blades;
-        const int n = int(len / 6);
+        const int n = int(len / 8);
         V2 prev = crown;
         for (int i = 1; i <= n; ++i) {
             float t = float(i) / float(n);
@@ -158,7 +158,7 @@ void palmTree(Scene& s, V2 base, float height, float lean, Color col, const Look
                 d = d + V2{0, 0.3f};
                 d = d * (1 / length(d));
                 float jitter = 0.85f + 0.3f * hashUnit(i, int(side), seed + uint32_t(f));
-                blades.push_back({p, p + d * (w * jitter), 1.3f});
+                blades.push_back({p, p + d * (w * jitter), 2.1f});
             }
             prev = p;
         }

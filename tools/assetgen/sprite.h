@@ -43,5 +43,3 @@ template <class Dist>
 void fillShape(Image& img, Color c, Dist&& dist) {
     paintShape(img, Bounds{}, dist, [c](V2) { return c; });
 }
-
-Color hsv(float h, float s, float v);

@@ -47,6 +47,12 @@ void addNote(Samples& out, float start, float freq, float length, float gain, co
     const int count = int(longest * kSampleRate) + 1;
     const double dt = 1.0 / kSampleRate;
     std::vector<double> phase(v.partials.size(), 0.0);
+    // Each partial's exponential decay as a running product instead of an exp() per sample.
+    std::vector<float> level(v.partials.size()), fall(v.partials.size());
+    for (size_t k = 0; k < v.partials.size(); ++k) {
+        level[k] = v.partials[k].gain;
+        fall[k] = v.partials[k].decay > 0 ? std::exp(-1.0f / (v.partials[k].decay * kSampleRate)) : 1.0f;
+    }
     for (int i = 0; i < count; ++i) {
         int idx = first + i;
         if (idx >= n) {
@@ -57,19 +63,16 @@ void addNote(Samples& out, float start, float freq, float length, float gain, co
         float env = v.attack > 0 ? std::min(1.0f, t / v.attack) : 1.0f;
         env = env * env * (3 - 2 * env);
         if (t > length) env *= std::max(0.0f, 1.0f - (t - length) / v.release);
-        if (env <= 0) continue;
         float bend = 1.0f;
         if (v.vibratoDepth > 0) {
             float depth = v.vibratoDepth * std::min(1.0f, t / 0.4f);
-            bend = std::pow(2.0f, depth * sine(t * v.vibratoHz) / 12.0f);
+            bend = std::exp2(depth * sine(t * v.vibratoHz) / 12.0f);
         }
         float sum = 0;
         for (size_t k = 0; k < v.partials.size(); ++k) {
-            const Partial& p = v.partials[k];
-            phase[k] += double(freq * p.ratio * bend) * dt;
-            float a = p.gain;
-            if (p.decay > 0) a *= std::exp(-t / p.decay);
-            sum += a * sine(phase[k]);
+            phase[k] += double(freq * v.partials[k].ratio * bend) * dt;
+            sum += level[k] * sine(phase[k]);
+            level[k] *= fall[k];
         }
         out[size_t(idx)] += sum * env * gain;
     }

@@ -20,16 +20,16 @@ struct RegionCase {
 };
 void PrintTo(const RegionCase& c, std::ostream* os) { *os << '"' << c.culture << '"'; }
 
-class RegionOfCultureTable : public ::testing::TestWithParam<RegionCase> {};
+class ConsentRegionOfCulture : public ::testing::TestWithParam<RegionCase> {};
 
-TEST_P(RegionOfCultureTable, TakesTheRegionSubtag) {
+TEST_P(ConsentRegionOfCulture, TakesTheRegionSubtag) {
   const RegionCase& c = GetParam();
   EXPECT_EQ(engine::RegionOfCulture(c.culture), c.region)
       << "expected region \"" << c.region << "\" for \"" << c.culture << "\", got \""
       << engine::RegionOfCulture(c.culture) << "\"";
 }
 
-INSTANTIATE_TEST_SUITE_P(Cultures, RegionOfCultureTable,
+INSTANTIATE_TEST_SUITE_P(Cultures, ConsentRegionOfCulture,
                          ::testing::Values(RegionCase{"de-DE", "DE"}, RegionCase{"en-GB", "GB"},
                                            RegionCase{"de-CH", "CH"}, RegionCase{"ko-KR", "KR"},
                                            RegionCase{"ko", ""}, RegionCase{"", ""}, RegionCase{"en_gb", "GB"},
@@ -123,6 +123,17 @@ TEST_P(ConsentAnswerTable, AnswerCompletesConsentAndIsRemembered) {
 
 INSTANTIATE_TEST_SUITE_P(Answers, ConsentAnswerTable,
                          ::testing::Values(AnswerCase{"Accept", "granted"}, AnswerCase{"Decline", "denied"}));
+
+TEST_F(ConsentTest, OneAnswerCompletesEveryInitialisationWaitingForIt) {
+  Start({}, "de-DE");
+  Initialize(engine::AdConsentMode::LocationBased);
+  Frames(1);
+  Initialize(engine::AdConsentMode::LocationBased);
+  Frames(2);
+  EXPECT_EQ(RootsNamed(engine::adviews::kConsentName), 1) << "expected one prompt for both";
+  Tap(std::string(engine::adviews::kConsentName) + "/Panel/Accept");
+  EXPECT_EQ(consent_, (std::vector<std::string>{"granted", "granted"}));
+}
 
 TEST_F(ConsentTest, PromptTakesTheTapsMeantForTheGame) {
   Start({}, "de-DE");

@@ -61,15 +61,15 @@ struct StampCase {
 };
 void PrintTo(const StampCase& c, std::ostream* os) { *os << c.tz; }
 
-class LocalTimestamps : public ::testing::TestWithParam<StampCase> {};
+class AnalyticsTimestamps : public ::testing::TestWithParam<StampCase> {};
 
-TEST_P(LocalTimestamps, CarryTheLocalTimeAndItsOffset) {
+TEST_P(AnalyticsTimestamps, CarryTheLocalTimeAndItsOffset) {
   const StampCase& c = GetParam();
   TimeZone zone(c.tz);
   EXPECT_EQ(engine::FormatLocalTimestamp(kMoment), c.expected);
 }
 
-INSTANTIATE_TEST_SUITE_P(Zones, LocalTimestamps,
+INSTANTIATE_TEST_SUITE_P(Zones, AnalyticsTimestamps,
                          ::testing::Values(StampCase{"UTC0", "2025-03-01T05:05:09.250+00:00"},
                                            StampCase{"XST-9", "2025-03-01T14:05:09.250+09:00"},
                                            StampCase{"YST5", "2025-03-01T00:05:09.250-05:00"},

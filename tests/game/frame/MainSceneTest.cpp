@@ -5,6 +5,7 @@
 #include "frame/MainSceneScript.h"
 #include "play/GameManager.h"
 #include "screens/IngamePanels.h"
+#include "services/ADXManager.h"
 #include "support/GameFixture.h"
 
 namespace {
@@ -108,6 +109,29 @@ TEST_F(MainSceneTest, PausingAndClosingThePauseLeavesTheGameWaitingAndTheBackKey
   EXPECT_TRUE(ingame.gamePausePanelScript->object().activeSelf()) << "back pauses again";
   ingame.gamePausePanelScript->DoOnClickRetry();
   EXPECT_FALSE(hub().onEscape) << "retrying from the pause panel clears the back action";
+}
+
+}  // namespace
+
+namespace {
+
+class NoAdsTest : public MainSceneTest {
+ protected:
+  void SetUp() override { adsSettings_ = "fill=0,latency=0.5"; }
+};
+
+TEST_F(NoAdsTest, ARewardedRequestWithNoAdReadyShowsTheToastAtOnce) {
+  Boot(1);
+  Wait(2);
+  bool rewarded = false;
+  ADXManager::i()->ShowRewardedAd([&] { rewarded = true; },
+                                  [] { MainSceneScript::i()->ShowToast(ADXManager::kNoAdsMessage); });
+  auto& toast = *hub().toastScript;
+  EXPECT_TRUE(toast.object().activeSelf()) << "the toast shows before the request returns";
+  EXPECT_EQ(toast.uiMessage->text, "Currently, there are no ads available. Please try again later.");
+  Wait(3);
+  EXPECT_FALSE(rewarded);
+  EXPECT_FALSE(toast.object().activeSelf());
 }
 
 }  // namespace

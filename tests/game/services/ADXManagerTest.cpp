@@ -14,6 +14,7 @@
 #include "engine/core/ui/UiSystem.h"
 #include "engine/services/AdNetwork.h"
 #include "engine/services/AdViews.h"
+#include "engine/services/HouseAds.h"
 #include "engine/services/Services.h"
 #include "FakeAdNetwork.h"
 #include "services/ServicesConfig.h"
@@ -31,6 +32,11 @@ constexpr const char* kConfig = R"({
     "rewardedAdUnitId": "dddddddddddddddddddd0003"
   }
 })";
+
+std::string ReadShipped(const std::string& relative) {
+  std::ifstream in(std::string(VEYRIN_SOURCE_DIR) + "/" + relative);
+  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
 
 // Collects engine log lines for the test's duration.
 class LogCapture {
@@ -51,7 +57,7 @@ class LogCapture {
   engine::LogSink previous_;
 };
 
-class ADXManagerTest : public testing_support::EngineTest {
+class AdManagerTest : public testing_support::EngineTest {
  protected:
   void SetUp() override {
     data_.Write("assets/Config/services.json", kConfig);
@@ -74,7 +80,7 @@ class ADXManagerTest : public testing_support::EngineTest {
   ADXManager* manager_ = nullptr;
 };
 
-TEST_F(ADXManagerTest, TakesTheFourIdsFromTheServicesConfiguration) {
+TEST_F(AdManagerTest, TakesTheFourIdsFromTheServicesConfiguration) {
   EXPECT_EQ(manager_->configError(), "");
   EXPECT_EQ(manager_->ADX_APP_ID, "00112233445566778899aabb");
   EXPECT_EQ(manager_->adxBannerAdUnitId, "bbbbbbbbbbbbbbbbbbbb0001");
@@ -82,9 +88,8 @@ TEST_F(ADXManagerTest, TakesTheFourIdsFromTheServicesConfiguration) {
   EXPECT_EQ(manager_->adxRewardedAdUnitId, "dddddddddddddddddddd0003");
 }
 
-TEST_F(ADXManagerTest, ShippedConfigurationHoldsFourDistinctValidIds) {
-  std::ifstream in(std::string(VEYRIN_SOURCE_DIR) + "/assets/Config/services.json");
-  std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+TEST_F(AdManagerTest, ShippedConfigurationHoldsFourDistinctValidIds) {
+  const std::string text = ReadShipped("assets/Config/services.json");
   ASSERT_FALSE(text.empty()) << "expected the shipped assets/Config/services.json, got nothing";
   std::string error;
   auto config = ParseServicesConfig(text, &error);
@@ -96,7 +101,18 @@ TEST_F(ADXManagerTest, ShippedConfigurationHoldsFourDistinctValidIds) {
       EXPECT_NE(ids[a], ids[b]) << "expected distinct ids, got " << ids[a] << " twice";
 }
 
-TEST_F(ADXManagerTest, InitalizeAsksForTheLocationBasedPromptAndWaitsForConsent) {
+TEST(ShippedHouseAds, ParseAndPromoteTheGamesChapters) {
+  const std::string text = ReadShipped("assets/Config/house_ads.json");
+  ASSERT_FALSE(text.empty()) << "expected the shipped assets/Config/house_ads.json, got nothing";
+  std::string error;
+  auto ads = engine::ParseHouseAds(text, &error);
+  ASSERT_TRUE(ads) << "expected the shipped house ads to parse, got: " << error;
+  for (auto& ad : *ads)
+    EXPECT_EQ(ad.image.rfind("Images/Thumbnail/thumbnail_illust_", 0), 0u)
+        << "expected a thumbnail of the game's own, got \"" << ad.image << "\"";
+}
+
+TEST_F(AdManagerTest, InitalizeAsksForTheLocationBasedPromptAndWaitsForConsent) {
   manager_->Initalize();
   EXPECT_EQ(network_->initializeCalls, 1);
   EXPECT_FALSE(network_->loggingEnabled) << "expected the SDK's logging to be switched off";
@@ -110,7 +126,7 @@ TEST_F(ADXManagerTest, InitalizeAsksForTheLocationBasedPromptAndWaitsForConsent)
       << network_->rewardeds.size() << " rewarded";
 }
 
-TEST_F(ADXManagerTest, ConsentCompletionLoadsOneInterstitialAndOneRewarded) {
+TEST_F(AdManagerTest, ConsentCompletionLoadsOneInterstitialAndOneRewarded) {
   Consent();
   EXPECT_TRUE(manager_->isInitalize());
   ASSERT_EQ(network_->interstitials.size(), 1u);
@@ -123,7 +139,7 @@ TEST_F(ADXManagerTest, ConsentCompletionLoadsOneInterstitialAndOneRewarded) {
   EXPECT_EQ(rewarded().onEarnedReward.subscriberCount(), 1);
 }
 
-TEST_F(ADXManagerTest, BeforeConsentEveryRequestReturnsAtOnce) {
+TEST_F(AdManagerTest, BeforeConsentEveryRequestReturnsAtOnce) {
   manager_->LoadBannerAd();
   manager_->LoadInterstitialAd();
   manager_->LoadRewardedAd();
@@ -143,10 +159,10 @@ struct NothingLoadedCase {
 };
 void PrintTo(const NothingLoadedCase& c, std::ostream* os) { *os << c.name; }
 
-class ShowRewardedWithNothingLoaded : public ADXManagerTest,
+class AdManagerShowRewardedWithNothingLoaded : public AdManagerTest,
                                       public ::testing::WithParamInterface<NothingLoadedCase> {};
 
-TEST_P(ShowRewardedWithNothingLoaded, FailsBeforeReturningAndRequestsLoads) {
+TEST_P(AdManagerShowRewardedWithNothingLoaded, FailsBeforeReturningAndRequestsLoads) {
   const NothingLoadedCase& c = GetParam();
   Consent();
   interstitial().loaded = c.interstitialLoaded;
@@ -169,12 +185,12 @@ TEST_P(ShowRewardedWithNothingLoaded, FailsBeforeReturningAndRequestsLoads) {
   EXPECT_EQ(rewards, 0);
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, ShowRewardedWithNothingLoaded,
+INSTANTIATE_TEST_SUITE_P(Cases, AdManagerShowRewardedWithNothingLoaded,
                          ::testing::Values(NothingLoadedCase{"InterstitialMissing", false, 2},
                                            NothingLoadedCase{"InterstitialReady", true, 1}),
                          [](const auto& info) { return std::string(info.param.name); });
 
-TEST_F(ADXManagerTest, ShowRewardedAdWithALoadedAdShowsItAndKeepsTheReward) {
+TEST_F(AdManagerTest, ShowRewardedAdWithALoadedAdShowsItAndKeepsTheReward) {
   Consent();
   rewarded().loaded = true;
   int failed = 0, rewards = 0;
@@ -186,7 +202,7 @@ TEST_F(ADXManagerTest, ShowRewardedAdWithALoadedAdShowsItAndKeepsTheReward) {
   EXPECT_EQ(rewards, 0) << "expected no reward before the SDK reports one";
 }
 
-TEST_F(ADXManagerTest, RewardReachesOnRewardOnlyInTheFrameStepAndOnlyOnce) {
+TEST_F(AdManagerTest, RewardReachesOnRewardOnlyInTheFrameStepAndOnlyOnce) {
   Consent();
   rewarded().loaded = true;
   int rewards = 0;
@@ -203,7 +219,7 @@ TEST_F(ADXManagerTest, RewardReachesOnRewardOnlyInTheFrameStepAndOnlyOnce) {
   EXPECT_EQ(rewards, 1) << "expected one reward per showing, got " << rewards;
 }
 
-TEST_F(ADXManagerTest, ShowRewardedAdBeforeTheFrameStepDropsAReportedReward) {
+TEST_F(AdManagerTest, ShowRewardedAdBeforeTheFrameStepDropsAReportedReward) {
   Consent();
   rewarded().loaded = true;
   int firstRewards = 0, secondRewards = 0, failed = 0;
@@ -216,14 +232,14 @@ TEST_F(ADXManagerTest, ShowRewardedAdBeforeTheFrameStepDropsAReportedReward) {
   EXPECT_EQ(failed, 1) << "expected the second request to find nothing loaded";
 }
 
-TEST_F(ADXManagerTest, RewardWithoutAStoredActionWaitsAndRunsNothing) {
+TEST_F(AdManagerTest, RewardWithoutAStoredActionWaitsAndRunsNothing) {
   Consent();
   manager_->RewardedAd_OnRewardedAdEarnedReward();
   Frames(2);
   EXPECT_TRUE(manager_->isEarnedReward) << "expected the flag to stay while no action is stored";
 }
 
-TEST_F(ADXManagerTest, AdThatFailsToShowCallsNeitherAction) {
+TEST_F(AdManagerTest, AdThatFailsToShowCallsNeitherAction) {
   Consent();
   rewarded().loaded = true;
   int failed = 0, rewards = 0;
@@ -234,7 +250,7 @@ TEST_F(ADXManagerTest, AdThatFailsToShowCallsNeitherAction) {
   EXPECT_EQ(failed, 0);
 }
 
-TEST_F(ADXManagerTest, LoadBannerAdTwiceLeavesExactlyOneBanner) {
+TEST_F(AdManagerTest, LoadBannerAdTwiceLeavesExactlyOneBanner) {
   Consent();
   manager_->LoadBannerAd();
   manager_->LoadBannerAd();
@@ -253,7 +269,7 @@ TEST_F(ADXManagerTest, LoadBannerAdTwiceLeavesExactlyOneBanner) {
             3);
 }
 
-TEST_F(ADXManagerTest, ClosingAnInterstitialLoadsTheNextOne) {
+TEST_F(AdManagerTest, ClosingAnInterstitialLoadsTheNextOne) {
   Consent();
   interstitial().loaded = true;
   manager_->ShowInterstitialAd();
@@ -264,7 +280,7 @@ TEST_F(ADXManagerTest, ClosingAnInterstitialLoadsTheNextOne) {
   EXPECT_EQ(network_->interstitials.size(), 1u) << "expected the interstitial object to be reused";
 }
 
-TEST_F(ADXManagerTest, ClosingARewardedLoadsTheNextOne) {
+TEST_F(AdManagerTest, ClosingARewardedLoadsTheNextOne) {
   Consent();
   rewarded().loaded = true;
   manager_->ShowRewardedAd([] {}, [] {});
@@ -273,7 +289,7 @@ TEST_F(ADXManagerTest, ClosingARewardedLoadsTheNextOne) {
   EXPECT_EQ(network_->rewardeds.size(), 1u) << "expected the rewarded object to be reused";
 }
 
-TEST_F(ADXManagerTest, FailedLoadsAreNotRetriedUntilTheNextRequest) {
+TEST_F(AdManagerTest, FailedLoadsAreNotRetriedUntilTheNextRequest) {
   Consent();
   interstitial().onAdFailedToLoad.Invoke(3);
   rewarded().onAdFailedToLoad.Invoke(3);
@@ -285,12 +301,12 @@ TEST_F(ADXManagerTest, FailedLoadsAreNotRetriedUntilTheNextRequest) {
   EXPECT_EQ(interstitial().shows, 0);
 }
 
-class ADXManagerConfigFaultTest : public testing_support::EngineTest {
+class AdManagerConfigFaultTest : public testing_support::EngineTest {
  protected:
   void SetUp() override {}
 };
 
-TEST_F(ADXManagerConfigFaultTest, MissingConfigurationIsReportedAndTheGameRunsWithoutAds) {
+TEST_F(AdManagerConfigFaultTest, MissingConfigurationIsReportedAndTheGameRunsWithoutAds) {
   EngineTest::SetUp();
   LogCapture log;
   auto fake = std::make_unique<FakeAdNetwork>();
@@ -320,9 +336,9 @@ struct ConfigCase {
 };
 void PrintTo(const ConfigCase& c, std::ostream* os) { *os << c.name; }
 
-class ServicesConfigFaults : public ::testing::TestWithParam<ConfigCase> {};
+class AdServicesConfigFaults : public ::testing::TestWithParam<ConfigCase> {};
 
-TEST_P(ServicesConfigFaults, NameTheFileAndTheFault) {
+TEST_P(AdServicesConfigFaults, NameTheFileAndTheFault) {
   const ConfigCase& c = GetParam();
   std::string error;
   auto config = ParseServicesConfig(c.text, &error);
@@ -332,7 +348,7 @@ TEST_P(ServicesConfigFaults, NameTheFileAndTheFault) {
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    Cases, ServicesConfigFaults,
+    Cases, AdServicesConfigFaults,
     ::testing::Values(
         ConfigCase{"NotJson", "{ads:", "not valid JSON"}, ConfigCase{"NotAnObject", "[1]", "expected a JSON object"},
         ConfigCase{"NoAds", "{}", "\"ads\" is missing"}, ConfigCase{"AdsNotObject", R"({"ads": 3})", "must be an object"},
@@ -345,17 +361,18 @@ INSTANTIATE_TEST_SUITE_P(
         ConfigCase{"IdUpperCase", R"({"ads": {"appId": "00112233445566778899AABB"}})", "not all of them 0-9 or a-f"}),
     [](const auto& info) { return std::string(info.param.name); });
 
-TEST(ServicesConfigFaultText, NeverRepeatsTheIdItRejects) {
+TEST(AdServicesConfigFaultText, NeverRepeatsTheIdItRejects) {
   std::string error;
   ParseServicesConfig(R"({"ads": {"appId": "00112233445566778899AABB"}})", &error);
   EXPECT_EQ(error.find("AABB"), std::string::npos) << "expected the id to stay out of the error, got: " << error;
 }
 
 // The manager on the local house-ad network, with the player tapping the overlays.
-class ADXManagerOnLocalNetworkTest : public testing_support::EngineTest {
+class AdManagerOnLocalNetworkTest : public testing_support::EngineTest {
  protected:
   void Start(engine::AdNetworkSettings settings, const char* culture = "en-US") {
     data_.Write("assets/Config/services.json", kConfig);
+    data_.Write("assets/Config/house_ads.json", ReadShipped("assets/Config/house_ads.json"));
     EngineTest::SetUp();
     engine_->application().SetCulture(culture);
     engine::InstallAdNetwork(std::make_unique<engine::LocalAdNetwork>(settings));
@@ -380,7 +397,7 @@ class ADXManagerOnLocalNetworkTest : public testing_support::EngineTest {
   ADXManager* manager_ = nullptr;
 };
 
-TEST_F(ADXManagerOnLocalNetworkTest, RewardedAdPaysInTheFrameStepAfterTheCountdownAndTheNextOneLoads) {
+TEST_F(AdManagerOnLocalNetworkTest, RewardedAdPaysInTheFrameStepAfterTheCountdownAndTheNextOneLoads) {
   engine::AdNetworkSettings settings;
   settings.latencySeconds = 0.5f;
   settings.rewardSeconds = 5;
@@ -408,7 +425,7 @@ TEST_F(ADXManagerOnLocalNetworkTest, RewardedAdPaysInTheFrameStepAfterTheCountdo
   EXPECT_EQ(failed, 0);
 }
 
-TEST_F(ADXManagerOnLocalNetworkTest, ClosingTheRewardedAdEarlyPaysNothing) {
+TEST_F(AdManagerOnLocalNetworkTest, ClosingTheRewardedAdEarlyPaysNothing) {
   Start({});
   manager_->Initalize();
   Frames(2);
@@ -421,7 +438,7 @@ TEST_F(ADXManagerOnLocalNetworkTest, ClosingTheRewardedAdEarlyPaysNothing) {
   EXPECT_EQ(rewards, 0) << "expected no reward for an ad closed during its countdown";
 }
 
-TEST_F(ADXManagerOnLocalNetworkTest, WithoutFillEveryRewardedRequestFails) {
+TEST_F(AdManagerOnLocalNetworkTest, WithoutFillEveryRewardedRequestFails) {
   engine::AdNetworkSettings settings;
   settings.fill = 0;
   Start(settings);
@@ -436,7 +453,7 @@ TEST_F(ADXManagerOnLocalNetworkTest, WithoutFillEveryRewardedRequestFails) {
   }
 }
 
-TEST_F(ADXManagerOnLocalNetworkTest, LoadBannerAdTwiceShowsOneBannerAtTheBottom) {
+TEST_F(AdManagerOnLocalNetworkTest, LoadBannerAdTwiceShowsOneBannerAtTheBottom) {
   Start({});
   manager_->Initalize();
   Frames(2);
@@ -453,7 +470,7 @@ TEST_F(ADXManagerOnLocalNetworkTest, LoadBannerAdTwiceShowsOneBannerAtTheBottom)
   EXPECT_FLOAT_EQ(rect.y + rect.h, 1280) << "expected the banner on the bottom edge";
 }
 
-TEST_F(ADXManagerOnLocalNetworkTest, InAConsentRegionStartUpWaitsForThePlayersAnswer) {
+TEST_F(AdManagerOnLocalNetworkTest, InAConsentRegionStartUpWaitsForThePlayersAnswer) {
   Start({}, "de-DE");
   manager_->Initalize();
   Wait(2);

@@ -35,16 +35,16 @@ struct EventCase {
 };
 void PrintTo(const EventCase& c, std::ostream* os) { *os << c.name; }
 
-class GameEventTable : public ::testing::TestWithParam<EventCase> {};
+class AnalyticsGameEvents : public ::testing::TestWithParam<EventCase> {};
 
-TEST_P(GameEventTable, CarriesItsNameAndWhatItWasGiven) {
+TEST_P(AnalyticsGameEvents, CarriesItsNameAndWhatItWasGiven) {
   const EventCase& c = GetParam();
   const std::string got = c.build().dump();
   EXPECT_EQ(got, c.expected) << "expected " << c.expected << ", got " << got;
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    Events, GameEventTable,
+    Events, AnalyticsGameEvents,
     ::testing::Values(
         EventCase{"StageClear",
                   [] {
