@@ -24,6 +24,13 @@ class Host : public engine::Component {
       co_await engine::NextFrame{};
     }
   }
+  engine::FrameTask EndOfEachFrame() {
+    for (int i = 0; i < 2; ++i) {
+      co_await engine::EndOfFrame{};
+      log.push_back("end " + std::to_string(engine::GameTime().frameCount()) + " after " + std::to_string(frames));
+    }
+  }
+  int frames = 0;
   engine::FrameTask StopsItself() {
     log.push_back("before stop");
     StopAllTasks();
@@ -35,6 +42,11 @@ class Host : public engine::Component {
     co_await engine::NextFrame{};
     throw std::runtime_error("boom");
   }
+};
+
+class CountingHost : public Host {
+ protected:
+  void OnFrame() override { ++frames; }
 };
 
 class FrameTaskTest : public testing_support::EngineTest {
@@ -80,6 +92,14 @@ TEST_F(FrameTaskTest, WaitsFollowScaledTime) {
   EXPECT_EQ(host().log.size(), 1u) << "half speed needs twice the frames";
   Frames(1);
   EXPECT_EQ(host().log.size(), 2u);
+}
+
+TEST_F(FrameTaskTest, EndOfFrameResumesAfterTheFrameStepsOfThatSameFrame) {
+  auto& counting = scene().CreateObject("counting").AddComponent<CountingHost>();
+  counting.StartTask(counting.EndOfEachFrame());
+  Frames(2);
+  EXPECT_EQ(counting.log, (std::vector<std::string>{"end 1 after 1", "end 2 after 2"}))
+      << "each resume comes after that frame's own frame step";
 }
 
 TEST_F(FrameTaskTest, StoppingEndsEveryTaskAndDestroysTheirFrames) {
