@@ -1,9 +1,9 @@
 #include "scenes/SceneKit.h"
 
+#include <algorithm>
+
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
-
-#include <algorithm>
 
 namespace scenekit {
 
