@@ -27,11 +27,13 @@ ScriptRunner::ScriptRunner(engine::Engine& engine, float frameSeconds, std::ostr
 void ScriptRunner::StepFrame() { engine_.Step(frameSeconds_); }
 
 json ScriptRunner::Tap(engine::Vec2 point) {
+  // Named before the frame runs: the tap may destroy what it hit.
   engine::SceneObject* hit = engine_.ui().HitTest(point);
+  json hitPath = hit ? json(hit->Path()) : json(nullptr);
   engine_.ui().Inject({engine::InputKind::PointerDown, point});
   engine_.ui().Inject({engine::InputKind::PointerUp, point});
   StepFrame();
-  return {{"ok", true}, {"hit", hit ? json(hit->Path()) : json(nullptr)}, {"at", {point.x, point.y}}};
+  return {{"ok", true}, {"hit", hitPath}, {"at", {point.x, point.y}}};
 }
 
 json ScriptRunner::Execute(const std::string& line, bool& stop, bool& failed) {

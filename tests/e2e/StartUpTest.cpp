@@ -1,0 +1,50 @@
+#include <gtest/gtest.h>
+
+#include "support/GameProcess.h"
+#include "support/RunGame.h"
+#include "support/TestEngine.h"
+
+namespace {
+
+using testing_support::GameProcess;
+
+bool Loaded(GameProcess& game, const std::string& path) {
+  auto answer = game.Send("dump " + path);
+  return answer.value("ok", false) && answer["tree"]["activeInHierarchy"].get<bool>();
+}
+
+TEST(StartUpTest, WhereConsentIsAskedTheGameWaitsForTheAnswerAndRemembersIt) {
+  testing_support::TempDir data;
+  {
+    GameProcess game({"--culture", "de-DE", "--data-dir", data.path().string()});
+    game.Send("wait 3");
+    EXPECT_FALSE(Loaded(game, "Canvas/Ingame")) << "the start-up waits for the player's answer";
+    auto tap = game.Send("tap AdConsent/Panel/Accept");
+    EXPECT_EQ(tap["hit"], "AdConsent/Panel/Accept");
+    game.Send("wait 1");
+    EXPECT_TRUE(Loaded(game, "Canvas/Ingame"));
+    EXPECT_EQ(game.Send("prefs")["prefs"]["ads.consent"], "granted");
+    game.Send("quit");
+    EXPECT_EQ(game.Finish(), 0) << game.errors();
+  }
+  GameProcess again({"--culture", "de-DE", "--data-dir", data.path().string()});
+  again.Send("wait 2");
+  EXPECT_TRUE(Loaded(again, "Canvas/Ingame")) << "an answered prompt is not shown again";
+  again.Send("quit");
+  EXPECT_EQ(again.Finish(), 0) << again.errors();
+}
+
+TEST(StartUpTest, TheKoreanNoticeStaysForThreeSecondsBeforeTheGameGoesOn) {
+  testing_support::TempDir data;
+  GameProcess game({"--culture", "KO-kr", "--data-dir", data.path().string()});
+  game.Send("wait 1");
+  EXPECT_TRUE(Loaded(game, "Canvas/Notice")) << "the culture test ignores letter case";
+  game.Send("wait 1.9");
+  EXPECT_FALSE(Loaded(game, "Canvas/Ingame"));
+  game.Send("wait 1.5");
+  EXPECT_TRUE(Loaded(game, "Canvas/Ingame"));
+  game.Send("quit");
+  EXPECT_EQ(game.Finish(), 0) << game.errors();
+}
+
+}  // namespace
