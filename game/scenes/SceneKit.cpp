@@ -4,6 +4,7 @@
 
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
+#include "sound/ButtonSfx.h"
 
 namespace scenekit {
 
@@ -45,12 +46,20 @@ engine::Label& AddLabel(engine::SceneObject& object, std::string text, float fon
   return label;
 }
 
+std::shared_ptr<const engine::AudioClip> ClickClip() {
+  auto& store = engine::Resources();
+  auto clip = store.LoadClip("Sounds/sfx-click");
+  if (!clip) engine::LogWarning(store.lastError());
+  return clip;
+}
+
 engine::Button& AddButton(engine::SceneObject& parent, std::string name, engine::RectF rect, std::string caption,
                           engine::Color color, std::function<void()> action) {
   engine::SceneObject& object = Place(parent, std::move(name), rect);
   AddImage(object, "Images/UI/rounded_rect", color);
   auto& button = object.AddComponent<engine::Button>();
   button.AddListener(std::move(action));
+  object.AddComponent<ButtonSfx>().clip = ClickClip();
   engine::SceneObject& text = Fill(object, "Label");
   AddLabel(text, std::move(caption), std::min(40.f, rect.h * 0.42f), engine::Color::White(), true);
   return button;

@@ -4,6 +4,7 @@
 #include <memory>
 #include <string>
 
+#include "engine/core/AudioClip.h"
 #include "engine/core/SceneObject.h"
 #include "engine/core/Types.h"
 #include "engine/core/ui/Widgets.h"
@@ -22,7 +23,9 @@ engine::Image& AddImage(engine::SceneObject& object, const std::string& spritePa
 engine::Label& AddLabel(engine::SceneObject& object, std::string text, float fontSize, engine::Color color,
                         bool bold = false, engine::TextAlign align = engine::TextAlign::Center);
 
-// A tinted rounded button with a centred caption; `action` runs on click.
+// The buttons' click sound.
+std::shared_ptr<const engine::AudioClip> ClickClip();
+// A tinted rounded button with a centred caption and the click sound; `action` runs on click.
 engine::Button& AddButton(engine::SceneObject& parent, std::string name, engine::RectF rect, std::string caption,
                           engine::Color color, std::function<void()> action);
 // A dark full-screen layer that takes every tap beneath a popup or overlay.
