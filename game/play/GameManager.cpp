@@ -301,6 +301,28 @@ void GameManager::ShowAds() {
   if (stageData && ShowsInterstitialAfter(stageData->id)) ADXManager::i()->ShowInterstitialAd();
 }
 
+void GameManager::DeleteRandomCard() {
+  std::vector<CardObject*> candidates;
+  for (auto& card : cardList)
+    if (CardObject* c = card.get(); c && c->object().activeSelf()) candidates.push_back(c);
+  // Normal play never gets here with an empty board; without a card there is nothing to pick.
+  if (candidates.empty()) return;
+  const std::int32_t deleteId = candidates[engine::GameRandom().Range(0, static_cast<int>(candidates.size()))]->id();
+  std::vector<engine::Handle<CardObject>> pair;
+  for (CardObject* c : candidates)
+    if (c->id() == deleteId) pair.emplace_back(c);
+  StartTask(DeleteRandomCardProcess(std::move(pair)), "DeleteRandomCardProcess");
+}
+
+engine::FrameTask GameManager::DeleteRandomCardProcess(std::vector<engine::Handle<CardObject>> cardObjects) {
+  for (auto& card : cardObjects)
+    if (auto* c = card.get()) c->EnableCard();
+  co_await engine::WaitSeconds{1};
+  for (auto& card : cardObjects)
+    if (auto* c = card.get()) c->RemoveCard();
+  CheckGame();
+}
+
 engine::FrameTask GameManager::InvokeAction(std::function<void()> action, float delay) {
   co_await engine::WaitSeconds{delay};
   if (action) action();

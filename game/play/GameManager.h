@@ -77,6 +77,10 @@ class GameManager : public MonoSingleton<GameManager> {
   static bool ShowsInterstitialAfter(std::int32_t stageId);
   static engine::FrameTask InvokeAction(std::function<void()> action, float delay);
 
+  void DeleteRandomCard();
+  engine::FrameTask DeleteRandomCardProcess(std::vector<engine::Handle<CardObject>> cardObjects);
+  void AddTimer() { time += 10; }
+
   void Dump(nlohmann::ordered_json& out) const override;
 
  protected:

@@ -14,7 +14,7 @@ using engine::RectF;
 using engine::SceneObject;
 
 namespace {
-constexpr RectF kBoardArea{10, 250, 700, 910};
+constexpr RectF kBoardArea{10, 338, 700, 822};
 constexpr float kGap = 12;
 constexpr float kCardAspect = 180.f / 240.f;
 

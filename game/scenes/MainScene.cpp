@@ -3,6 +3,7 @@
 #include "engine/core/Engine.h"
 #include "frame/MainSceneScript.h"
 #include "scenes/Board.h"
+#include "scenes/ItemBar.h"
 #include "scenes/SceneKit.h"
 #include "screens/IngamePanels.h"
 #include "screens/MainPanelScript.h"
@@ -122,6 +123,7 @@ IngamePanelScript& BuildIngamePanel(SceneObject& canvas) {
   scenekit::AddImage(root, "", kInk);
   auto& panel = root.AddComponent<IngamePanelScript>();
   BuildBoard(root);
+  BuildItemBar(*root.Find("UIContents"));
   SceneObject& header = *root.Find("UIContents/Header");
   auto& pause = scenekit::AddButton(header, "Pause", {610, 30, 84, 84}, "", kCalm,
                                     Call(Handle<IngamePanelScript>(&panel), &IngamePanelScript::OnClickPause));

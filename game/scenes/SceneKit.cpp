@@ -58,7 +58,7 @@ engine::Button& AddButton(engine::SceneObject& parent, std::string name, engine:
   engine::SceneObject& object = Place(parent, std::move(name), rect);
   AddImage(object, "Images/UI/rounded_rect", color);
   auto& button = object.AddComponent<engine::Button>();
-  button.AddListener(std::move(action));
+  if (action) button.AddListener(std::move(action));
   object.AddComponent<ButtonSfx>().clip = ClickClip();
   engine::SceneObject& text = Fill(object, "Label");
   AddLabel(text, std::move(caption), std::min(40.f, rect.h * 0.42f), engine::Color::White(), true);

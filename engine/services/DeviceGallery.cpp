@@ -1,0 +1,125 @@
+#include "engine/services/DeviceGallery.h"
+
+#include <algorithm>
+#include <array>
+#include <cctype>
+#include <string_view>
+#include <system_error>
+
+#include "engine/core/Component.h"
+#include "engine/core/Engine.h"
+#include "engine/core/Log.h"
+#include "engine/core/Platform.h"
+#include "engine/core/Scene.h"
+#include "engine/core/SceneObject.h"
+
+namespace engine {
+
+namespace fs = std::filesystem;
+
+namespace {
+constexpr int kDenied = 0;
+constexpr int kGranted = 1;
+
+// Keeps the installed gallery among the survivors of scene changes, so it ends with the engine.
+class DeviceGalleryHost : public Component {
+ public:
+  static constexpr const char* kObjectName = "DeviceGallery";
+  std::unique_ptr<IDeviceGallery> gallery;
+};
+
+Handle<DeviceGalleryHost> host;
+
+DeviceGalleryHost& Host() {
+  if (DeviceGalleryHost* live = host.get()) return *live;
+  SceneObject& object = Scenes().persistentScene().CreateObject(DeviceGalleryHost::kObjectName);
+  host = &object.AddComponent<DeviceGalleryHost>();
+  return *host;
+}
+
+bool IsReservedDeviceName(std::string_view name) {
+  std::string stem(name.substr(0, name.find('.')));
+  for (char& c : stem) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+  static constexpr std::array<std::string_view, 4> kPlain{"CON", "PRN", "AUX", "NUL"};
+  if (std::find(kPlain.begin(), kPlain.end(), stem) != kPlain.end()) return true;
+  return stem.size() == 4 && (stem.starts_with("COM") || stem.starts_with("LPT")) && stem[3] >= '1' && stem[3] <= '9';
+}
+}  // namespace
+
+bool LocalDeviceGallery::IsPortableFileName(const std::string& name) {
+  if (name.empty() || name.size() > 200 || name == "." || name == "..") return false;
+  if (name.back() == '.' || name.back() == ' ') return false;
+  for (unsigned char c : name)
+    if (c < 0x20 || c == 0x7f || std::string_view("<>:\"/\\|?*").find(static_cast<char>(c)) != std::string_view::npos)
+      return false;
+  return !IsReservedDeviceName(name);
+}
+
+fs::path LocalDeviceGallery::AlbumFolder(const fs::path& dataDir, const std::string& album) {
+  if (dataDir.empty() || !IsPortableFileName(album)) return {};
+  return dataDir / "Pictures" / album;
+}
+
+GalleryPermission LocalDeviceGallery::CheckPermission() {
+  Prefs& prefs = Engine::Current().prefs();
+  if (prefs.HasKey(kPermissionKey))
+    return prefs.GetInt(kPermissionKey) == kGranted ? GalleryPermission::Granted : GalleryPermission::Denied;
+  return settings_.permission;
+}
+
+GalleryPermission LocalDeviceGallery::RequestPermission() {
+  GalleryPermission answer = CheckPermission();
+  if (answer != GalleryPermission::ShouldAsk) return answer;
+  answer = settings_.playerAllows ? GalleryPermission::Granted : GalleryPermission::Denied;
+  Engine::Current().prefs().SetInt(kPermissionKey, answer == GalleryPermission::Granted ? kGranted : kDenied);
+  return answer;
+}
+
+void LocalDeviceGallery::SaveImageToGallery(const Texture& texture, const std::string& album,
+                                            const std::string& fileName, SaveCompletion onComplete) {
+  if (RequestPermission() != GalleryPermission::Granted) return;
+  auto finish = [&onComplete](bool success, const fs::path& path) {
+    if (onComplete) onComplete(success, path.string());
+  };
+  Engine& engine = Engine::Current();
+  const fs::path folder = AlbumFolder(engine.config().dataDir, album);
+  const std::string name = fileName + ".png";
+  if (folder.empty() || !IsPortableFileName(name)) {
+    LogWarning("device gallery: refused to save \"" + name + "\" into album \"" + album + "\"");
+    return finish(false, {});
+  }
+  Platform* platform = engine.platform();
+  if (!platform) return finish(false, {});
+  std::error_code ec;
+  fs::create_directories(folder, ec);
+  if (ec) {
+    LogWarning("device gallery: cannot create " + folder.string() + ": " + ec.message());
+    return finish(false, {});
+  }
+  const fs::path file = folder / name;
+  // Written beside the target and renamed, so the album never shows a half-written picture.
+  const fs::path partial = folder / ("." + name + ".part");
+  std::string error;
+  if (!platform->codec().WritePng(texture.bitmap(), partial, &error)) {
+    fs::remove(partial, ec);
+    LogWarning("device gallery: cannot write " + file.string() + ": " + error);
+    return finish(false, {});
+  }
+  fs::rename(partial, file, ec);
+  if (ec) {
+    fs::remove(partial, ec);
+    LogWarning("device gallery: cannot write " + file.string());
+    return finish(false, {});
+  }
+  finish(true, file);
+}
+
+IDeviceGallery& DeviceGallery() {
+  DeviceGalleryHost& h = Host();
+  if (!h.gallery) h.gallery = std::make_unique<LocalDeviceGallery>();
+  return *h.gallery;
+}
+
+void InstallDeviceGallery(std::unique_ptr<IDeviceGallery> gallery) { Host().gallery = std::move(gallery); }
+
+}  // namespace engine

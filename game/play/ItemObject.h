@@ -1,0 +1,25 @@
+#pragma once
+
+#include "engine/core/Object.h"
+#include "engine/core/SceneObject.h"
+#include "engine/core/ui/Widgets.h"
+#include "play/ItemType.h"
+
+// An in-game item button: paid for by a rewarded ad, usable once until it is shown again.
+class ItemObject : public engine::Component {
+ public:
+  ITEMTYPE type = ITEMTYPE::SHOWALL;
+  engine::Handle<engine::SceneObject> goAd;
+  engine::Handle<engine::Image> curImage;
+
+  void DoOnClickThis();
+  bool used() const { return useItem; }
+  void Dump(nlohmann::ordered_json& out) const override;
+
+ protected:
+  void OnShow() override;
+
+ private:
+  void Reward();
+  bool useItem = false;
+};

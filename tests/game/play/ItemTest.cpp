@@ -1,0 +1,118 @@
+#include <map>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "frame/MainSceneScript.h"
+#include "play/GameManager.h"
+#include "play/ItemObject.h"
+#include "services/ADXManager.h"
+#include "support/GameFixture.h"
+
+namespace {
+
+class ItemTest : public testing_support::GameFixture {
+ protected:
+  void SetUp() override { adsSettings_ = "reward=0.1"; }
+  GameManager& gm() { return *GameManager::i(); }
+  ItemObject& Item(const char* name) {
+    return *engine_->scenes().FindPath(std::string("Canvas/Ingame/UIContents/Items/") + name)->GetComponent<ItemObject>();
+  }
+  void DealAndWait(int stage) {
+    Boot(stage);
+    Wait(static_cast<float>(gm().stageData->lookTime) + 0.3f);
+  }
+  // Uses the item and lets the rewarded ad count down; the reward arrives in a frame step.
+  void Use(ItemObject& item) {
+    item.DoOnClickThis();
+    Wait(0.2f);
+  }
+  int FaceUp() {
+    int n = 0;
+    for (auto& c : gm().cardList)
+      if (c->faceUp()) ++n;
+    return n;
+  }
+};
+
+TEST_F(ItemTest, ShowAllTurnsEveryCardUpForASecondAndKeepsTheHeldCard) {
+  DealAndWait(1);
+  CardObject* held = gm().cardList[0].get();
+  held->DoOnClickCard();
+  Wait(0.3f);
+  Use(Item("ShowAll"));
+  Wait(0.3f);
+  EXPECT_EQ(FaceUp(), 12);
+  EXPECT_EQ(gm().state, GAMESTATE::WAIT) << "the reward returns the game to WAIT";
+  Wait(1);
+  EXPECT_EQ(FaceUp(), 0);
+  EXPECT_EQ(gm().selectedCard[0].get(), held) << "the held card stays held";
+  EXPECT_TRUE(Item("ShowAll").used());
+  EXPECT_EQ(Item("ShowAll").curImage->color, engine::Color::Gray(0.5f));
+  EXPECT_FALSE(Item("ShowAll").goAd->activeSelf());
+}
+
+TEST_F(ItemTest, RandomDeleteRemovesOnePairAndSharpensThePicture) {
+  DealAndWait(2);
+  Use(Item("RandomDelete"));
+  Wait(1.1f);
+  int removed = 0;
+  std::map<int, int> removedById;
+  for (auto& c : gm().cardList)
+    if (!c->object().activeSelf()) {
+      ++removed;
+      ++removedById[c->id()];
+    }
+  EXPECT_EQ(removed, 2);
+  ASSERT_EQ(removedById.size(), 1u) << "both cards of one pair";
+  EXPECT_NEAR(gm().uiBackground->material->GetFloat("_GaussianBlurFade"), 0.875f, 1e-6);
+}
+
+TEST_F(ItemTest, AddTimeRaisesTheLimitAndTheNextSelectionRestartsTheTimer) {
+  DealAndWait(1);
+  gm().cardList[0]->DoOnClickCard();
+  Wait(5);
+  Use(Item("AddTime"));
+  EXPECT_FLOAT_EQ(gm().time, 50);
+  gm().cardList[1]->DoOnClickCard();
+  Frames(2);
+  // The timer's first step runs at once, then one per frame.
+  EXPECT_NEAR(gm().startTime, 3 * kFrame, 1e-4) << "the selection after an item starts from the full limit";
+  EXPECT_EQ(gm().uiTimer->text.substr(0, 2), "49");
+}
+
+TEST_F(ItemTest, AnItemWorksOncePerShowing) {
+  DealAndWait(1);
+  Use(Item("AddTime"));
+  Use(Item("AddTime"));
+  EXPECT_FLOAT_EQ(gm().time, 50) << "a used item does nothing";
+  gm().Retry();
+  EXPECT_TRUE(Item("AddTime").used()) << "a retry while playing keeps the board's contents shown";
+  gm().GameOver();
+  gm().GameInit();
+  EXPECT_FALSE(Item("AddTime").used()) << "shown again by the deal after an ending, it is usable again";
+}
+
+class NoAdItemTest : public ItemTest {
+ protected:
+  void SetUp() override { adsSettings_ = "fill=0"; }
+};
+
+TEST_F(NoAdItemTest, WithoutAnAdTheToastShowsAndTheItemStaysUsable) {
+  DealAndWait(1);
+  Item("AddTime").DoOnClickThis();
+  auto& toast = *MainSceneScript::i()->toastScript;
+  EXPECT_TRUE(toast.object().activeSelf());
+  EXPECT_EQ(toast.uiMessage->text, ADXManager::kNoAdsMessage);
+  EXPECT_FALSE(Item("AddTime").used());
+  EXPECT_FLOAT_EQ(gm().time, 40);
+}
+
+TEST(ItemTypeTest, NamesAreTheEnumerationsOwn) {
+  EXPECT_STREQ(ItemTypeName(ITEMTYPE::SHOWALL), "SHOWALL");
+  EXPECT_STREQ(ItemTypeName(ITEMTYPE::RANDOMDELETE), "RANDOMDELETE");
+  EXPECT_STREQ(ItemTypeName(ITEMTYPE::ADDTIME), "ADDTIME");
+  EXPECT_STREQ(ItemTypeName(static_cast<ITEMTYPE>(7)), "");
+}
+
+}  // namespace
