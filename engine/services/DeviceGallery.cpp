@@ -84,7 +84,7 @@ void LocalDeviceGallery::SaveImageToGallery(const Texture& texture, const std::s
   Engine& engine = Engine::Current();
   const fs::path folder = AlbumFolder(engine.config().dataDir, album);
   const std::string name = fileName + ".png";
-  if (folder.empty() || !IsPortableFileName(name)) {
+  if (folder.empty() || fileName.empty() || !IsPortableFileName(name)) {
     LogWarning("device gallery: refused to save \"" + name + "\" into album \"" + album + "\"");
     return finish(false, {});
   }

@@ -6,7 +6,9 @@
 #include "play/GameManager.h"
 #include "screens/IngamePanels.h"
 #include "screens/MainPanelScript.h"
-#include "screens/SimplePanels.h"
+#include "screens/GalleryPanelScript.h"
+#include "screens/SettingPanelScript.h"
+#include "screens/ShopPanelScript.h"
 #include "services/ADXManager.h"
 
 void MainSceneScript::OnStart() {

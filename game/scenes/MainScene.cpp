@@ -3,11 +3,16 @@
 #include "engine/core/Engine.h"
 #include "frame/MainSceneScript.h"
 #include "scenes/Board.h"
+#include "scenes/GalleryScene.h"
 #include "scenes/ItemBar.h"
 #include "scenes/SceneKit.h"
+#include "scenes/SettingsScene.h"
+#include "scenes/StageSelectScene.h"
+#include "screens/GalleryPanelScript.h"
 #include "screens/IngamePanels.h"
 #include "screens/MainPanelScript.h"
-#include "screens/SimplePanels.h"
+#include "screens/SettingPanelScript.h"
+#include "screens/ShopPanelScript.h"
 
 using engine::Color;
 using engine::Handle;
@@ -44,22 +49,6 @@ SceneObject& BuildDialog(SceneObject& parent, const std::string& name, const std
   SceneObject& heading = scenekit::Place(card, "Title", {30, 30, 540, 70});
   scenekit::AddLabel(heading, title, 44, kInk, true);
   return root;
-}
-
-MainPanelScript& BuildMainPanel(SceneObject& canvas) {
-  SceneObject& root = scenekit::Fill(canvas, "Main");
-  scenekit::AddImage(root, "Images/Illust/illust_101", Color::Gray(0.6f));
-  auto& panel = root.AddComponent<MainPanelScript>();
-  Handle<MainPanelScript> self(&panel);
-  SceneObject& title = scenekit::Place(root, "Title", {40, 260, 640, 120});
-  scenekit::AddLabel(title, "Veyrin", 96, Color::White(), true);
-  SceneObject& tagline = scenekit::Place(root, "Tagline", {40, 380, 640, 60});
-  scenekit::AddLabel(tagline, "Match the pairs, reveal the picture", 30, Color{1, 1, 1, 0.85f});
-  scenekit::AddButton(root, "Start", {160, 700, 400, 120}, "Play", kAccent, Call(self, &MainPanelScript::DoOnClickGameStart));
-  scenekit::AddButton(root, "Gallery", {60, 880, 190, 90}, "Gallery", kCalm, Call(self, &MainPanelScript::DoOnClickGallery));
-  scenekit::AddButton(root, "Setting", {265, 880, 190, 90}, "Settings", kCalm, Call(self, &MainPanelScript::DoOnClickSetting));
-  scenekit::AddButton(root, "Shop", {470, 880, 190, 90}, "Shop", kCalm, Call(self, &MainPanelScript::DoOnClickShop));
-  return panel;
 }
 
 template <class Panel>
@@ -114,6 +103,10 @@ GameClearPanelScript& BuildClearPanel(SceneObject& parent) {
   panel.goNextStage = &next.object();
   scenekit::AddButton(card, "Retry", {40, 800, 250, 100}, "Retry", kCalm, Call(self, &GameClearPanelScript::DoOnClickRetry));
   scenekit::AddButton(card, "Lobby", {310, 800, 250, 100}, "Lobby", kCalm, Call(self, &GameClearPanelScript::DoOnClickGoToLobby));
+  AddIconButton(card, "Zoom", {482, 459, 84, 84}, "Images/UI/icon_zoom", kCalm, Call(self, &GameClearPanelScript::DoOnClickZoom));
+  AddIconButton(card, "Download", {482, 559, 84, 84}, "Images/UI/icon_download", kAccent,
+                Call(self, &GameClearPanelScript::DoOnClickDownload));
+  panel.galleryItemPanel = &BuildGalleryItemPanel(parent, "ClearZoom", nullptr);
   root.SetActive(false);
   return panel;
 }
@@ -167,11 +160,8 @@ void BuildMainScene(engine::Scene& scene) {
   hub.mainPanelScript = &BuildMainPanel(canvas);
   hub.shopPanelScript = &BuildPlainPanel<ShopPanelScript>(canvas, "Shop", "Shop", "Nothing for sale yet: every picture is earned by playing.",
                                                           &ShopPanelScript::DoOnClickClose);
-  hub.galleryPanelScript = &BuildPlainPanel<GalleryPanelScript>(canvas, "Gallery", "Gallery", "Your pictures will hang here.",
-                                                                &GalleryPanelScript::DoOnClickClose);
-  hub.settingPanelScript = &BuildPlainPanel<SettingPanelScript>(
-      canvas, "Setting", "Settings", "ver " + engine::Engine::Current().application().version(),
-      &SettingPanelScript::DoOnClickBack);
+  hub.galleryPanelScript = &BuildGalleryPanel(canvas);
+  hub.settingPanelScript = &BuildSettingPanel(canvas);
   hub.ingamePanelScript = &BuildIngamePanel(canvas);
   hub.defaultPopupScript = &BuildPopup(canvas);
   hub.toastScript = &BuildToast(canvas);

@@ -4,6 +4,9 @@
 #include "frame/MainSceneScript.h"
 #include "play/GameManager.h"
 #include "scenes/SceneKit.h"
+#include "screens/GalleryPanelScript.h"
+#include "screens/MainPanelScript.h"
+#include "screens/IllustSaver.h"
 
 namespace {
 void SetEscape(std::function<void()> action) {
@@ -104,6 +107,8 @@ void GameClearPanelScript::Setup(std::int32_t illustId, std::int32_t) {
 
 void GameClearPanelScript::OnShow() {
   SetEscape(nullptr);
+  if (MainSceneScript* hub = MainSceneScript::i())
+    if (auto* lobby = dynamic_cast<MainPanelScript*>(hub->GetPanel("Main"))) lobby->UpdateStageItems();
   const auto& stage = GameManager::i()->stageData;
   if (auto* next = goNextStage.get())
     next->SetActive(stage && BaseTable::Stage::GetDictionary().count(stage->id + 1) != 0);
@@ -128,3 +133,14 @@ void GameClearPanelScript::DoOnClickGoToLobby() {
   Disable();
   ToLobby();
 }
+
+void GameClearPanelScript::DoOnClickZoom() {
+  GalleryItemPanel* zoom = galleryItemPanel.get();
+  if (!zoom || !illustData) return;
+  zoom->SetItem(illustData->id);
+  zoom->Enable();
+}
+
+void GameClearPanelScript::DoOnClickDownload() { IllustSaver::Download(*this); }
+
+engine::FrameTask GameClearPanelScript::SaveToImage() { return IllustSaver::SaveToImage(uiIllust, illustData, nullptr); }

@@ -4,10 +4,13 @@
 #include <memory>
 
 #include "data/BaseTable.h"
+#include "engine/core/FrameTask.h"
 #include "engine/core/Object.h"
 #include "engine/core/ui/Widgets.h"
 #include "frame/BasePanelScript.h"
 #include "play/GameState.h"
+
+class GalleryItemPanel;
 
 // Shown over the board while paused: resume, retry or leave.
 class GamePausePanelScript : public BasePanelScript {
@@ -36,6 +39,7 @@ class GameOverPanelScript : public BasePanelScript {
 
 class GameClearPanelScript : public BasePanelScript {
  public:
+  engine::Handle<GalleryItemPanel> galleryItemPanel;
   engine::Handle<engine::Image> uiIllust;
   std::shared_ptr<const BaseTable::Illust> illustData;
   // Offered only while a stage with the next id exists.
@@ -45,6 +49,10 @@ class GameClearPanelScript : public BasePanelScript {
   void DoOnClickNextStage();
   void DoOnClickRetry();
   void DoOnClickGoToLobby();
+  void DoOnClickZoom();
+  void DoOnClickDownload();
+  // Saves without a word to the player on success.
+  engine::FrameTask SaveToImage();
 
  protected:
   void OnShow() override;

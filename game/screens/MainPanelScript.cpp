@@ -1,27 +1,138 @@
 #include "screens/MainPanelScript.h"
 
-#include "data/BaseTable.h"
+#include <algorithm>
+#include <cstdio>
+
 #include "data/DataManager.h"
+#include "engine/core/Scene.h"
+#include "engine/core/ui/Material.h"
 #include "frame/MainSceneScript.h"
 #include "play/GameManager.h"
+#include "scenes/SceneKit.h"
+#include "screens/ContentGrid.h"
+#include "services/Utils.h"
 
-int MainPanelScript::NextStageId() {
-  UserData* progress = DataManager::i()->userData();
-  const int last = progress ? progress->GetLastStageId() : 0;
-  const auto& stages = BaseTable::Stage::GetDictionary();
-  if (stages.count(last + 1)) return last + 1;
-  return stages.count(last) ? last : 1;
+namespace {
+const UserData* Progress() { return DataManager::i()->userData(); }
+
+std::int32_t ClearValue(std::int32_t stageId) {
+  const UserData* progress = Progress();
+  return progress ? progress->GetStageClearData(stageId) : 0;
+}
+}  // namespace
+
+std::string MainPanelScript::BackgroundPath(std::int32_t chapterId) {
+  char digits[16];
+  std::snprintf(digits, sizeof digits, "%02d", static_cast<int>(chapterId));
+  return std::string("Images/backgrounds/background_") + digits;
+}
+
+std::string MainPanelScript::ChapterTitle(std::int32_t chapterId) { return "CHAPTER " + std::to_string(chapterId); }
+
+void MainPanelScript::OnCreate() {
+  if (engine::Image* image = background.get())
+    image->material = image->material ? image->material->Copy() : std::make_shared<engine::Material>();
+  stageItemList.clear();
+  Init();
+}
+
+void MainPanelScript::Init() {
+  chapterDataSet.clear();
+  for (const auto& stage : BaseTable::Stage::GetList()) chapterDataSet[stage->groupId].push_back(stage);
+  const UserData* progress = Progress();
+  const std::int32_t last = progress ? progress->GetLastStageId() : 0;
+  selectedStageId = last == 0 ? 1 : last;
+  const auto& stage = BaseTable::Stage::GetDictionary().at(selectedStageId);
+  SetChapter(stage->groupId);
+  selectedChapterId = stage->groupId;
+}
+
+void MainPanelScript::SetChapter(std::int32_t chapterId) {
+  SetChapter(chapterId, centerScript.get(), true);
+  SetStage(chapterId);
+  if (ChapterItemScript* left = leftScript.get()) {
+    const bool shown = chapterId - 1 > 0;
+    if (shown) SetChapter(chapterId - 1, left, false);
+    left->object().SetActive(shown);
+  }
+  if (ChapterItemScript* right = rightScript.get()) {
+    const bool shown = chapterDataSet.count(chapterId + 1) != 0;
+    if (shown) SetChapter(chapterId + 1, right, false);
+    right->object().SetActive(shown);
+  }
+}
+
+void MainPanelScript::SetChapter(std::int32_t groupId, ChapterItemScript* target, bool useText) {
+  if (target) target->Setup(groupId);
+  if (!useText) return;
+  const auto& chapter = BaseTable::Chapter::GetDictionary().at(groupId);
+  if (engine::Image* image = background.get()) image->sprite = scenekit::LoadSprite(BackgroundPath(groupId));
+  if (engine::Label* title = uiTitle.get()) title->text = ChapterTitle(groupId);
+  if (engine::Label* description = uiDescription.get()) description->text = chapter->description;
+  if (engine::Label* comment = uiComment.get()) comment->text = chapter->comment;
+}
+
+void MainPanelScript::SetStage(std::int32_t chapterId) {
+  static const std::vector<std::shared_ptr<const BaseTable::Stage>> kNone;
+  auto found = chapterDataSet.find(chapterId);
+  const auto& stages = found == chapterDataSet.end() ? kNone : found->second;
+
+  Utils::DestoryChildObject(goChildContents.get());
+  stageItemList.clear();
+  StageItemScript* original = stageItem.get();
+  engine::SceneObject* contents = goChildContents.get();
+  if (original && contents) {
+    engine::Handle<MainPanelScript> self(this);
+    for (const auto& stage : stages) {
+      engine::SceneObject& copy = engine::Scenes().Instantiate(original->object(), *contents);
+      copy.SetName("Stage" + std::to_string(stage->id));
+      StageItemScript* item = copy.GetComponent<StageItemScript>();
+      item->onClick = [self](std::int32_t stageId) {
+        if (MainPanelScript* panel = self.get()) panel->DoOnClickStage(stageId);
+      };
+      item->SetStage(stage);
+      copy.SetActive(true);
+      stageItemList.emplace_back(item);
+    }
+    if (auto* grid = contents->GetComponent<ContentGrid>()) grid->Arrange();
+  }
+
+  for (auto& handle : stageItemList)
+    if (StageItemScript* item = handle.get()) item->stageId() == selectedStageId ? item->Enabled() : item->Disabled();
+
+  std::shared_ptr<const BaseTable::Stage> lastCleared;
+  for (const auto& stage : stages)
+    if (ClearValue(stage->id) != 0) lastCleared = stage;
+  if (!lastCleared) return;
+  const std::int32_t next = lastCleared->id + 1;
+  const bool hasNext = std::any_of(stages.begin(), stages.end(), [next](const auto& s) { return s->id == next; });
+  DoOnClickStage(hasNext ? next : lastCleared->id);
+}
+
+void MainPanelScript::UpdateStageItems() {
+  SetChapter(selectedChapterId, centerScript.get(), true);
+  if (chapterDataSet.count(selectedChapterId + 1)) SetChapter(selectedChapterId + 1, rightScript.get(), false);
+  for (auto& handle : stageItemList)
+    if (StageItemScript* item = handle.get()) item->UpdateUI();
+}
+
+void MainPanelScript::DoOnClickLeft() { SetChapter(--selectedChapterId); }
+
+void MainPanelScript::DoOnClickRight() { SetChapter(++selectedChapterId); }
+
+void MainPanelScript::DoOnClickStage(std::int32_t stageId) {
+  selectedStageId = stageId;
+  for (auto& handle : stageItemList)
+    if (StageItemScript* item = handle.get()) item->stageId() == stageId ? item->Enabled() : item->Disabled();
 }
 
 void MainPanelScript::DoOnClickGameStart() {
-  MainSceneScript* hub = MainSceneScript::i();
-  if (!hub) return;
-  hub->EnablePanel("Ingame");
-  GameManager::i()->SetStageData(NextStageId());
+  if (MainSceneScript* hub = MainSceneScript::i()) hub->EnablePanel("Ingame");
+  GameManager::i()->SetStageData(selectedStageId);
   GameManager::i()->GameInit();
 }
 
-void MainPanelScript::CheckActivePanel(const char* panelname) {
+void MainPanelScript::CheckActivePanel(const std::string& panelname) {
   MainSceneScript* hub = MainSceneScript::i();
   if (!hub) return;
   if (hub->IsPanelEnabled(panelname))

@@ -1,15 +1,61 @@
 #pragma once
 
-#include "frame/BasePanelScript.h"
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
 
-// The lobby: plays the next stage and opens the shop, gallery and settings.
+#include "data/BaseTable.h"
+#include "engine/core/Object.h"
+#include "engine/core/SceneObject.h"
+#include "engine/core/ui/Widgets.h"
+#include "frame/BasePanelScript.h"
+#include "screens/ChapterItemScript.h"
+#include "screens/StageItemScript.h"
+
+// The lobby: one chapter at a time with its header, three chapter cards and the list of its
+// stages; starts the selected stage and opens the shop, gallery and settings.
 class MainPanelScript : public BasePanelScript {
  public:
-  // The stage after the highest cleared one, or the last stage once all are cleared.
-  static int NextStageId();
+  engine::Handle<engine::Label> uiTitle;
+  engine::Handle<engine::Label> uiDescription;
+  engine::Handle<engine::Label> uiComment;
+  engine::Handle<engine::Image> background;
+  engine::Handle<ChapterItemScript> centerScript;
+  engine::Handle<ChapterItemScript> leftScript;
+  engine::Handle<ChapterItemScript> rightScript;
+  engine::Handle<engine::SceneObject> goChildContents;
+  // Copied once per stage; it must not be a child of goChildContents, which every rebuild empties.
+  engine::Handle<StageItemScript> stageItem;
+  std::int32_t selectedChapterId = 0;
+  std::int32_t selectedStageId = 0;
+  // Each chapter's stages in the order of the stage table.
+  std::map<std::int32_t, std::vector<std::shared_ptr<const BaseTable::Stage>>> chapterDataSet;
+  std::vector<engine::Handle<StageItemScript>> stageItemList;
+
+  // "Images/backgrounds/background_" and the id with at least two digits.
+  static std::string BackgroundPath(std::int32_t chapterId);
+  // "CHAPTER " and the id without leading zeros.
+  static std::string ChapterTitle(std::int32_t chapterId);
+
+  void Init();
+  void SetChapter(std::int32_t chapterId);
+  void SetChapter(std::int32_t groupId, ChapterItemScript* target, bool useText);
+  void SetStage(std::int32_t chapterId);
+  // Redraws the cards and items after a clear without rebuilding the list or moving the selection.
+  void UpdateStageItems();
+  // The paging handlers do not check the bounds; the scene offers them only while the
+  // neighbour card is shown.
+  void DoOnClickLeft();
+  void DoOnClickRight();
+  void DoOnClickStage(std::int32_t stageId);
   void DoOnClickGameStart();
   void DoOnClickShop() { CheckActivePanel("Shop"); }
   void DoOnClickGallery() { CheckActivePanel("Gallery"); }
   void DoOnClickSetting() { CheckActivePanel("Setting"); }
-  void CheckActivePanel(const char* panelname);
+  void CheckActivePanel(const std::string& panelname);
+
+ protected:
+  void OnCreate() override;
 };

@@ -44,7 +44,7 @@ TEST_P(DateTimeFirstDateOfWeek, IsTheLatestRuleDayNotAfterTheDateAndKeepsTheTime
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    Cases, DateTimeFirstDateOfWeek,
+    DateTime, DateTimeFirstDateOfWeek,
     ::testing::Values(DateCase{"SameDay", At(2024, 1, 10, 8, 30), Wednesday, At(2024, 1, 10, 8, 30)},
                       DateCase{"DayAfterRule", At(2024, 1, 10, 8, 30), Tuesday, At(2024, 1, 9, 8, 30)},
                       DateCase{"DayBeforeRuleGoesBackSix", At(2024, 1, 10, 8, 30), Thursday, At(2024, 1, 4, 8, 30)},
@@ -62,7 +62,7 @@ TEST_P(DateTimeLastDateOfWeek, IsSixDaysAfterTheFirst) {
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    Cases, DateTimeLastDateOfWeek,
+    DateTime, DateTimeLastDateOfWeek,
     ::testing::Values(DateCase{"SundayRule", At(2024, 1, 10, 6), Sunday, At(2024, 1, 13, 6)},
                       DateCase{"RuleDayItself", At(2024, 1, 15), Monday, At(2024, 1, 21)},
                       DateCase{"IntoNextMonth", At(2024, 1, 31, 1, 2, 3), Sunday, At(2024, 2, 3, 1, 2, 3)},
@@ -97,7 +97,7 @@ TEST_P(DateTimeGetWeekNum, CountsWeeksFromTheMonthsFirstMondayWeek) {
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    Cases, DateTimeGetWeekNum,
+    DateTime, DateTimeGetWeekNum,
     ::testing::Values(
         WeekCase{"WeekRunsIntoNextMonth", At(2024, 1, 31, 10), Sunday, 1},
         WeekCase{"WeekRunsIntoNextYear", At(2024, 12, 31), Sunday, 1},

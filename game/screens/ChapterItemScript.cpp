@@ -1,0 +1,46 @@
+#include "screens/ChapterItemScript.h"
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "data/BaseTable.h"
+#include "data/DataManager.h"
+#include "engine/core/SceneObject.h"
+#include "scenes/SceneKit.h"
+
+namespace {
+std::int32_t ClearValue(std::int32_t stageId) {
+  const UserData* progress = DataManager::i()->userData();
+  return progress ? progress->GetStageClearData(stageId) : 0;
+}
+
+void Show(engine::Image* image, bool shown) {
+  if (image) image->object().SetActive(shown);
+}
+}  // namespace
+
+void ChapterItemScript::Setup(std::int32_t chapterId) {
+  const auto& chapter = BaseTable::Chapter::GetDictionary().at(chapterId);
+  std::vector<std::shared_ptr<const BaseTable::Stage>> stages;
+  for (const auto& stage : BaseTable::Stage::GetList())
+    if (stage->groupId == chapterId) stages.push_back(stage);
+  std::stable_sort(stages.begin(), stages.end(), [](const auto& a, const auto& b) { return a->level < b->level; });
+
+  std::shared_ptr<const BaseTable::Stage> pictured = stages.empty() ? nullptr : stages.front();
+  for (const auto& stage : stages)
+    if (ClearValue(stage->id) > 0) pictured = stage;
+
+  if (engine::Image* thumbnail = uiThumbnail.get(); thumbnail && pictured) {
+    const auto& illust = BaseTable::Illust::GetDictionary().at(pictured->illustId);
+    thumbnail->sprite = scenekit::LoadSprite("Images/Thumbnail/thumbnail_" + illust->filename);
+  }
+  if (engine::Image* silhouette = uiSilhouette.get())
+    silhouette->sprite = scenekit::LoadSprite("Images/Thumbnail/thumbnail_" + chapter->thumbnailname + "_lock");
+  if (engine::Label* name = uiCharacterName.get()) name->text = chapter->name + "(" + std::to_string(chapter->age) + ")";
+  if (engine::Label* description = uiDescription.get()) description->text = chapter->job;
+
+  const bool hidden = chapter->prevStageId != 0 && (stages.empty() || ClearValue(stages.front()->id) == 0);
+  Show(uiSilhouette.get(), hidden);
+  Show(uiThumbnail.get(), !hidden);
+}

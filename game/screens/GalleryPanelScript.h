@@ -1,0 +1,77 @@
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+
+#include "data/BaseTable.h"
+#include "engine/core/FrameTask.h"
+#include "engine/core/Object.h"
+#include "engine/core/SceneObject.h"
+#include "engine/core/ui/Widgets.h"
+#include "frame/BasePanelScript.h"
+
+// Full-screen view of one illustration.
+class GalleryItemPanel : public BasePanelScript {
+ public:
+  // Receives the back key when this view closes; none leaves no back action.
+  engine::Handle<BasePanelScript> parnetPanel;
+  engine::Handle<engine::Image> uiIllust;
+  std::shared_ptr<const BaseTable::Illust> illustData;
+
+  void SetItem(std::int32_t id);
+  void DoOnClickClose() override;
+
+ protected:
+  void OnShow() override;
+  void OnHide() override;
+};
+
+// One illustration of the gallery, with its zoom view and saving to the device.
+class GalleryItemPopupPanel : public BasePanelScript {
+ public:
+  engine::Handle<BasePanelScript> parnetPanel;
+  engine::Handle<GalleryItemPanel> galleryItemPanel;
+  engine::Handle<engine::Image> uiIllust;
+  std::shared_ptr<const BaseTable::Illust> illustData;
+
+  void SetItem(std::int32_t id);
+  void DoOnClickClose() override;
+  void DoOnClickZoom();
+  void DoOnClickDownload();
+  engine::FrameTask SaveToImage();
+
+ protected:
+  void OnShow() override;
+  void OnHide() override;
+};
+
+// One entry of the gallery list; every tap is forwarded, locked or not.
+class GalleryItemScript : public engine::Component {
+ public:
+  engine::Handle<engine::SceneObject> goLock;
+  engine::Handle<engine::Image> uiIllust;
+  engine::Handle<engine::Image> uilock;
+  std::int32_t illustId = 0;
+  std::function<void(std::int32_t)> onClick;
+
+  void SetItem(std::int32_t id, std::function<void(std::int32_t)> onClick);
+  void DoOnClickThis();
+};
+
+class GalleryPanelScript : public BasePanelScript {
+ public:
+  engine::Handle<GalleryItemPopupPanel> galleryItemPopupPanel;
+  engine::Handle<engine::Label> uiCount;
+  // Laid out as a grid of the template's size; the template lies outside it.
+  engine::Handle<engine::SceneObject> goContents;
+  engine::Handle<GalleryItemScript> galleryItem;
+
+  void SetList();
+  void DoOnClickClose() override;
+  void DoOnClickIllust(std::int32_t id);
+
+ protected:
+  void OnShow() override;
+  void OnHide() override;
+};

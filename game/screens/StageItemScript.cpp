@@ -1,0 +1,50 @@
+#include "screens/StageItemScript.h"
+
+#include <utility>
+
+#include "data/DataManager.h"
+#include "scenes/SceneKit.h"
+
+namespace {
+std::int32_t ClearValue(std::int32_t stageId) {
+  const UserData* progress = DataManager::i()->userData();
+  return progress ? progress->GetStageClearData(stageId) : 0;
+}
+
+void Show(engine::SceneObject* object, bool shown) {
+  if (object) object->SetActive(shown);
+}
+
+void SetScale(engine::Transform& transform, float scale) { transform.localScale = {scale, scale, scale}; }
+}  // namespace
+
+void StageItemScript::SetStage(std::shared_ptr<const BaseTable::Stage> stage) {
+  stageData = std::move(stage);
+  stageId_ = stageData->id;
+  const auto& illust = BaseTable::Illust::GetDictionary().at(stageData->illustId);
+  if (engine::Image* thumbnail = uiThumbnail.get())
+    thumbnail->sprite = scenekit::LoadSprite("Images/Illust/" + illust->filename);
+  if (engine::Image* silhouette = uiSilhouette.get())
+    silhouette->sprite = scenekit::LoadSprite("Images/Illust/" + illust->filename + "_lock");
+  UpdateUI();
+}
+
+void StageItemScript::UpdateUI() {
+  if (!stageData) return;
+  const std::int32_t clear = ClearValue(stageData->id);
+  Show(goClear.get(), clear > 0);
+  Show(goIllustParent.get(), clear > 0);
+  if (engine::Image* silhouette = uiSilhouette.get()) silhouette->object().SetActive(clear == 0);
+  Show(goLock.get(), false);
+  if (clear <= 0 && stageData->prevStageId != 0) Show(goLock.get(), ClearValue(stageData->prevStageId) == 0);
+}
+
+void StageItemScript::Enabled() { SetScale(transform(), 1.1f); }
+
+void StageItemScript::Disabled() { SetScale(transform(), 1.f); }
+
+void StageItemScript::DoOnClickThis() {
+  engine::SceneObject* lock = goLock.get();
+  if (lock && lock->activeSelf()) return;
+  if (onClick) onClick(stageId_);
+}

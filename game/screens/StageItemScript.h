@@ -1,0 +1,40 @@
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+
+#include "data/BaseTable.h"
+#include "engine/core/Component.h"
+#include "engine/core/Object.h"
+#include "engine/core/SceneObject.h"
+#include "engine/core/ui/Widgets.h"
+
+// One stage of the stage selection's list: the picture once cleared, the silhouette until
+// then, a cleared mark and a lock mark. The list copies it from a template.
+class StageItemScript : public engine::Component {
+ public:
+  engine::Handle<engine::SceneObject> goIllustParent;
+  engine::Handle<engine::Image> uiThumbnail;
+  engine::Handle<engine::Image> uiSilhouette;
+  engine::Handle<engine::SceneObject> goClear;
+  engine::Handle<engine::SceneObject> goLock;
+  std::function<void(std::int32_t)> onClick;
+
+  std::int32_t stageId() const { return stageId_; }
+
+ private:
+  std::int32_t stageId_ = 0;
+
+ public:
+  std::shared_ptr<const BaseTable::Stage> stageData;
+
+  void SetStage(std::shared_ptr<const BaseTable::Stage> stage);
+  // Redraws the marks from the progress as it is now.
+  void UpdateUI();
+  // The highlight of the selected stage.
+  void Enabled();
+  void Disabled();
+  // A locked item ignores the click.
+  void DoOnClickThis();
+};

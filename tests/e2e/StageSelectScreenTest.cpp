@@ -1,0 +1,80 @@
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "support/GameProcess.h"
+#include "support/RunGame.h"
+#include "support/TestEngine.h"
+
+namespace {
+
+using testing_support::ComponentOf;
+using testing_support::GameProcess;
+
+const std::string kLobby = "Canvas/Main/";
+
+class StageSelectScreenTest : public ::testing::Test {
+ protected:
+  // Starts the game with stages 1 to `last` already cleared.
+  std::vector<std::string> ArgsClearedUpTo(int last) {
+    std::string entries;
+    for (int id = 1; id <= last; ++id) entries += (id > 1 ? ",\\\"" : "\\\"") + std::to_string(id) + "\\\":1";
+    std::ofstream(data_.path() / "prefs.json") << "{\"user-data\":\"{\\\"clearStageDataSet\\\":{" << entries << "}}\"}\n";
+    return {"--seed", "5", "--data-dir", data_.path().string()};
+  }
+  static std::string Text(GameProcess& game, const std::string& path) {
+    auto answer = game.Send("dump " + path);
+    auto* label = answer.value("ok", false) ? ComponentOf(answer["tree"], "Label") : nullptr;
+    return label ? (*label)["text"].get<std::string>() : "<no label at " + path + ">";
+  }
+  static bool Shown(GameProcess& game, const std::string& path) {
+    auto answer = game.Send("dump " + path);
+    return answer.value("ok", false) && answer["tree"]["activeInHierarchy"].get<bool>();
+  }
+  static std::string Tap(GameProcess& game, const std::string& path) {
+    auto answer = game.Send("tap " + path);
+    return answer.value("ok", false) ? answer.value("hit", std::string("<hit nothing>")) : answer.dump();
+  }
+  testing_support::TempDir data_;
+};
+
+TEST_F(StageSelectScreenTest, PagingRightAndStartingTheNextStageDealsItsBoard) {
+  GameProcess game(ArgsClearedUpTo(5));
+  ASSERT_TRUE(game.Send("wait 4").value("ok", false));
+  ASSERT_TRUE(Shown(game, "Canvas/Main")) << "with progress the lobby is shown";
+  EXPECT_EQ(Text(game, kLobby + "Header/Title"), "CHAPTER 1");
+  EXPECT_FALSE(Shown(game, kLobby + "Chapters/Left/Arrow")) << "the first chapter offers no way left";
+
+  EXPECT_EQ(Tap(game, kLobby + "Chapters/Right/Arrow"), kLobby + "Chapters/Right/Arrow");
+  game.Send("frames 1");
+  EXPECT_EQ(Text(game, kLobby + "Header/Title"), "CHAPTER 2");
+  EXPECT_TRUE(Shown(game, kLobby + "Chapters/Left/Arrow"));
+  const std::string stage6 = kLobby + "Stages/StageList/Contents/Stage6";
+  ASSERT_TRUE(Shown(game, stage6));
+  EXPECT_FALSE(Shown(game, stage6 + "/Lock")) << "stage 5 is cleared, so stage 6 is open";
+  EXPECT_TRUE(Shown(game, kLobby + "Stages/StageList/Contents/Stage7/Lock"));
+
+  EXPECT_EQ(Tap(game, stage6), stage6);
+  game.Send("frames 1");
+  auto item = game.Send("dump " + stage6);
+  auto* transform = ComponentOf(item["tree"], "Transform");
+  ASSERT_TRUE(transform);
+  EXPECT_NEAR((*transform)["scale"][0].get<double>(), 1.1, 1e-4) << "the tapped stage is highlighted";
+
+  EXPECT_EQ(Tap(game, kLobby + "Bottom/Start"), kLobby + "Bottom/Start");
+  game.Send("wait 1");
+  EXPECT_TRUE(Shown(game, "Canvas/Ingame"));
+  EXPECT_FALSE(Shown(game, "Canvas/Main"));
+  EXPECT_EQ(Text(game, "Canvas/Ingame/UIContents/Header/Stage"), "CHAPTER 2-1") << "stage 6 is the first of chapter 2";
+  auto board = game.Send("dump Canvas/Ingame/UIContents/Boards/Level1");
+  int cards = 0;
+  for (auto& card : board["tree"]["children"])
+    if (card["activeSelf"].get<bool>() && ComponentOf(card, "CardObject")) ++cards;
+  EXPECT_EQ(cards, 12) << "stage 6 deals the 3 x 4 board";
+  game.Send("quit");
+  EXPECT_EQ(game.Finish(), 0) << game.errors();
+}
+
+}  // namespace

@@ -1,0 +1,205 @@
+#include "engine/services/DeviceGallery.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <memory>
+#include <optional>
+#include <ostream>
+#include <string>
+#include <vector>
+
+#include "engine/core/Engine.h"
+#include "engine/headless/HeadlessPlatform.h"
+#include "support/TestEngine.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using engine::GalleryPermission;
+using engine::LocalDeviceGallery;
+
+const char* Name(GalleryPermission p) {
+  switch (p) {
+    case GalleryPermission::Denied: return "denied";
+    case GalleryPermission::Granted: return "granted";
+    case GalleryPermission::ShouldAsk: return "should-ask";
+  }
+  return "?";
+}
+
+// A 3 x 2 picture whose pixels are all different, to tell a faithful copy from a resized one.
+engine::Texture Picture() {
+  engine::Bitmap bitmap(3, 2);
+  for (int y = 0; y < 2; ++y)
+    for (int x = 0; x < 3; ++x) {
+      std::uint8_t* p = bitmap.At(x, y);
+      p[0] = static_cast<std::uint8_t>(40 * x);
+      p[1] = static_cast<std::uint8_t>(100 * y);
+      p[2] = 200;
+      p[3] = 255;
+    }
+  return engine::Texture(std::move(bitmap), "picture");
+}
+
+class DeviceGalleryTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    platform_ = std::make_unique<engine::HeadlessPlatform>(VEYRIN_TEST_ASSET_DIR);
+    engine::EngineConfig config;
+    config.dataDir = data_.path();
+    engine_ = std::make_unique<engine::Engine>(config, platform_.get());
+  }
+  fs::path Album() const { return data_.path() / "Pictures" / "Veyrin"; }
+  std::vector<fs::path> Files() const {
+    std::vector<fs::path> files;
+    if (fs::exists(data_.path() / "Pictures"))
+      for (auto& e : fs::recursive_directory_iterator(data_.path() / "Pictures"))
+        if (e.is_regular_file()) files.push_back(e.path());
+    return files;
+  }
+  struct Outcome {
+    int calls = 0;
+    bool success = false;
+    std::string path;
+  };
+  Outcome Save(engine::IDeviceGallery& gallery, const std::string& album, const std::string& name) {
+    Outcome outcome;
+    gallery.SaveImageToGallery(Picture(), album, name, [&outcome](bool success, const std::string& path) {
+      ++outcome.calls;
+      outcome.success = success;
+      outcome.path = path;
+    });
+    return outcome;
+  }
+
+  testing_support::TempDir data_;
+  std::unique_ptr<engine::HeadlessPlatform> platform_;
+  std::unique_ptr<engine::Engine> engine_;
+};
+
+TEST_F(DeviceGalleryTest, ASaveWritesThePngWithDotPngAppendedAndReportsItsPath) {
+  LocalDeviceGallery gallery;
+  auto outcome = Save(gallery, "Veyrin", "2026.03.05 14-07-09_veyrin_illust");
+  const fs::path expected = Album() / "2026.03.05 14-07-09_veyrin_illust.png";
+  ASSERT_EQ(outcome.calls, 1) << "the completion runs once";
+  EXPECT_TRUE(outcome.success);
+  EXPECT_EQ(outcome.path, expected.string()) << "expected " << expected << ", got " << outcome.path;
+  std::ifstream in(expected, std::ios::binary);
+  std::vector<std::uint8_t> bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+  std::string why;
+  auto decoded = platform_->codec().Decode(bytes, &why);
+  ASSERT_TRUE(decoded) << why;
+  EXPECT_EQ(decoded->pixels, Picture().bitmap().pixels) << "the whole texture, pixel for pixel";
+  EXPECT_EQ(Files().size(), 1u) << "no partial file is left beside it";
+}
+
+TEST_F(DeviceGalleryTest, TheCompletionIsOptional) {
+  LocalDeviceGallery gallery;
+  gallery.SaveImageToGallery(Picture(), "Veyrin", "plain");
+  EXPECT_TRUE(fs::exists(Album() / "plain.png"));
+}
+
+struct PermissionCase {
+  const char* name;
+  engine::DeviceGallerySettings settings;
+  GalleryPermission before;  // the query before any save
+  bool written;
+  GalleryPermission after;  // the query after one save, and in a fresh plugin over the same preferences
+};
+void PrintTo(const PermissionCase& c, std::ostream* os) { *os << c.name; }
+
+class DeviceGalleryPermission : public DeviceGalleryTest, public ::testing::WithParamInterface<PermissionCase> {};
+
+TEST_P(DeviceGalleryPermission, WritesOnlyWhenGrantedAndRemembersThePlayersAnswer) {
+  const PermissionCase& c = GetParam();
+  LocalDeviceGallery gallery(c.settings);
+  EXPECT_EQ(gallery.CheckPermission(), c.before)
+      << "expected " << Name(c.before) << ", got " << Name(gallery.CheckPermission());
+  auto outcome = Save(gallery, "Veyrin", "picture");
+  EXPECT_EQ(fs::exists(Album() / "picture.png"), c.written);
+  EXPECT_EQ(outcome.calls, c.written ? 1 : 0) << "no completion runs without the permission";
+  EXPECT_EQ(gallery.CheckPermission(), c.after)
+      << "expected " << Name(c.after) << ", got " << Name(gallery.CheckPermission());
+  LocalDeviceGallery later(c.settings);
+  EXPECT_EQ(later.CheckPermission(), c.after) << "the answer lives in the preferences";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, DeviceGalleryPermission,
+    ::testing::Values(
+        PermissionCase{"GrantedByDefault", {}, GalleryPermission::Granted, true, GalleryPermission::Granted},
+        PermissionCase{"Denied", {GalleryPermission::Denied, true}, GalleryPermission::Denied, false,
+                       GalleryPermission::Denied},
+        PermissionCase{"AskedAndAllowed", {GalleryPermission::ShouldAsk, true}, GalleryPermission::ShouldAsk, true,
+                       GalleryPermission::Granted},
+        PermissionCase{"AskedAndRefused", {GalleryPermission::ShouldAsk, false}, GalleryPermission::ShouldAsk, false,
+                       GalleryPermission::Denied}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(DeviceGalleryTest, TheDesktopHasNoSettingsPageToOpen) {
+  LocalDeviceGallery gallery;
+  EXPECT_FALSE(gallery.CanOpenSettings());
+  gallery.OpenSettings();
+  EXPECT_TRUE(engine_->application().openedUrls().empty()) << "nothing is opened";
+}
+
+struct UnsafeCase {
+  const char* name;
+  std::string album;
+  std::string fileName;
+};
+void PrintTo(const UnsafeCase& c, std::ostream* os) { *os << c.name; }
+
+class DeviceGalleryUnsafeNames : public DeviceGalleryTest, public ::testing::WithParamInterface<UnsafeCase> {};
+
+TEST_P(DeviceGalleryUnsafeNames, AreRefusedAndNothingIsWrittenAnywhere) {
+  const UnsafeCase& c = GetParam();
+  fs::create_directories(data_.path() / "elsewhere");
+  LocalDeviceGallery gallery;
+  auto outcome = Save(gallery, c.album, c.fileName);
+  EXPECT_EQ(outcome.calls, 1);
+  EXPECT_FALSE(outcome.success);
+  EXPECT_TRUE(Files().empty()) << "expected no file under Pictures, got " << Files().size();
+  EXPECT_TRUE(fs::is_empty(data_.path() / "elsewhere"));
+  EXPECT_FALSE(fs::exists(data_.path() / "x.png"));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, DeviceGalleryUnsafeNames,
+    ::testing::Values(UnsafeCase{"ParentInName", "Veyrin", "../../x"},
+                      UnsafeCase{"SlashInName", "Veyrin", "../elsewhere/x"},
+                      UnsafeCase{"BackslashInName", "Veyrin", "a\\x"},
+                      UnsafeCase{"ColonInName", "Veyrin", "2026.03.05 14:07:09_veyrin_illust"},
+                      UnsafeCase{"EmptyName", "Veyrin", ""},
+                      UnsafeCase{"ControlInName", "Veyrin", std::string("a\nb")},
+                      UnsafeCase{"ReservedName", "Veyrin", "NUL"},
+                      UnsafeCase{"ParentAlbum", "..", "x"},
+                      UnsafeCase{"NestedAlbum", "../elsewhere", "x"},
+                      UnsafeCase{"EmptyAlbum", "", "x"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(DeviceGalleryWithoutDataFolder, ReportsAFailedSave) {
+  engine::Engine engine(engine::EngineConfig{});
+  LocalDeviceGallery gallery;
+  int calls = 0;
+  bool success = true;
+  gallery.SaveImageToGallery(Picture(), "Veyrin", "x", [&](bool ok, const std::string&) {
+    ++calls;
+    success = ok;
+  });
+  EXPECT_EQ(calls, 1);
+  EXPECT_FALSE(success);
+}
+
+TEST_F(DeviceGalleryTest, TheAccessorGivesTheInstalledGallery) {
+  EXPECT_NE(dynamic_cast<LocalDeviceGallery*>(&engine::DeviceGallery()), nullptr) << "the local one by default";
+  auto installed = std::make_unique<LocalDeviceGallery>(engine::DeviceGallerySettings{GalleryPermission::Denied, true});
+  engine::IDeviceGallery* raw = installed.get();
+  engine::InstallDeviceGallery(std::move(installed));
+  EXPECT_EQ(&engine::DeviceGallery(), raw);
+}
+
+}  // namespace

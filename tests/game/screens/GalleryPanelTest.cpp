@@ -1,0 +1,204 @@
+#include <map>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+
+#include "data/BaseTable.h"
+#include "data/DataManager.h"
+#include "engine/core/Engine.h"
+#include "GalleryTestSupport.h"
+#include "screens/IngamePanels.h"
+
+namespace {
+
+using gallerytest::GalleryFixture;
+
+class GalleryPanelTest : public GalleryFixture {
+ protected:
+  void TearDown() override {
+    // The tables are shared by every test of the process: put the shipped gallery back.
+    if (engine_ && customTable_) BaseTable::Gallery::Load(true);
+    GalleryFixture::TearDown();
+  }
+  // Replaces the gallery table with records naming these illustrations, in this order.
+  void UseGalleryOf(const std::vector<int>& illustIds) {
+    nlohmann::ordered_json ids = nlohmann::ordered_json::array(), groups = ids, illusts = ids, texts = ids;
+    for (std::size_t i = 0; i < illustIds.size(); ++i) {
+      ids.push_back(std::to_string(i + 1));
+      groups.push_back("1");
+      illusts.push_back(std::to_string(illustIds[i]));
+      texts.push_back("locked");
+    }
+    nlohmann::ordered_json table{{"id:int", ids}, {"group:int", groups}, {"illustId:int", illusts},
+                                 {"lockDescription:string", texts}};
+    customTable_ = true;
+    auto [list, map] = BaseTable::Gallery::CommonLoad({{"Gallery", table}}, true);
+    ASSERT_EQ(list.size(), illustIds.size()) << "the test table was rejected";
+  }
+  std::string Count() { return gallery().uiCount->text; }
+  std::vector<GalleryItemScript*> Items() {
+    std::vector<GalleryItemScript*> items;
+    for (const auto& child : gallery().goContents->children())
+      if (auto* item = child->GetComponent<GalleryItemScript>()) items.push_back(item);
+    return items;
+  }
+  std::shared_ptr<const engine::Sprite> Sprite(const std::string& path) { return engine::Resources().LoadSprite(path); }
+  bool customTable_ = false;
+};
+
+struct CountCase {
+  const char* name;
+  std::vector<int> gallery;  // empty: the shipped table
+  const char* userData;
+  const char* expected;
+  std::vector<bool> unlocked;  // per item, in table order; empty: not checked
+};
+void PrintTo(const CountCase& c, std::ostream* os) { *os << c.name; }
+
+class GalleryCounter : public GalleryPanelTest, public ::testing::WithParamInterface<CountCase> {};
+
+TEST_P(GalleryCounter, CountsGalleryRecordsWhoseIllustrationIsUnlocked) {
+  const CountCase& c = GetParam();
+  BootToLobby(c.userData);
+  if (!c.gallery.empty()) UseGalleryOf(c.gallery);
+  hub().EnablePanel("Gallery");
+  EXPECT_EQ(Count(), c.expected) << "expected " << c.expected << ", got " << Count();
+  const auto items = Items();
+  ASSERT_EQ(items.size(), BaseTable::Gallery::GetList().size()) << "one item per gallery record";
+  for (std::size_t i = 0; i < c.unlocked.size() && i < items.size(); ++i) {
+    EXPECT_EQ(items[i]->goLock->activeSelf(), !c.unlocked[i]) << "item " << i + 1 << ": the lock overlay";
+    EXPECT_EQ(items[i]->uiIllust->object().activeSelf(), c.unlocked[i]) << "item " << i + 1 << ": the thumbnail";
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, GalleryCounter,
+    ::testing::Values(
+        CountCase{"NothingUnlocked", {}, R"({"clearStageDataSet":{"1":1},"illustDataSet":[]})", "0/15",
+                  std::vector<bool>(15, false)},
+        CountCase{"FirstAndThird", {}, R"({"clearStageDataSet":{"1":1},"illustDataSet":[101,103]})", "2/15",
+                  {true, false, true, false}},
+        CountCase{"UnknownIdsDoNotCount", {}, R"({"clearStageDataSet":{"1":1},"illustDataSet":[101,999]})", "1/15",
+                  {true, false}},
+        CountCase{"TwoRecordsOfOneIllustrationCountTwice", {101, 102, 101},
+                  R"({"clearStageDataSet":{"1":1},"illustDataSet":[101]})", "2/3", {true, false, true}}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(GalleryPanelTest, ItemsShowTheThumbnailsOfTheirIllustrationInTableOrder) {
+  BootToLobby(R"({"clearStageDataSet":{"1":1},"illustDataSet":[101]})");
+  hub().EnablePanel("Gallery");
+  const auto items = Items();
+  const auto& records = BaseTable::Gallery::GetList();
+  ASSERT_EQ(items.size(), records.size());
+  for (std::size_t i = 0; i < items.size(); ++i) {
+    const std::string file = BaseTable::Illust::GetDictionary().at(records[i]->illustId)->filename;
+    EXPECT_EQ(items[i]->illustId, records[i]->illustId) << "item " << i + 1;
+    EXPECT_EQ(items[i]->uiIllust->sprite, Sprite("Images/Thumbnail/thumbnail_" + file)) << "item " << i + 1;
+    EXPECT_EQ(items[i]->uilock->sprite, Sprite("Images/Thumbnail/thumbnail_" + file + "_lock")) << "item " << i + 1;
+  }
+  EXPECT_FALSE(gallery().galleryItem->object().activeSelf()) << "the template stays hidden";
+  EXPECT_NE(gallery().galleryItem->object().parent(), gallery().goContents.get()) << "the template lies outside";
+}
+
+TEST_F(GalleryPanelTest, ShowingAgainRebuildsTheListInsteadOfAddingToIt) {
+  BootToLobby(R"({"clearStageDataSet":{"1":1},"illustDataSet":[101]})");
+  hub().EnablePanel("Gallery");
+  hub().DisablePanel("Gallery");
+  hub().EnablePanel("Gallery");
+  EXPECT_EQ(gallery().goContents->children().size(), 15u)
+      << "expected 15 items, got " << gallery().goContents->children().size();
+}
+
+TEST_F(GalleryPanelTest, ALockedItemOpensThePopupOnTheFullIllustration) {
+  BootToLobby(R"({"clearStageDataSet":{"1":1},"illustDataSet":[101]})");
+  hub().EnablePanel("Gallery");
+  ASSERT_TRUE(Items()[1]->goLock->activeSelf()) << "the second item is locked";
+  Click(Item(2));
+  ASSERT_TRUE(popup().object().activeSelf());
+  ASSERT_NE(popup().illustData, nullptr);
+  EXPECT_EQ(popup().illustData->id, 102);
+  EXPECT_EQ(popup().uiIllust->sprite, Sprite("Images/Illust/illust_102")) << "the full picture, not its locked look";
+  Click("Canvas/GalleryItemPopup/Card/Zoom");
+  ASSERT_TRUE(zoom().object().activeSelf());
+  EXPECT_EQ(zoom().illustData->id, 102);
+  EXPECT_EQ(zoom().uiIllust->sprite, Sprite("Images/Illust/illust_102"));
+}
+
+TEST_F(GalleryPanelTest, ReopeningAfterAClearShowsTheNewThumbnailAndAHigherCount) {
+  BootToLobby(R"({"clearStageDataSet":{"1":1},"illustDataSet":[101]})", 2);
+  hub().EnablePanel("Gallery");
+  EXPECT_EQ(Count(), "1/15");
+  EXPECT_TRUE(Items()[1]->goLock->activeSelf());
+  hub().DisablePanel("Gallery");
+  hub().EnablePanel("Ingame");
+  GameManager& gm = *GameManager::i();
+  gm.Retry();
+  Wait(static_cast<float>(gm.stageData->lookTime) + 0.2f);
+  std::map<int, std::vector<CardObject*>> byId;
+  for (auto& card : gm.cardList) byId[card->id()].push_back(card.get());
+  for (auto& [id, cards] : byId) {
+    cards[0]->DoOnClickCard();
+    cards[1]->DoOnClickCard();
+    Wait(0.55f);
+  }
+  Wait(1.3f);
+  ASSERT_TRUE(DataManager::i()->userData()->hasIllust(102)) << "stage 2 was not cleared";
+  hub().DisablePanel("Ingame");
+  hub().EnablePanel("Gallery");
+  EXPECT_EQ(Count(), "2/15");
+  EXPECT_FALSE(Items()[1]->goLock->activeSelf());
+  EXPECT_TRUE(Items()[1]->uiIllust->object().activeSelf());
+}
+
+TEST_F(GalleryPanelTest, TheBackKeyClosesZoomPopupGalleryThenAsksBeforeLeaving) {
+  BootToLobby(R"({"clearStageDataSet":{"1":1},"illustDataSet":[101]})");
+  Click("Canvas/Main/Bottom/Gallery");
+  ASSERT_TRUE(Shown("Canvas/Gallery")) << "the lobby's gallery button opens the gallery";
+  Click(Item(1));
+  Click("Canvas/GalleryItemPopup/Card/Zoom");
+  struct Step {
+    const char* closes;
+    const char* stillShown;
+  };
+  for (const Step& step : {Step{"Canvas/GalleryItemZoom", "Canvas/GalleryItemPopup"},
+                           Step{"Canvas/GalleryItemPopup", "Canvas/Gallery"}, Step{"Canvas/Gallery", "Canvas/Main"}}) {
+    ASSERT_TRUE(Shown(step.closes)) << step.closes;
+    Back();
+    EXPECT_FALSE(Shown(step.closes)) << "back should close " << step.closes;
+    EXPECT_TRUE(Shown(step.stillShown)) << "expected " << step.stillShown << " to stay shown";
+    EXPECT_FALSE(hub().defaultPopupScript->object().activeSelf()) << "no exit confirmation yet";
+  }
+  Back();
+  EXPECT_TRUE(hub().defaultPopupScript->object().activeSelf()) << "back in the lobby asks before leaving";
+  EXPECT_EQ(hub().defaultPopupScript->uiMessage->text, MainSceneScript::kExitMessage);
+}
+
+TEST_F(GalleryPanelTest, ClosingThePopupWithItsButtonHandsTheBackKeyToTheGallery) {
+  BootToLobby(R"({"clearStageDataSet":{"1":1},"illustDataSet":[101]})");
+  hub().EnablePanel("Gallery");
+  Click(Item(3));
+  Click("Canvas/GalleryItemPopup/Card/Close");
+  EXPECT_FALSE(Shown("Canvas/GalleryItemPopup"));
+  Back();
+  EXPECT_FALSE(Shown("Canvas/Gallery"));
+  EXPECT_TRUE(Shown("Canvas/Main"));
+}
+
+TEST_F(GalleryPanelTest, TheClearPanelsZoomViewLeavesTheBackKeyToTheExitConfirmation) {
+  BootToLobby("", 1);
+  hub().EnablePanel("Ingame");
+  auto& clear = *hub().ingamePanelScript->gameClearPanelScript;
+  clear.Setup(101, 0);
+  clear.Enable();
+  Click("Canvas/Ingame/GameClear/Card/Zoom");
+  ASSERT_TRUE(Shown("Canvas/Ingame/ClearZoom"));
+  Back();
+  EXPECT_FALSE(Shown("Canvas/Ingame/ClearZoom")) << "back closes the zoom view";
+  EXPECT_TRUE(Shown("Canvas/Ingame/GameClear"));
+  Back();
+  EXPECT_TRUE(hub().defaultPopupScript->object().activeSelf()) << "then, as on the clear panel, back asks";
+}
+
+}  // namespace

@@ -1,0 +1,70 @@
+#include <gtest/gtest.h>
+
+#include "GameApp.h"
+#include "engine/core/ui/UiSystem.h"
+#include "frame/MainSceneScript.h"
+#include "screens/SettingPanelScript.h"
+#include "services/GameLinks.h"
+#include "sound/SoundManager.h"
+#include "support/GameFixture.h"
+
+namespace {
+
+class SettingsTest : public testing_support::GameFixture {
+ protected:
+  // Progress so that the lobby, not stage 1, comes up.
+  void BootToLobby() {
+    StartEngine();
+    engine_->prefs().SetString("user-data", R"({"clearStageDataSet":{"1":1}})");
+    engine::Engine& e = *engine_;
+    BootGame(std::nullopt);
+    for (int i = 0; i < 300 && !MainSceneScript::i(); ++i) e.Step(kFrame);
+    Frames(2);
+  }
+  SettingPanelScript& settings() {
+    return *engine_->scenes().FindPath("Canvas/Setting")->GetComponent<SettingPanelScript>();
+  }
+  bool Shown(engine::Handle<engine::SceneObject>& o) { return o && o->activeSelf(); }
+};
+
+TEST_F(SettingsTest, SwitchesShowTheStoredSettingsAndMutingMusicSilencesItAtOnce) {
+  BootToLobby();
+  MainSceneScript::i()->EnablePanel("Setting");
+  auto& panel = settings();
+  EXPECT_TRUE(Shown(panel.goBGMButtons[0]));
+  EXPECT_FALSE(Shown(panel.goBGMButtons[1]));
+  EXPECT_TRUE(Shown(panel.goSFXButtons[0]));
+  EXPECT_EQ(panel.uiVersion->text, "ver " + engine_->application().version());
+  panel.goBGMButtons[0]->GetComponent<engine::Button>()->Click();
+  EXPECT_TRUE(SoundManager::i()->asBGM->mute) << "the music goes silent at once";
+  EXPECT_TRUE(Shown(panel.goBGMButtons[1]));
+  EXPECT_FALSE(Shown(panel.goBGMButtons[0]));
+  panel.goSFXButtons[0]->GetComponent<engine::Button>()->Click();
+  EXPECT_TRUE(SoundManager::i()->IsSfxMute());
+
+  engine_.reset();
+  platform_.reset();
+  BootToLobby();
+  EXPECT_TRUE(SoundManager::i()->IsBgmMute()) << "the settings survive a restart";
+  EXPECT_TRUE(SoundManager::i()->asBGM->mute);
+  MainSceneScript::i()->EnablePanel("Setting");
+  EXPECT_TRUE(Shown(settings().goBGMButtons[1]));
+  settings().goBGMButtons[1]->GetComponent<engine::Button>()->Click();
+  EXPECT_FALSE(SoundManager::i()->asBGM->mute);
+}
+
+TEST_F(SettingsTest, LinksOpenTheirAddressesAndBackReturnsToTheLobby) {
+  BootToLobby();
+  MainSceneScript::i()->EnablePanel("Setting");
+  settings().DoOnClickPrivacyPolicy();
+  settings().DoOnClickTermsOfService();
+  settings().DoOnClickReview();
+  EXPECT_EQ(engine_->application().openedUrls(),
+            (std::vector<std::string>{GameLinks::kPrivacyPolicy, GameLinks::kTermsOfService, GameLinks::kStorePage}));
+  engine_->ui().Inject({engine::InputKind::BackKey, {}});
+  Frames(1);
+  EXPECT_FALSE(settings().object().activeSelf());
+  EXPECT_TRUE(MainSceneScript::i()->GetPanel("Main")->object().activeSelf());
+}
+
+}  // namespace

@@ -1,0 +1,357 @@
+#include <map>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "data/DataManager.h"
+#include "engine/core/Scene.h"
+#include "frame/MainSceneScript.h"
+#include "play/GameManager.h"
+#include "screens/IngamePanels.h"
+#include "screens/MainPanelScript.h"
+#include "support/GameFixture.h"
+
+namespace {
+
+using engine::SceneObject;
+
+class StageSelectTest : public testing_support::GameFixture {
+ protected:
+  // Progress with the given stages cleared, written before the game starts; none leaves the
+  // preferences without progress (a first run).
+  void WriteProgress(const std::vector<int>& cleared) {
+    StartEngine();
+    if (cleared.empty()) return;
+    std::string entries;
+    for (int id : cleared) entries += (entries.empty() ? "\"" : ",\"") + std::to_string(id) + "\":1";
+    engine_->prefs().SetString("user-data", "{\"clearStageDataSet\":{" + entries + "}}");
+  }
+  void ClearedUpTo(int last) {
+    std::vector<int> cleared;
+    for (int id = 1; id <= last; ++id) cleared.push_back(id);
+    WriteProgress(cleared);
+  }
+  // A fresh game for the next case of a table.
+  void Restart(const std::vector<int>& cleared) {
+    TearDown();
+    WriteProgress(cleared);
+  }
+  // Boots on a stage, then leaves the board for the lobby as the player would.
+  void OpenLobby(int stage = 1) {
+    Boot(stage);
+    hub().DisablePanel("Ingame");
+    ASSERT_TRUE(hub().IsPanelEnabled("Main"));
+  }
+  MainSceneScript& hub() { return *MainSceneScript::i(); }
+  MainPanelScript& lobby() { return *hub().mainPanelScript; }
+  StageItemScript* Item(int stageId) {
+    for (auto& handle : lobby().stageItemList)
+      if (StageItemScript* item = handle.get(); item && item->stageId() == stageId) return item;
+    return nullptr;
+  }
+  std::vector<int> ListedIds() {
+    std::vector<int> ids;
+    for (auto& handle : lobby().stageItemList) ids.push_back(handle ? handle->stageId() : -1);
+    return ids;
+  }
+  std::vector<int> HighlightedIds() {
+    std::vector<int> ids;
+    for (auto& handle : lobby().stageItemList)
+      if (handle && handle->transform().localScale.x > 1.05f) ids.push_back(handle->stageId());
+    return ids;
+  }
+  static bool Shown(const SceneObject* object) { return object && object->activeSelf(); }
+  template <class T>
+  static bool Shown(const engine::Handle<T>& component) {
+    return component && component->object().activeSelf();
+  }
+  static std::string SpriteOf(const engine::Handle<engine::Image>& image) {
+    return image && image->sprite ? image->sprite->name : "<none>";
+  }
+  static std::string Ids(const std::vector<int>& ids) {
+    std::string out = "[";
+    for (int id : ids) out += (out.size() > 1 ? "," : "") + std::to_string(id);
+    return out + "]";
+  }
+  void ClearBoard() {
+    GameManager& gm = *GameManager::i();
+    Wait(static_cast<float>(gm.stageData->lookTime) + 0.2f);
+    std::map<int, std::vector<CardObject*>> byId;
+    for (auto& c : gm.cardList) byId[c->id()].push_back(c.get());
+    for (auto& [id, cards] : byId) {
+      cards[0]->DoOnClickCard();
+      cards[1]->DoOnClickCard();
+      Wait(0.55f);
+    }
+  }
+};
+
+TEST(StageSelectNames, BackgroundPathsPadToTwoDigitsWhileTitlesDoNot) {
+  struct Case {
+    int chapter;
+    const char* background;
+    const char* title;
+  };
+  const Case cases[] = {
+      {1, "Images/backgrounds/background_01", "CHAPTER 1"},
+      {3, "Images/backgrounds/background_03", "CHAPTER 3"},
+      {9, "Images/backgrounds/background_09", "CHAPTER 9"},
+      {12, "Images/backgrounds/background_12", "CHAPTER 12"},
+      {105, "Images/backgrounds/background_105", "CHAPTER 105"},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(MainPanelScript::BackgroundPath(c.chapter), c.background)
+        << "chapter " << c.chapter << ": expected " << c.background << ", got " << MainPanelScript::BackgroundPath(c.chapter);
+    EXPECT_EQ(MainPanelScript::ChapterTitle(c.chapter), c.title)
+        << "chapter " << c.chapter << ": expected " << c.title << ", got " << MainPanelScript::ChapterTitle(c.chapter);
+  }
+}
+
+TEST_F(StageSelectTest, TheLobbyOpensOnTheChapterOfTheLastClearAndSelectsTheStageAfterIt) {
+  struct Case {
+    std::vector<int> cleared;
+    int chapter;
+    int selected;
+  };
+  const Case cases[] = {
+      {{}, 1, 1},                                              // first run: stage 1
+      {{1, 2}, 1, 3},                                          // the next stage of the chapter
+      {{1, 2, 3, 4, 5}, 1, 5},                                 // a finished chapter keeps its last stage
+      {{1, 2, 3, 4, 5, 6, 7}, 2, 8},
+      {{1, 3}, 1, 4},                                          // the last cleared in table order
+      {{1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15}, 3, 15},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE("cleared " + Ids(c.cleared));
+    Restart(c.cleared);
+    OpenLobby(c.selected);
+    EXPECT_EQ(lobby().selectedChapterId, c.chapter) << "expected chapter " << c.chapter << ", got " << lobby().selectedChapterId;
+    EXPECT_EQ(lobby().selectedStageId, c.selected) << "expected stage " << c.selected << ", got " << lobby().selectedStageId;
+    EXPECT_EQ(Ids(HighlightedIds()), Ids({c.selected}));
+    EXPECT_EQ(lobby().uiTitle->text, MainPanelScript::ChapterTitle(c.chapter));
+    ASSERT_TRUE(Item(c.selected));
+    EXPECT_FALSE(Shown(Item(c.selected)->goLock.get())) << "the preselected stage is playable";
+  }
+}
+
+TEST_F(StageSelectTest, NeighbourCardsAndTheirArrowsShowOnlyWhereAChapterExists) {
+  ClearedUpTo(2);
+  OpenLobby();
+  struct Case {
+    int chapter;
+    bool left;
+    bool right;
+    std::vector<int> listed;
+  };
+  const Case cases[] = {
+      {1, false, true, {1, 2, 3, 4, 5}},
+      {2, true, true, {6, 7, 8, 9, 10}},
+      {3, true, false, {11, 12, 13, 14, 15}},
+      {2, true, true, {6, 7, 8, 9, 10}},
+      {1, false, true, {1, 2, 3, 4, 5}},
+  };
+  int shown = 1;
+  for (const Case& c : cases) {
+    if (c.chapter > shown) lobby().DoOnClickRight();
+    if (c.chapter < shown) lobby().DoOnClickLeft();
+    shown = c.chapter;
+    SCOPED_TRACE("chapter " + std::to_string(c.chapter));
+    EXPECT_EQ(lobby().selectedChapterId, c.chapter);
+    EXPECT_EQ(Shown(lobby().leftScript), c.left) << "left card: expected " << c.left;
+    EXPECT_EQ(Shown(lobby().rightScript), c.right) << "right card: expected " << c.right;
+    SceneObject* leftArrow = lobby().leftScript->object().FindChild("Arrow");
+    SceneObject* rightArrow = lobby().rightScript->object().FindChild("Arrow");
+    ASSERT_TRUE(leftArrow && rightArrow);
+    EXPECT_EQ(leftArrow->activeInHierarchy(), c.left) << "the left arrow must go with its card";
+    EXPECT_EQ(rightArrow->activeInHierarchy(), c.right) << "the right arrow must go with its card";
+    EXPECT_EQ(Ids(ListedIds()), Ids(c.listed));
+    EXPECT_EQ(lobby().goChildContents->childCount(), static_cast<int>(c.listed.size()))
+        << "a rebuild must leave only the new chapter's items";
+    EXPECT_EQ(SpriteOf(lobby().background), "background_0" + std::to_string(c.chapter));
+  }
+  EXPECT_NE(lobby().stageItem->object().parent(), lobby().goChildContents.get())
+      << "the template must lie outside the emptied container";
+  EXPECT_FALSE(lobby().stageItem->object().activeSelf()) << "the template itself is never shown";
+}
+
+TEST_F(StageSelectTest, TheArrowButtonsPageTheChapters) {
+  ClearedUpTo(2);
+  OpenLobby();
+  lobby().rightScript->object().FindChild("Arrow")->GetComponent<engine::Button>()->Click();
+  EXPECT_EQ(lobby().selectedChapterId, 2);
+  EXPECT_EQ(lobby().uiTitle->text, "CHAPTER 2");
+  lobby().leftScript->object().FindChild("Arrow")->GetComponent<engine::Button>()->Click();
+  EXPECT_EQ(lobby().selectedChapterId, 1);
+}
+
+TEST_F(StageSelectTest, TheHeaderShowsTheChaptersTexts) {
+  ClearedUpTo(2);
+  OpenLobby();
+  for (int chapter : {1, 2, 3}) {
+    if (chapter > 1) lobby().DoOnClickRight();
+    const auto& record = BaseTable::Chapter::GetDictionary().at(chapter);
+    EXPECT_EQ(lobby().uiTitle->text, "CHAPTER " + std::to_string(chapter));
+    EXPECT_EQ(lobby().uiDescription->text, record->description);
+    EXPECT_EQ(lobby().uiComment->text, record->comment);
+    EXPECT_EQ(lobby().centerScript->uiCharacterName->text, record->name + "(" + std::to_string(record->age) + ")");
+    EXPECT_EQ(lobby().centerScript->uiDescription->text, record->job);
+  }
+  EXPECT_EQ(lobby().centerScript->uiCharacterName->text, "Lyra Quill(27)");
+  ASSERT_TRUE(lobby().background->material);
+}
+
+TEST_F(StageSelectTest, AChapterWithoutAClearKeepsTheSelectionAndStartPlaysIt) {
+  ClearedUpTo(5);
+  OpenLobby();
+  ASSERT_EQ(lobby().selectedStageId, 5);
+  lobby().DoOnClickRight();
+  EXPECT_EQ(lobby().selectedStageId, 5) << "chapter 2 has no clear: the selection stays in chapter 1";
+  EXPECT_EQ(Ids(HighlightedIds()), "[]") << "nothing of chapter 2 is selected";
+  lobby().DoOnClickGameStart();
+  EXPECT_TRUE(hub().IsPanelEnabled("Ingame"));
+  EXPECT_FALSE(hub().IsPanelEnabled("Main"));
+  ASSERT_TRUE(GameManager::i()->stageData);
+  EXPECT_EQ(GameManager::i()->stageData->id, 5) << "start plays the kept selection";
+}
+
+TEST_F(StageSelectTest, TappingAStageMovesTheHighlightUnlessItIsLocked) {
+  ClearedUpTo(2);
+  OpenLobby();
+  struct Case {
+    int tapped;
+    int selected;  // afterwards
+  };
+  const Case cases[] = {{4, 3}, {5, 3}, {1, 1}, {4, 1}, {2, 2}, {3, 3}};
+  for (const Case& c : cases) {
+    StageItemScript* item = Item(c.tapped);
+    ASSERT_TRUE(item);
+    item->object().GetComponent<engine::Button>()->Click();
+    EXPECT_EQ(lobby().selectedStageId, c.selected)
+        << "tapping " << c.tapped << ": expected selection " << c.selected << ", got " << lobby().selectedStageId;
+    EXPECT_EQ(Ids(HighlightedIds()), Ids({c.selected})) << "after tapping " << c.tapped;
+    EXPECT_FLOAT_EQ(Item(c.selected)->transform().localScale.y, 1.1f);
+  }
+}
+
+TEST_F(StageSelectTest, StageItemsShowTheirClearedPlayableAndLockedStates) {
+  WriteProgress({1, 2, 4});
+  OpenLobby(5);
+  struct Case {
+    int stage;
+    bool picture;
+    bool silhouette;
+    bool clearMark;
+    bool lock;
+  };
+  const Case cases[] = {
+      {1, true, false, true, false},  {2, true, false, true, false},   {3, false, true, false, false},
+      {4, true, false, true, false},  {5, false, true, false, false},  // 4 is cleared, so 5 is open
+  };
+  for (const Case& c : cases) {
+    StageItemScript* item = Item(c.stage);
+    ASSERT_TRUE(item) << "no item for stage " << c.stage;
+    SCOPED_TRACE("stage " + std::to_string(c.stage));
+    EXPECT_EQ(Shown(item->goIllustParent.get()), c.picture);
+    EXPECT_EQ(Shown(item->uiSilhouette), c.silhouette);
+    EXPECT_EQ(Shown(item->goClear.get()), c.clearMark);
+    EXPECT_EQ(Shown(item->goLock.get()), c.lock);
+    EXPECT_EQ(SpriteOf(item->uiThumbnail), "illust_10" + std::to_string(c.stage));
+    EXPECT_EQ(SpriteOf(item->uiSilhouette), "illust_10" + std::to_string(c.stage) + "_lock");
+  }
+  lobby().DoOnClickRight();
+  EXPECT_TRUE(Shown(Item(6)->goLock.get())) << "stage 6 waits for stage 5 of the previous chapter";
+  EXPECT_TRUE(Shown(Item(7)->goLock.get())) << "stage 7 waits for stage 6";
+}
+
+TEST_F(StageSelectTest, ChapterCardsShowTheHighestClearOrTheSilhouette) {
+  struct Case {
+    std::vector<int> cleared;
+    int chapter;
+    bool picture;
+    const char* thumbnail;
+  };
+  const Case cases[] = {
+      {{}, 1, true, "thumbnail_illust_101"},         // the first chapter never hides
+      {{}, 2, false, "thumbnail_illust_201"},
+      {{}, 3, false, "thumbnail_illust_301"},
+      {{1, 2, 3, 4, 5, 6, 7}, 1, true, "thumbnail_illust_105"},
+      {{1, 2, 3, 4, 5, 6, 7}, 2, true, "thumbnail_illust_202"},
+      {{1, 2, 3, 4, 5, 6, 7}, 3, false, "thumbnail_illust_301"},
+      {{7}, 2, false, "thumbnail_illust_202"},        // the first stage is what unveils the card
+      {{6}, 2, true, "thumbnail_illust_201"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE("cleared " + Ids(c.cleared) + ", chapter " + std::to_string(c.chapter));
+    Restart(c.cleared);
+    Boot(1);
+    ChapterItemScript& card = *lobby().centerScript;
+    card.Setup(c.chapter);
+    EXPECT_EQ(Shown(card.uiThumbnail), c.picture) << "picture shown: expected " << c.picture;
+    EXPECT_EQ(Shown(card.uiSilhouette), !c.picture) << "silhouette shown: expected " << !c.picture;
+    EXPECT_EQ(SpriteOf(card.uiThumbnail), c.thumbnail);
+    EXPECT_EQ(SpriteOf(card.uiSilhouette), "thumbnail_chapter_0" + std::to_string(c.chapter) + "_lock");
+  }
+}
+
+TEST_F(StageSelectTest, AClearRefreshesTheLobbyInPlaceAndKeepsTheHighlight) {
+  ClearedUpTo(2);
+  Boot(3);
+  std::vector<StageItemScript*> before;
+  for (auto& handle : lobby().stageItemList) before.push_back(handle.get());
+  ASSERT_TRUE(Shown(Item(4)->goLock.get()));
+  lobby().DoOnClickStage(1);
+  ClearBoard();
+  Wait(0.8f);
+  ASSERT_TRUE(hub().ingamePanelScript->gameClearPanelScript->object().activeSelf()) << "stage 3 was not cleared";
+  std::vector<StageItemScript*> after;
+  for (auto& handle : lobby().stageItemList) after.push_back(handle.get());
+  EXPECT_EQ(after, before) << "the list must be refreshed, not rebuilt";
+  EXPECT_TRUE(Shown(Item(3)->goClear.get())) << "stage 3 shows its cleared mark";
+  EXPECT_TRUE(Shown(Item(3)->goIllustParent.get()));
+  EXPECT_FALSE(Shown(Item(4)->goLock.get())) << "stage 4 is unlocked";
+  EXPECT_TRUE(Shown(Item(5)->goLock.get()));
+  EXPECT_EQ(lobby().selectedStageId, 1) << "the selection does not move";
+  EXPECT_EQ(Ids(HighlightedIds()), "[1]");
+  EXPECT_EQ(SpriteOf(lobby().centerScript->uiThumbnail), "thumbnail_illust_103") << "the centre card follows the clear";
+}
+
+TEST_F(StageSelectTest, ARefreshAlsoUnveilsTheNextChaptersCard) {
+  ClearedUpTo(5);
+  OpenLobby();
+  ASSERT_FALSE(Shown(lobby().rightScript->uiThumbnail));
+  DataManager::i()->userData()->StageClear(6, 1);
+  lobby().UpdateStageItems();
+  EXPECT_TRUE(Shown(lobby().rightScript->uiThumbnail)) << "chapter 2's first stage is cleared";
+  EXPECT_EQ(SpriteOf(lobby().rightScript->uiThumbnail), "thumbnail_illust_201");
+  EXPECT_EQ(lobby().selectedChapterId, 1);
+  EXPECT_EQ(lobby().selectedStageId, 5);
+}
+
+TEST_F(StageSelectTest, ShopGalleryAndSettingsButtonsToggleTheirPanels) {
+  ClearedUpTo(2);
+  OpenLobby();
+  struct Case {
+    const char* button;
+    const char* key;
+    void (MainPanelScript::*toggle)();
+  };
+  const Case cases[] = {
+      {"Bottom/Shop", "Shop", &MainPanelScript::DoOnClickShop},
+      {"Bottom/Gallery", "Gallery", &MainPanelScript::DoOnClickGallery},
+      {"Header/Setting", "Setting", &MainPanelScript::DoOnClickSetting},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.key);
+    SceneObject* button = lobby().object().Find(c.button);
+    ASSERT_TRUE(button && button->GetComponent<engine::Button>()) << "no button at " << c.button;
+    button->GetComponent<engine::Button>()->Click();
+    EXPECT_TRUE(hub().IsPanelEnabled(c.key)) << "the first tap opens " << c.key;
+    EXPECT_FALSE(hub().IsPanelEnabled("Main"));
+    (lobby().*c.toggle)();
+    EXPECT_FALSE(hub().IsPanelEnabled(c.key)) << "the second tap closes " << c.key;
+    EXPECT_TRUE(hub().IsPanelEnabled("Main")) << "the lobby comes back";
+  }
+}
+
+}  // namespace
