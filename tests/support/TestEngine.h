@@ -30,6 +30,9 @@ class EngineTest : public ::testing::Test {
 
   explicit EngineTest(std::filesystem::path assetDir = {});
   void SetUp() override;
+  // The engine goes first, while the derived fixture's members that components may still
+  // touch in their destruction steps are alive.
+  void TearDown() override { engine_.reset(); }
 
   void Frames(int n);
   // Whole frames until `seconds` of game time have passed.

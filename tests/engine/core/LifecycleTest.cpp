@@ -35,7 +35,10 @@ class LifecycleTest : public testing_support::EngineTest {
     EngineTest::SetUp();
     journal = &steps;
   }
-  void TearDown() override { journal = nullptr; }
+  void TearDown() override {
+    EngineTest::TearDown();
+    journal = nullptr;
+  }
   Recorder& Add(engine::SceneObject& object, const std::string& tag) {
     auto& r = object.AddComponent<Recorder>();
     r.tag = tag;

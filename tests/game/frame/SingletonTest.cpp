@@ -103,7 +103,10 @@ TEST_F(SingletonTest, DebugDoesNothingWithWhateverItIsGiven) {
 
 class ScriptableTest : public testing_support::EngineTest {
  protected:
-  void TearDown() override { SingletonScriptableObject<TuningAsset>::Forget(); }
+  void TearDown() override {
+    EngineTest::TearDown();
+    SingletonScriptableObject<TuningAsset>::Forget();
+  }
 };
 
 TEST_F(ScriptableTest, TheFirstAssetOfTheTypeIsTakenAndNoneIsAnError) {
