@@ -8,20 +8,15 @@
 using engine::Color;
 using engine::Handle;
 using engine::SceneObject;
+using scenekit::Call;
+using scenekit::kAccent;
+using scenekit::kCalm;
+using scenekit::kInk;
+using scenekit::kPanel;
 
 namespace {
-const Color kInk{0.08f, 0.07f, 0.16f, 1};
-const Color kPanel{0.98f, 0.96f, 0.93f, 1};
-const Color kAccent{0.93f, 0.45f, 0.36f, 1};
-const Color kCalm{0.32f, 0.45f, 0.78f, 1};
 const Color kFrame{0.2f, 0.19f, 0.3f, 1};
 
-template <class T>
-std::function<void()> Call(Handle<T> handle, void (T::*method)()) {
-  return [handle, method] {
-    if (T* t = handle.get()) (t->*method)();
-  };
-}
 
 engine::Image& AddPicture(SceneObject& parent, const std::string& name, engine::RectF rect) {
   SceneObject& object = scenekit::Place(parent, name, rect);

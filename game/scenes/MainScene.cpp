@@ -17,21 +17,15 @@
 using engine::Color;
 using engine::Handle;
 using engine::SceneObject;
+using scenekit::Call;
+using scenekit::kAccent;
+using scenekit::kCalm;
+using scenekit::kInk;
+using scenekit::kMuted;
+using scenekit::kPanel;
 
 namespace {
-const Color kInk{0.08f, 0.07f, 0.16f, 1};
-const Color kPanel{0.98f, 0.96f, 0.93f, 1};
-const Color kAccent{0.93f, 0.45f, 0.36f, 1};
-const Color kCalm{0.32f, 0.45f, 0.78f, 1};
-const Color kMuted{0.45f, 0.45f, 0.52f, 1};
 
-// Calls `method` on the component behind `handle` while it lives.
-template <class T>
-std::function<void()> Call(Handle<T> handle, void (T::*method)()) {
-  return [handle, method] {
-    if (T* t = handle.get()) (t->*method)();
-  };
-}
 
 SceneObject& BuildCanvas(engine::Scene& scene) {
   SceneObject& canvas = scene.CreateObject("Canvas");

@@ -5,12 +5,28 @@
 #include <string>
 
 #include "engine/core/AudioClip.h"
+#include "engine/core/Object.h"
 #include "engine/core/SceneObject.h"
 #include "engine/core/Types.h"
 #include "engine/core/ui/Widgets.h"
 
 // Small helpers for laying out scene content in code.
 namespace scenekit {
+
+// The colours the screens share.
+inline constexpr engine::Color kInk{0.08f, 0.07f, 0.16f, 1};
+inline constexpr engine::Color kPanel{0.98f, 0.96f, 0.93f, 1};
+inline constexpr engine::Color kAccent{0.93f, 0.45f, 0.36f, 1};
+inline constexpr engine::Color kCalm{0.32f, 0.45f, 0.78f, 1};
+inline constexpr engine::Color kMuted{0.45f, 0.45f, 0.52f, 1};
+
+// A click action that calls `method` on the component behind `handle` while it lives.
+template <class T>
+std::function<void()> Call(engine::Handle<T> handle, void (T::*method)()) {
+  return [handle, method] {
+    if (T* t = handle.get()) (t->*method)();
+  };
+}
 
 // A child of `parent` covering `rect`, given in the parent's own frame (origin its top left).
 engine::SceneObject& Place(engine::SceneObject& parent, std::string name, engine::RectF rect);

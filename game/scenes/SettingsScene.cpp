@@ -6,13 +6,13 @@
 using engine::Color;
 using engine::Handle;
 using engine::SceneObject;
+using scenekit::kCalm;
+using scenekit::kInk;
+using scenekit::kPanel;
 
 namespace {
-const Color kInk{0.08f, 0.07f, 0.16f, 1};
-const Color kPanel{0.98f, 0.96f, 0.93f, 1};
 const Color kOn{0.30f, 0.70f, 0.45f, 1};
 const Color kOff{0.55f, 0.55f, 0.6f, 1};
-const Color kCalm{0.32f, 0.45f, 0.78f, 1};
 
 // A labelled on/off switch: element 0 is shown while the sound is on and mutes it,
 // element 1 is shown while it is muted and turns it back on.

@@ -11,21 +11,16 @@
 using engine::Color;
 using engine::Handle;
 using engine::SceneObject;
+using scenekit::Call;
+using scenekit::kAccent;
+using scenekit::kCalm;
 
 namespace {
 const Color kNight{0.09f, 0.08f, 0.17f, 1};
-const Color kAccent{0.93f, 0.45f, 0.36f, 1};
-const Color kCalm{0.32f, 0.45f, 0.78f, 1};
 const Color kFrame{0.98f, 0.96f, 0.93f, 1};
 const Color kSoftText{0.86f, 0.85f, 0.95f, 1};
 const Color kWarm{1.0f, 0.86f, 0.62f, 1};
 
-template <class T>
-std::function<void()> Call(Handle<T> handle, void (T::*method)()) {
-  return [handle, method] {
-    if (T* t = handle.get()) (t->*method)();
-  };
-}
 
 engine::Image& AddDecor(SceneObject& object, const std::string& sprite, Color color) {
   auto& image = scenekit::AddImage(object, sprite, color);
