@@ -66,15 +66,6 @@ GalleryItemPopupPanel& BuildItemPopup(SceneObject& canvas, BasePanelScript& gall
 }
 }  // namespace
 
-engine::Button& AddIconButton(SceneObject& parent, std::string name, engine::RectF rect, const std::string& iconPath,
-                              Color color, std::function<void()> action) {
-  auto& button = scenekit::AddButton(parent, std::move(name), rect, "", color, std::move(action));
-  const float inset = rect.w * 0.18f;
-  SceneObject& icon = scenekit::Place(button.object(), "Icon", {inset, inset, rect.w - 2 * inset, rect.h - 2 * inset});
-  scenekit::AddImage(icon, iconPath).raycastTarget = false;
-  return button;
-}
-
 GalleryItemPanel& BuildGalleryItemPanel(SceneObject& parent, const std::string& name, BasePanelScript* parnetPanel) {
   SceneObject& root = scenekit::Fill(parent, name);
   scenekit::AddImage(root, "", Color{0.01f, 0.01f, 0.03f, 1});
@@ -82,7 +73,7 @@ GalleryItemPanel& BuildGalleryItemPanel(SceneObject& parent, const std::string& 
   zoom.parnetPanel = parnetPanel;
   const engine::Vec2 size = root.transform().size;
   zoom.uiIllust = &AddPicture(root, "Illust", {0, 0, size.x, size.y});
-  AddIconButton(root, "Close", {size.x - 114, 30, 84, 84}, "Images/UI/icon_close", Color{0.1f, 0.1f, 0.14f, 0.8f},
+  scenekit::AddIconButton(root, "Close", {size.x - 114, 30, 84, 84}, "Images/UI/icon_close", Color{0.1f, 0.1f, 0.14f, 0.8f},
                 Call(Handle<GalleryItemPanel>(&zoom), &GalleryItemPanel::DoOnClickClose));
   root.SetActive(false);
   return zoom;
@@ -95,7 +86,7 @@ GalleryPanelScript& BuildGalleryPanel(SceneObject& canvas) {
   Handle<GalleryPanelScript> self(&panel);
   SceneObject& header = scenekit::Place(root, "Header", {0, 0, 720, 160});
   scenekit::AddImage(header, "", kInk);
-  AddIconButton(header, "Close", {30, 38, 84, 84}, "Images/UI/icon_arrow_left", kCalm,
+  scenekit::AddIconButton(header, "Close", {30, 38, 84, 84}, "Images/UI/icon_arrow_left", kCalm,
                 Call(self, &GalleryPanelScript::DoOnClickClose));
   SceneObject& title = scenekit::Place(header, "Title", {140, 40, 360, 80});
   scenekit::AddLabel(title, "Gallery", 52, Color::White(), true, engine::TextAlign::Left);

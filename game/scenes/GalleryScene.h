@@ -16,7 +16,3 @@ GalleryPanelScript& BuildGalleryPanel(engine::SceneObject& canvas);
 
 // A hidden zoom view named `name` under `parent`; closing it hands the back key to `parnetPanel`.
 GalleryItemPanel& BuildGalleryItemPanel(engine::SceneObject& parent, const std::string& name, BasePanelScript* parnetPanel);
-
-// A rounded button showing the icon sprite at `iconPath`.
-engine::Button& AddIconButton(engine::SceneObject& parent, std::string name, engine::RectF rect,
-                              const std::string& iconPath, engine::Color color, std::function<void()> action);

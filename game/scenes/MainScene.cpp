@@ -97,8 +97,8 @@ GameClearPanelScript& BuildClearPanel(SceneObject& parent) {
   panel.goNextStage = &next.object();
   scenekit::AddButton(card, "Retry", {40, 800, 250, 100}, "Retry", kCalm, Call(self, &GameClearPanelScript::DoOnClickRetry));
   scenekit::AddButton(card, "Lobby", {310, 800, 250, 100}, "Lobby", kCalm, Call(self, &GameClearPanelScript::DoOnClickGoToLobby));
-  AddIconButton(card, "Zoom", {482, 459, 84, 84}, "Images/UI/icon_zoom", kCalm, Call(self, &GameClearPanelScript::DoOnClickZoom));
-  AddIconButton(card, "Download", {482, 559, 84, 84}, "Images/UI/icon_download", kAccent,
+  scenekit::AddIconButton(card, "Zoom", {482, 459, 84, 84}, "Images/UI/icon_zoom", kCalm, Call(self, &GameClearPanelScript::DoOnClickZoom));
+  scenekit::AddIconButton(card, "Download", {482, 559, 84, 84}, "Images/UI/icon_download", kAccent,
                 Call(self, &GameClearPanelScript::DoOnClickDownload));
   panel.galleryItemPanel = &BuildGalleryItemPanel(parent, "ClearZoom", nullptr);
   root.SetActive(false);
@@ -112,10 +112,8 @@ IngamePanelScript& BuildIngamePanel(SceneObject& canvas) {
   BuildBoard(root);
   BuildItemBar(*root.Find("UIContents"));
   SceneObject& header = *root.Find("UIContents/Header");
-  auto& pause = scenekit::AddButton(header, "Pause", {610, 30, 84, 84}, "", kCalm,
-                                    Call(Handle<IngamePanelScript>(&panel), &IngamePanelScript::OnClickPause));
-  SceneObject& icon = scenekit::Place(pause.object(), "Icon", {12, 12, 60, 60});
-  scenekit::AddImage(icon, "Images/UI/icon_pause").raycastTarget = false;
+  scenekit::AddIconButton(header, "Pause", {610, 30, 84, 84}, "Images/UI/icon_pause", kCalm,
+                          Call(Handle<IngamePanelScript>(&panel), &IngamePanelScript::OnClickPause));
   panel.gamePausePanelScript = &BuildPausePanel(root);
   panel.gameOverPanelScript = &BuildOverPanel(root);
   panel.gameClearPanelScript = &BuildClearPanel(root);

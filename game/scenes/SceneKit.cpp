@@ -65,6 +65,15 @@ engine::Button& AddButton(engine::SceneObject& parent, std::string name, engine:
   return button;
 }
 
+engine::Button& AddIconButton(engine::SceneObject& parent, std::string name, engine::RectF rect,
+                              const std::string& iconPath, engine::Color color, std::function<void()> action) {
+  auto& button = AddButton(parent, std::move(name), rect, "", color, std::move(action));
+  const float inset = rect.w * 0.18f;
+  engine::SceneObject& icon = Place(button.object(), "Icon", {inset, inset, rect.w - 2 * inset, rect.h - 2 * inset});
+  AddImage(icon, iconPath).raycastTarget = false;
+  return button;
+}
+
 engine::SceneObject& AddScrim(engine::SceneObject& parent, std::string name, float alpha) {
   engine::SceneObject& scrim = Fill(parent, std::move(name));
   AddImage(scrim, "", engine::Color{0.02f, 0.02f, 0.06f, alpha});

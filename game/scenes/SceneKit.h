@@ -44,6 +44,9 @@ std::shared_ptr<const engine::AudioClip> ClickClip();
 // A tinted rounded button with a centred caption and the click sound; `action` runs on click.
 engine::Button& AddButton(engine::SceneObject& parent, std::string name, engine::RectF rect, std::string caption,
                           engine::Color color, std::function<void()> action);
+// A rounded button showing the icon sprite at `iconPath` instead of a caption.
+engine::Button& AddIconButton(engine::SceneObject& parent, std::string name, engine::RectF rect,
+                              const std::string& iconPath, engine::Color color, std::function<void()> action);
 // A dark full-screen layer that takes every tap beneath a popup or overlay.
 engine::SceneObject& AddScrim(engine::SceneObject& parent, std::string name, float alpha = 0.6f);
 

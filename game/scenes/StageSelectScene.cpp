@@ -29,7 +29,7 @@ engine::Image& AddDecor(SceneObject& object, const std::string& sprite, Color co
 }
 
 // A round button showing one icon, with a caption beneath it when given.
-engine::Button& AddIconButton(SceneObject& parent, std::string name, engine::RectF rect, const std::string& icon,
+engine::Button& AddRoundIconButton(SceneObject& parent, std::string name, engine::RectF rect, const std::string& icon,
                               Color color, const std::string& caption, std::function<void()> action) {
   SceneObject& object = scenekit::Place(parent, std::move(name), rect);
   scenekit::AddImage(object, "Images/UI/circle", color);
@@ -71,7 +71,7 @@ ChapterItemScript& BuildSideCard(SceneObject& parent, const std::string& name, e
   script.uiCharacterName = &scenekit::AddLabel(label, "", 18, kSoftText, true);
   const float size = 68;
   const float x = left ? -size / 2 - 22 : rect.w - size / 2 + 22;
-  AddIconButton(card, "Arrow", {x, rect.h / 2 - size / 2, size, size}, left ? "icon_arrow_left" : "icon_arrow_right",
+  AddRoundIconButton(card, "Arrow", {x, rect.h / 2 - size / 2, size, size}, left ? "icon_arrow_left" : "icon_arrow_right",
                 kCalm, "", std::move(page));
   return script;
 }
@@ -125,7 +125,7 @@ MainPanelScript& BuildMainPanel(SceneObject& canvas) {
   panel.uiDescription = &scenekit::AddLabel(description, "", 24, Color{1, 1, 1, 0.92f}, false, engine::TextAlign::Left);
   SceneObject& comment = scenekit::Place(header, "Comment", {36, 172, 648, 60});
   panel.uiComment = &scenekit::AddLabel(comment, "", 21, kWarm, false, engine::TextAlign::Left);
-  AddIconButton(header, "Setting", {628, 30, 68, 68}, "icon_settings", Color{1, 1, 1, 0.2f}, "",
+  AddRoundIconButton(header, "Setting", {628, 30, 68, 68}, "icon_settings", Color{1, 1, 1, 0.2f}, "",
                 Call(self, &MainPanelScript::DoOnClickSetting));
 
   SceneObject& chapters = scenekit::Place(root, "Chapters", {0, 244, 720, 400});
@@ -165,8 +165,8 @@ MainPanelScript& BuildMainPanel(SceneObject& canvas) {
   if (SceneObject* caption = start.object().FindChild("Label")) caption->transform().localPosition.x += 26;
   SceneObject& play = scenekit::Place(start.object(), "Icon", {92, 34, 56, 56});
   AddDecor(play, "Images/UI/icon_play", Color::White());
-  AddIconButton(bottom, "Gallery", {36, 14, 100, 100}, "icon_gallery", kCalm, "Gallery",
+  AddRoundIconButton(bottom, "Gallery", {36, 14, 100, 100}, "icon_gallery", kCalm, "Gallery",
                 Call(self, &MainPanelScript::DoOnClickGallery));
-  AddIconButton(bottom, "Shop", {584, 14, 100, 100}, "icon_shop", kCalm, "Shop", Call(self, &MainPanelScript::DoOnClickShop));
+  AddRoundIconButton(bottom, "Shop", {584, 14, 100, 100}, "icon_shop", kCalm, "Shop", Call(self, &MainPanelScript::DoOnClickShop));
   return panel;
 }

@@ -1,3 +1,4 @@
+#include "support/NullCanvas.h"
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -110,15 +111,7 @@ TEST_F(CultureFromEnvironmentTest, TakesTheFirstNonEmptyVariable) {
   }
 }
 
-class NullCanvas : public engine::Canvas {
- public:
-  void Clear(engine::Color) override {}
-  void DrawTexture(const engine::Texture&, engine::RectI, engine::RectF, engine::Color) override {}
-  void FillRect(engine::RectF, engine::Color) override {}
-  void DrawText(std::string_view, engine::RectF, const engine::TextStyle&) override {}
-  void PushClip(engine::RectF) override {}
-  void PopClip() override {}
-};
+using testing_support::NullCanvas;
 
 class NullCodec : public engine::ImageCodec {
  public:

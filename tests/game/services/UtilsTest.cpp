@@ -1,3 +1,4 @@
+#include "support/NullCanvas.h"
 #include "services/Utils.h"
 
 #include <gtest/gtest.h>
@@ -374,15 +375,7 @@ class TinyCodec : public engine::ImageCodec {
   bool WritePng(const engine::Bitmap&, const std::filesystem::path&, std::string*) override { return false; }
 };
 
-class NullCanvas : public engine::Canvas {
- public:
-  void Clear(engine::Color) override {}
-  void DrawTexture(const engine::Texture&, engine::RectI, engine::RectF, engine::Color) override {}
-  void FillRect(engine::RectF, engine::Color) override {}
-  void DrawText(std::string_view, engine::RectF, const engine::TextStyle&) override {}
-  void PushClip(engine::RectF) override {}
-  void PopClip() override {}
-};
+using testing_support::NullCanvas;
 
 class CodecPlatform : public engine::Platform {
  public:

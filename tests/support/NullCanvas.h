@@ -1,0 +1,18 @@
+#pragma once
+
+#include "engine/core/Platform.h"
+
+namespace testing_support {
+
+// A canvas that draws nothing, for platforms built inside a test.
+class NullCanvas : public engine::Canvas {
+ public:
+  void Clear(engine::Color) override {}
+  void DrawTexture(const engine::Texture&, engine::RectI, engine::RectF, engine::Color) override {}
+  void FillRect(engine::RectF, engine::Color) override {}
+  void DrawText(std::string_view, engine::RectF, const engine::TextStyle&) override {}
+  void PushClip(engine::RectF) override {}
+  void PopClip() override {}
+};
+
+}  // namespace testing_support
