@@ -17,7 +17,7 @@ using json = nlohmann::ordered_json;
 
 json Fail(const std::string& why) { return {{"ok", false}, {"error", why}}; }
 
-// A frame-by-frame wait can never end while the clock is stopped; this bounds it.
+// Bounds a wait whose frames take (almost) no time.
 constexpr long long kMaxWaitFrames = 10'000'000;
 }  // namespace
 
@@ -51,11 +51,11 @@ json ScriptRunner::Execute(const std::string& line, bool& stop, bool& failed) {
     }
     if (command == "wait") {
       double seconds = -1;
-      if (!(std::istringstream(rest) >> seconds) || seconds < 0) return Fail("wait needs seconds of game time");
-      if (engine_.time().timeScale() == 0 && seconds > 0) return Fail("wait: the game clock is stopped");
-      const double start = engine_.time().time();
+      if (!(std::istringstream(rest) >> seconds) || seconds < 0) return Fail("wait needs seconds");
+      // Counts the frames' own time, which passes also while the game is suspended (an ad's
+      // countdown can be waited out); the answer's time is the game's.
       long long frames = 0;
-      while (engine_.time().time() - start + 1e-6 < seconds && frames < kMaxWaitFrames &&
+      while (static_cast<double>(frames) * frameSeconds_ + 1e-6 < seconds && frames < kMaxWaitFrames &&
              !engine_.application().quitRequested()) {
         StepFrame();
         ++frames;
@@ -80,11 +80,34 @@ json ScriptRunner::Execute(const std::string& line, bool& stop, bool& failed) {
       StepFrame();
       return {{"ok", true}};
     }
+    if (command == "focus" || command == "minimize" || command == "restore") {
+      engine::InputKind kind;
+      if (command == "focus" && rest == "off")
+        kind = engine::InputKind::FocusLost;
+      else if (command == "focus" && rest == "on")
+        kind = engine::InputKind::FocusGained;
+      else if (command == "focus")
+        return Fail("focus needs \"on\" or \"off\"");
+      else if (!rest.empty())
+        return Fail(command + " takes no arguments");
+      else
+        kind = command == "minimize" ? engine::InputKind::Hidden : engine::InputKind::Shown;
+      engine::Platform* platform = engine_.platform();
+      if (!platform) return Fail(command + ": there is no window in this run");
+      platform->RaiseWindowEvent(kind);
+      StepFrame();
+      return {{"ok", true}, {"suspended", engine_.application().suspended()}};
+    }
     if (command == "dump") {
-      if (rest.empty()) return {{"ok", true}, {"tree", DumpScenes(engine_.scenes())}};
+      const auto& app = engine_.application();
+      if (rest.empty())
+        return {{"ok", true},
+                {"suspended", app.suspended()},
+                {"focused", app.focused()},
+                {"tree", DumpScenes(engine_.scenes())}};
       engine::SceneObject* object = engine_.scenes().FindPath(rest);
       if (!object) return Fail("no object at \"" + rest + "\"");
-      return {{"ok", true}, {"tree", DumpObject(*object)}};
+      return {{"ok", true}, {"suspended", app.suspended()}, {"focused", app.focused()}, {"tree", DumpObject(*object)}};
     }
     if (command == "screenshot") {
       if (rest.empty()) return Fail("screenshot needs a file name");

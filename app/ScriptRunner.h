@@ -9,9 +9,10 @@
 #include "engine/core/Engine.h"
 
 // Plays the game from a script: one command per line, one JSON answer per line.
-//   frames N | wait S | tap PATH | tap-at X Y | key back | dump [PATH] | screenshot FILE
-//   prefs | prefs-set KEY VALUE | quit
-// A tap or key is delivered in the input step of one frame, which it runs.
+//   frames N | wait S | tap PATH | tap-at X Y | key back | focus off|on | minimize | restore
+//   dump [PATH] | screenshot FILE | prefs | prefs-set KEY VALUE | quit
+// A tap, key or window event is delivered in the input step of one frame, which it runs.
+// Frames run whether or not the game is suspended; the answers' `time` is the game's.
 class ScriptRunner {
  public:
   ScriptRunner(engine::Engine& engine, float frameSeconds, std::ostream& out);

@@ -150,4 +150,15 @@ bool Application::OpenURL(const std::string& url) {
   return true;
 }
 
+Application::Hold Application::HoldGame() {
+  auto token = std::make_shared<int>(0);
+  holds_.push_back(token);
+  return token;
+}
+
+bool Application::held() const {
+  std::erase_if(holds_, [](const std::weak_ptr<const void>& h) { return h.expired(); });
+  return !holds_.empty();
+}
+
 }  // namespace engine

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -32,6 +33,22 @@ class Application {
   void Quit() { quitRequested_ = true; }
   bool quitRequested() const { return quitRequested_; }
 
+  // The lifecycle of a phone app in the background: while suspended, no scene steps, game
+  // time stands still and game input is not delivered. Suspended while the window is hidden
+  // (minimised), and while a full-screen view of an outside service holds the game.
+  bool suspended() const { return !visible_ || held(); }
+  bool visible() const { return visible_; }
+  bool focused() const { return focused_; }
+  // Set by the engine from the platform's window events.
+  void SetVisible(bool visible) { visible_ = visible; }
+  void SetFocused(bool focused) { focused_ = focused; }
+
+  // While the returned token lives, the game is held (suspended) but the window still runs:
+  // overlays step, draw and take input. Tokens may outlive the application.
+  using Hold = std::shared_ptr<const void>;
+  [[nodiscard]] Hold HoldGame();
+  bool held() const;
+
  private:
   std::string version_;
   std::string productName_;
@@ -39,6 +56,9 @@ class Application {
   Platform* platform_ = nullptr;
   std::vector<std::string> openedUrls_;
   bool quitRequested_ = false;
+  bool visible_ = true;
+  bool focused_ = true;
+  mutable std::vector<std::weak_ptr<const void>> holds_;
 };
 
 }  // namespace engine

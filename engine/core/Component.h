@@ -58,6 +58,11 @@ class Component : public Object {
   virtual void OnFrame() {}
   virtual void OnHide() {}
   virtual void OnDestroy() {}
+  // Told once when the application is suspended (true) and once when it goes on (false):
+  // the window hidden, or a full-screen overlay holding the game. Only shown components hear it.
+  virtual void OnApplicationPause(bool paused) { (void)paused; }
+  // Told when the window loses (false) or regains (true) the keyboard focus.
+  virtual void OnApplicationFocus(bool focused) { (void)focused; }
 
  private:
   friend class SceneObject;
@@ -72,6 +77,8 @@ class Component : public Object {
   void Reconcile();
   void RunStart();
   void RunFrame() { OnFrame(); }
+  void RunApplicationPause(bool paused) { OnApplicationPause(paused); }
+  void RunApplicationFocus(bool focused) { OnApplicationFocus(focused); }
   void StepTasks(bool endOfFrame) { tasks_.Step(endOfFrame); }
   void StepInvokes();
   void RunDestroy();

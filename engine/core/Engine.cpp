@@ -35,7 +35,7 @@ Engine::Engine(EngineConfig config, Platform* platform)
   }
   scenes_ = std::make_unique<SceneManager>();
   tweens_ = std::make_unique<Tweens>();
-  ui_ = std::make_unique<UiSystem>(*scenes_);
+  ui_ = std::make_unique<UiSystem>(*scenes_, &application_);
 }
 
 Engine::~Engine() {
@@ -53,20 +53,72 @@ Engine& Engine::Current() {
 
 Engine* Engine::CurrentOrNull() { return current; }
 
+std::vector<InputEvent> Engine::TakeWindowEvents(std::vector<InputEvent> events) {
+  std::vector<InputEvent> rest;
+  rest.reserve(events.size());
+  for (const InputEvent& e : events) {
+    switch (e.kind) {
+      case InputKind::FocusLost:
+      case InputKind::FocusGained: {
+        const bool focused = e.kind == InputKind::FocusGained;
+        if (application_.focused() == focused) break;
+        application_.SetFocused(focused);
+        scenes_->NotifyApplicationFocus(focused);
+        break;
+      }
+      case InputKind::Hidden:
+      case InputKind::Shown:
+        application_.SetVisible(e.kind == InputKind::Shown);
+        break;
+      default:
+        rest.push_back(e);
+    }
+  }
+  return rest;
+}
+
+void Engine::UpdateSuspension() {
+  const bool suspended = application_.suspended();
+  if (suspended == suspendedNotified_) return;
+  suspendedNotified_ = suspended;
+  // A press begun before the suspension must not click when it is released after.
+  if (suspended) ui_->CancelPress();
+  scenes_->NotifyApplicationPause(suspended);
+}
+
 void Engine::Step(float realSeconds) {
-  time_.BeginFrame(realSeconds);
-  ui_->BeginFrame(platform_ ? platform_->PollEvents() : std::vector<InputEvent>{});
+  std::vector<InputEvent> events = TakeWindowEvents(platform_ ? platform_->PollEvents() : std::vector<InputEvent>{});
+  if (!application_.visible()) {
+    // Hidden: no input reaches the game, but closing the window still quits.
+    for (const InputEvent& e : events)
+      if (e.kind == InputKind::Quit) application_.Quit();
+    ui_->DiscardInjected();
+    UpdateSuspension();
+    return;
+  }
+  UpdateSuspension();
+  ui_->BeginFrame(std::move(events));
   if (ui_->quitRequested()) application_.Quit();
-  scenes_->StepStart();
-  scenes_->StepFrame();
-  scenes_->StepTasks(false);
-  scenes_->StepInvokes();
-  tweens_->Step(time_.deltaTime());
+  // A click may have put a full-screen view up (or taken it down): this frame already obeys.
+  UpdateSuspension();
+  const bool held = application_.held();
+  if (held)
+    time_.BeginHeldFrame(realSeconds);
+  else
+    time_.BeginFrame(realSeconds);
+  scenes_->StepStart(held);
+  scenes_->StepFrame(held);
+  if (!held) {
+    scenes_->StepTasks(false);
+    scenes_->StepInvokes();
+    tweens_->Step(time_.deltaTime());
+  }
   if (platform_ && platform_->drawsEveryFrame()) Draw();
   PumpAudio(realSeconds);
-  scenes_->StepTasks(true);
+  if (!held) scenes_->StepTasks(true);
   scenes_->FlushDestroyed();
   scenes_->ApplyPendingLoad();
+  UpdateSuspension();
 }
 
 void Engine::PumpAudio(float realSeconds) {

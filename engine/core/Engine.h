@@ -5,6 +5,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "engine/core/Application.h"
 #include "engine/core/Prefs.h"
@@ -17,6 +18,7 @@ namespace engine {
 
 class Platform;
 class SceneManager;
+struct InputEvent;
 class Tweens;
 class UiSystem;
 
@@ -57,12 +59,19 @@ class Engine {
 
   // One frame: input, start, frame steps, tasks, delayed calls, tweens, drawing (when the
   // platform draws every frame), end-of-frame waits, deferred destruction, scene change.
+  // While the window is hidden nothing but the window events is handled; while the game is
+  // held only overlays step (see Application::suspended).
   void Step(float realSeconds);
   // Draws the current frame into the platform's canvas.
   void Draw();
 
  private:
   void PumpAudio(float realSeconds);
+  // Applies the window events among `events` and returns the rest.
+  std::vector<InputEvent> TakeWindowEvents(std::vector<InputEvent> events);
+  // Tells the components when the application's suspension starts or ends.
+  void UpdateSuspension();
+  bool suspendedNotified_ = false;
   EngineConfig config_;
   Platform* platform_;
   Time time_;

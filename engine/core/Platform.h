@@ -38,7 +38,9 @@ class Canvas {
   virtual void PopClip() = 0;
 };
 
-enum class InputKind { PointerDown, PointerMove, PointerUp, BackKey, Quit };
+// Window events travel with the input: focus lost or gained, and the window hidden
+// (minimised) or shown again (restored).
+enum class InputKind { PointerDown, PointerMove, PointerUp, BackKey, Quit, FocusLost, FocusGained, Hidden, Shown };
 
 // Pointer positions are already in design coordinates.
 struct InputEvent {
@@ -73,6 +75,12 @@ class Platform {
   // Called once per frame: hands `frames` mixed stereo frames at AudioMixer::kSampleRate to
   // the sound device. Without one, the mixer only advances so sounds still end on time.
   virtual void PumpAudio(AudioMixer& mixer, int frames) { mixer.Advance(frames); }
+  // Whether the picture last presented is still what the screen shows. After a resize, an
+  // expose or a lost render device it is not, and the next frame is drawn even if unchanged.
+  virtual bool lastFrameIntact() const { return true; }
+  // Makes the window system raise one of the window events (FocusLost, FocusGained, Hidden,
+  // Shown) as if the player had done it; they arrive through PollEvents. For scripts and tests.
+  virtual void RaiseWindowEvent(InputKind kind) { (void)kind; }
 };
 
 }  // namespace engine

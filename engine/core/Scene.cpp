@@ -232,19 +232,35 @@ std::vector<Component*> SceneManager::LiveComponents() {
   return out;
 }
 
-void SceneManager::StepStart() {
+void SceneManager::StepStart(bool overlaysOnly) {
   std::vector<Handle<Component>> pending;
   for (auto& h : registry_)
-    if (Component* c = h.get(); c && c->created_ && !c->started_) pending.push_back(h);
+    if (Component* c = h.get(); c && c->created_ && !c->started_ && (!overlaysOnly || c->object_->underOverlay()))
+      pending.push_back(h);
   for (auto& h : pending)
     if (Component* c = h.get(); c && !c->started_ && c->isActiveAndEnabled()) c->RunStart();
 }
 
-void SceneManager::StepFrame() {
+void SceneManager::StepFrame(bool overlaysOnly) {
+  std::vector<Handle<Component>> list;
+  for (Component* c : LiveComponents())
+    if (!overlaysOnly || c->object_->underOverlay()) list.emplace_back(c);
+  for (auto& h : list)
+    if (Component* c = h.get(); c && c->started_ && c->isActiveAndEnabled()) c->RunFrame();
+}
+
+void SceneManager::NotifyApplicationPause(bool paused) {
   std::vector<Handle<Component>> list;
   for (Component* c : LiveComponents()) list.emplace_back(c);
   for (auto& h : list)
-    if (Component* c = h.get(); c && c->started_ && c->isActiveAndEnabled()) c->RunFrame();
+    if (Component* c = h.get(); c && c->created_ && c->isActiveAndEnabled()) c->RunApplicationPause(paused);
+}
+
+void SceneManager::NotifyApplicationFocus(bool focused) {
+  std::vector<Handle<Component>> list;
+  for (Component* c : LiveComponents()) list.emplace_back(c);
+  for (auto& h : list)
+    if (Component* c = h.get(); c && c->created_ && c->isActiveAndEnabled()) c->RunApplicationFocus(focused);
 }
 
 void SceneManager::StepTasks(bool endOfFrame) {

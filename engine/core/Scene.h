@@ -90,8 +90,12 @@ class SceneManager {
 
   // Frame phases, called by the engine.
   void RegisterComponent(Component& component);
-  void StepStart();
-  void StepFrame();
+  // With `overlaysOnly`, only components under overlay roots step (the game is held).
+  void StepStart(bool overlaysOnly = false);
+  void StepFrame(bool overlaysOnly = false);
+  // Tells every shown component that the application was suspended or went on.
+  void NotifyApplicationPause(bool paused);
+  void NotifyApplicationFocus(bool focused);
   void StepTasks(bool endOfFrame);
   void StepInvokes();
   void FlushDestroyed();

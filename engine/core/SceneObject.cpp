@@ -25,6 +25,12 @@ Scene* SceneObject::scene() const {
   return o->scene_;
 }
 
+bool SceneObject::underOverlay() const {
+  const SceneObject* o = this;
+  while (o->parent_) o = o->parent_;
+  return o->overlay_;
+}
+
 bool SceneObject::surviveSceneChange() const {
   Scene* s = scene();
   return s && s == &Scenes().persistentScene();

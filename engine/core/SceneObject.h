@@ -14,6 +14,15 @@ namespace engine {
 
 class Scene;
 
+// Stacking orders of overlay roots (see SceneObject::SetOverlay), lowest drawn first.
+namespace OverlayOrder {
+inline constexpr int kBanner = 100;
+// Advertisements and prompts that cover the whole screen and hold the game.
+inline constexpr int kFullScreen = 200;
+// Short notices the player must see even over a full-screen view.
+inline constexpr int kNotice = 300;
+}  // namespace OverlayOrder
+
 // Placement of an object relative to its parent's centre, in design units (y down). A root
 // object's position is relative to the top left of the screen.
 struct Transform {
@@ -90,6 +99,19 @@ class SceneObject : public Object {
   // Marked objects are kept when another scene is loaded.
   bool surviveSceneChange() const;
 
+  // For root objects. An overlay draws above every other root (higher orders above lower)
+  // and is hit first. While the game is held (Application::HoldGame) overlays are the one
+  // part of the scenes that still gets start and frame steps and pointer input; their frame
+  // tasks, delayed calls and tweens run on game time and wait with the game.
+  void SetOverlay(int order) {
+    overlay_ = true;
+    overlayOrder_ = order;
+  }
+  bool isOverlay() const { return overlay_; }
+  int overlayOrder() const { return overlayOrder_; }
+  // Whether the object's root is an overlay.
+  bool underOverlay() const;
+
  private:
   friend class Scene;
   friend class SceneManager;
@@ -108,6 +130,8 @@ class SceneObject : public Object {
   std::string name_;
   bool active_ = true;
   bool destroyPending_ = false;
+  bool overlay_ = false;
+  int overlayOrder_ = 0;
   Scene* scene_;  // the owning scene, for root objects
   SceneObject* parent_;
   Transform transform_;

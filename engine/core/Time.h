@@ -13,6 +13,11 @@ class Time {
   // Scaled seconds since the engine started.
   double time() const { return time_; }
   long long frameCount() const { return frameCount_; }
+  // Seconds the application has been on screen: advances in every frame while the window is
+  // shown, also while the game is held by a full-screen overlay. Outside services (ads, the
+  // notices drawn over them) count on it; the game's own waits never do.
+  double appTime() const { return appTime_; }
+  float appDeltaTime() const { return appDeltaTime_; }
 
   float timeScale() const { return timeScale_; }
   void SetTimeScale(float scale) { timeScale_ = scale < 0 ? 0 : scale; }
@@ -28,12 +33,27 @@ class Time {
     smoothDeltaTime_ = frameCount_ == 0 ? deltaTime_ : smoothDeltaTime_ + (deltaTime_ - smoothDeltaTime_) * 0.2f;
     time_ += deltaTime_;
     ++frameCount_;
+    AdvanceApp(realSeconds);
+  }
+
+  // A frame while the game is held: game time stands still, the application's clock runs.
+  void BeginHeldFrame(float realSeconds) {
+    deltaTime_ = 0;
+    unscaledDeltaTime_ = 0;
+    AdvanceApp(realSeconds);
   }
 
   // A stall longer than this (a dragged window, a debugger) counts as this long.
   static constexpr float kMaxFrameSeconds = 1.f / 3.f;
 
  private:
+  void AdvanceApp(float realSeconds) {
+    if (realSeconds > kMaxFrameSeconds) realSeconds = kMaxFrameSeconds;
+    if (realSeconds < 0) realSeconds = 0;
+    appDeltaTime_ = realSeconds;
+    appTime_ += realSeconds;
+  }
+
   float deltaTime_ = 0;
   float unscaledDeltaTime_ = 0;
   float smoothDeltaTime_ = 0;
@@ -41,6 +61,8 @@ class Time {
   long long frameCount_ = 0;
   float timeScale_ = 1;
   int targetFrameRate_ = 60;
+  double appTime_ = 0;
+  float appDeltaTime_ = 0;
 };
 
 }  // namespace engine

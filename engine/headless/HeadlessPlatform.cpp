@@ -67,6 +67,29 @@ std::optional<Bitmap> HeadlessPlatform::ReadFrame() {
   return frame;
 }
 
+void HeadlessPlatform::RaiseWindowEvent(InputKind kind) {
+  bool* state = nullptr;
+  bool wanted = false;
+  switch (kind) {
+    case InputKind::FocusLost:
+    case InputKind::FocusGained:
+      state = &focused_;
+      wanted = kind == InputKind::FocusGained;
+      break;
+    case InputKind::Hidden:
+    case InputKind::Shown:
+      state = &shown_;
+      wanted = kind == InputKind::Shown;
+      break;
+    default:
+      LogWarning("RaiseWindowEvent: not a window event");
+      return;
+  }
+  if (*state == wanted) return;
+  *state = wanted;
+  Push({kind, {}});
+}
+
 bool HeadlessPlatform::OpenUrl(const std::string& url) {
   openedUrls_.push_back(url);
   return true;

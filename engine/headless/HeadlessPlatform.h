@@ -31,6 +31,9 @@ class HeadlessPlatform final : public Platform {
   Vec2 screenSize() const override { return screenSize_; }
   // Records the URL instead of opening it.
   bool OpenUrl(const std::string& url) override;
+  // Raises the event as a window system would: it arrives with the next PollEvents, once per
+  // change (focus lost twice in a row is one event, as with a real window).
+  void RaiseWindowEvent(InputKind kind) override;
 
   void Push(InputEvent event) { pending_.push_back(event); }
   void SetScreenSize(Vec2 size) { screenSize_ = size; }
@@ -43,6 +46,8 @@ class HeadlessPlatform final : public Platform {
   Vec2 screenSize_;
   std::vector<InputEvent> pending_;
   std::vector<std::string> openedUrls_;
+  bool focused_ = true;
+  bool shown_ = true;
 };
 
 }  // namespace engine

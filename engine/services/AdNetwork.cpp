@@ -32,7 +32,8 @@ bool ParseFloat(std::string_view text, float& out) {
   return ec == std::errc() && end == text.data() + text.size() && std::isfinite(out);
 }
 
-double Now() { return GameTime().time(); }
+// The network's own clock: it runs while its views hold the game, and stops with the window.
+double Now() { return GameTime().appTime(); }
 }  // namespace
 
 std::optional<AdNetworkSettings> ParseAdNetworkSettings(std::string_view text, std::string* error) {
@@ -255,6 +256,9 @@ class LocalFullScreenAd : public Interface, public std::enable_shared_from_this<
         [weak] {
           if (auto self = weak.lock()) self->Close();
         },
+        [weak] {
+          if (auto self = weak.lock()) self->BackKey();
+        },
         {weak, core_});
     core->fullScreenOnScreen = [weak] {
       auto self = weak.lock();
@@ -332,6 +336,15 @@ class LocalFullScreenAd : public Interface, public std::enable_shared_from_this<
     label->text = "Reward in " + std::to_string(seconds) + " s";
   }
 
+  // The back key closes the ad once it may be closed without losing what it pays: a rewarded
+  // ad only after its countdown (and then pays as the close button would).
+  void BackKey() {
+    if (state_ != State::Showing) return;
+    if constexpr (kRewarded)
+      if (!earned_ && !RewardDue()) return;
+    Close();
+  }
+
   void Close() {
     auto core = core_.lock();
     if (!core || state_ != State::Showing) return;
@@ -387,6 +400,7 @@ void LocalAdNetwork::Initialize(const AdConfiguration& configuration,
       if (!core || !core->consentView) return;
       Scenes().Destroy(*core->consentView);
       core->consentView = nullptr;
+
       PlayerPrefs().SetString(kConsentKey, state);
       auto waiting = std::move(core->consentWaiting);
       core->consentWaiting.clear();
@@ -394,6 +408,7 @@ void LocalAdNetwork::Initialize(const AdConfiguration& configuration,
     };
     core->consentView = adviews::BuildConsentPrompt([answer] { answer(ConsentState::Granted); },
                                                     [answer] { answer(ConsentState::Denied); }, {weak});
+
     core->Log("consent prompt shown");
   });
 }

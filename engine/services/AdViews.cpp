@@ -31,11 +31,14 @@ SceneObject& Place(SceneObject& parent, std::string name, RectF rect) {
   return child;
 }
 
-SceneObject& Root(const std::string& name, RectF rect, std::vector<std::weak_ptr<const void>> owners) {
+SceneObject& Root(const std::string& name, RectF rect, int order, std::vector<std::weak_ptr<const void>> owners) {
   SceneObject& root = Scenes().persistentScene().CreateObject(name);
+  root.SetOverlay(order);
   root.transform().localPosition = {rect.x + rect.w / 2, rect.y + rect.h / 2, 0};
   root.transform().size = {rect.w, rect.h};
-  root.AddComponent<AdViewGuard>().owners = std::move(owners);
+  auto& guard = root.AddComponent<AdViewGuard>();
+  guard.owners = std::move(owners);
+  if (order >= OverlayOrder::kFullScreen) guard.hold = Engine::Current().application().HoldGame();
   return root;
 }
 
@@ -93,7 +96,7 @@ Handle<SceneObject> BuildBanner(const HouseAd& ad, AdSize size, AdPosition posit
   const float w = kDesignWidth;
   const float h = size.width > 0 ? std::floor(kDesignWidth * static_cast<float>(size.height) / static_cast<float>(size.width)) : 0;
   const float y = position == AdPosition::Bottom ? kDesignHeight - h : 0;
-  SceneObject& root = Root(kBannerName, {0, y, w, h}, std::move(owners));
+  SceneObject& root = Root(kBannerName, {0, y, w, h}, OverlayOrder::kBanner, std::move(owners));
   AddImage(root, "", kInk);
   AddButton(root, std::move(onClick));
   const float pad = h * 0.08f;
@@ -109,10 +112,12 @@ Handle<SceneObject> BuildBanner(const HouseAd& ad, AdSize size, AdPosition posit
 }
 
 FullScreenView BuildFullScreen(const HouseAd& ad, bool rewarded, std::function<void()> onClick,
-                               std::function<void()> onClose, std::vector<std::weak_ptr<const void>> owners) {
+                               std::function<void()> onClose, std::function<void()> onBack,
+                               std::vector<std::weak_ptr<const void>> owners) {
   SceneObject& root = Root(rewarded ? kRewardedName : kInterstitialName, {0, 0, kDesignWidth, kDesignHeight},
-                           std::move(owners));
+                           OverlayOrder::kFullScreen, std::move(owners));
   AddImage(root, "", Color{0.02f, 0.03f, 0.06f, 0.92f});
+  root.AddComponent<BackKeyHandler>().onBack = std::move(onBack);
 
   const RectF cardRect{60, 170, 600, 940};
   SceneObject& card = Place(root, "Card", cardRect);
@@ -141,8 +146,11 @@ FullScreenView BuildFullScreen(const HouseAd& ad, bool rewarded, std::function<v
 
 Handle<SceneObject> BuildConsentPrompt(std::function<void()> onAccept, std::function<void()> onDecline,
                                        std::vector<std::weak_ptr<const void>> owners) {
-  SceneObject& root = Root(kConsentName, {0, 0, kDesignWidth, kDesignHeight}, std::move(owners));
+  SceneObject& root =
+      Root(kConsentName, {0, 0, kDesignWidth, kDesignHeight}, OverlayOrder::kFullScreen, std::move(owners));
   AddImage(root, "", Color{0.02f, 0.03f, 0.06f, 0.85f});
+  // An answer is needed before the game can go on.
+  root.AddComponent<BackKeyHandler>();
   SceneObject& panel = Place(root, "Panel", {60, 380, 600, 520});
   AddImage(panel, "Images/UI/panel", kPaper);
   AddLabel(Place(panel, "Title", {30, 30, 540, 70}), "Your privacy", 40, kInk, true);

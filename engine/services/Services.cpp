@@ -12,6 +12,8 @@ Handle<ServiceHost> host;
 ServiceHost& Host() {
   if (ServiceHost* live = host.get()) return *live;
   SceneObject& object = Scenes().persistentScene().CreateObject(ServiceHost::kObjectName);
+  // The services go on while their full-screen views hold the game.
+  object.SetOverlay(0);
   host = &object.AddComponent<ServiceHost>();
   return *host;
 }

@@ -1,24 +1,29 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include "engine/core/Object.h"
+#include "engine/core/SceneObject.h"
 #include "engine/core/ui/Widgets.h"
 
-// A short message that closes itself after two seconds of game time.
+// A short message that closes itself after two seconds on screen. It lives on a notice
+// overlay, so it shows above full-screen ads and its seconds count the application's time:
+// they run while it can be seen (over an ad too) and stop while the window is hidden.
 class ToastPopupScript : public engine::Component {
  public:
+  static constexpr double kShowSeconds = 2.0;
+
   engine::Handle<engine::Label> uiMessage;
 
   // An empty message keeps the label's current text. Earlier closes are not cancelled.
-  void Show(const std::string& message) {
-    if (!message.empty())
-      if (auto* label = uiMessage.get()) label->text = message;
-    object().SetActive(true);
-    engine::Handle<ToastPopupScript> self(this);
-    Invoke([self] {
-      if (self) self->Close();
-    }, 2.0f);
-  }
+  void Show(const std::string& message);
   void Close() { object().SetActive(false); }
+
+ protected:
+  void OnFrame() override;
+
+ private:
+  // Application times at which a close falls due, one per Show.
+  std::vector<double> closeDue_;
 };

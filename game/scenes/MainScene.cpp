@@ -156,5 +156,9 @@ void BuildMainScene(engine::Scene& scene) {
   hub.settingPanelScript = &BuildSettingPanel(canvas);
   hub.ingamePanelScript = &BuildIngamePanel(canvas);
   hub.defaultPopupScript = &BuildPopup(canvas);
-  hub.toastScript = &BuildToast(canvas);
+  // The toast is a notice: it must be seen even over a full-screen ad.
+  SceneObject& notices = scene.CreateObject("Notices");
+  notices.SetOverlay(engine::OverlayOrder::kNotice);
+  notices.transform() = canvas.transform();
+  hub.toastScript = &BuildToast(notices);
 }

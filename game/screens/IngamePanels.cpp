@@ -38,18 +38,50 @@ void IngamePanelScript::OnShow() {
   });
 }
 
-void IngamePanelScript::OnHide() { SetEscape(nullptr); }
+void IngamePanelScript::OnHide() {
+  SetEscape(nullptr);
+  pauseForFocusLoss_ = false;
+}
+
+bool IngamePanelScript::IsPlaying() const {
+  GameManager* gm = GameManager::i();
+  if (gm->state != GAMESTATE::RUNNING && gm->state != GAMESTATE::WAIT) return false;
+  engine::SceneObject* contents = gm->goUIContents.get();
+  if (!contents || !contents->activeInHierarchy()) return false;
+  for (BasePanelScript* overlay : {static_cast<BasePanelScript*>(gamePausePanelScript.get()),
+                                   static_cast<BasePanelScript*>(gameOverPanelScript.get()),
+                                   static_cast<BasePanelScript*>(gameClearPanelScript.get())})
+    if (overlay && overlay->object().activeSelf()) return false;
+  return true;
+}
+
+void IngamePanelScript::OnApplicationFocus(bool focused) { pauseForFocusLoss_ = !focused; }
+
+void IngamePanelScript::OnFrame() {
+  if (!pauseForFocusLoss_) return;
+  pauseForFocusLoss_ = false;
+  if (IsPlaying()) OnClickPause();
+}
 
 void IngamePanelScript::OnClickPause() {
+  // Between the last pair and the clear panel (or the game-over panel) the stage is over.
+  if (GameManager::i()->state == GAMESTATE::END) return;
   GameManager::i()->SetState(GAMESTATE::PAUSE);
   if (auto* pause = gamePausePanelScript.get()) pause->Enable();
 }
 
+void IngamePanelScript::HidePause() {
+  if (auto* pause = gamePausePanelScript.get()) pause->Disable();
+}
+
 void IngamePanelScript::OnClickGameOver() {
+  // A pause opened just before the end must not stay over (or after) the ending.
+  HidePause();
   if (auto* over = gameOverPanelScript.get()) over->Enable();
 }
 
 void IngamePanelScript::OnClickClear() {
+  HidePause();
   if (auto* clear = gameClearPanelScript.get()) clear->Enable();
 }
 
@@ -63,7 +95,8 @@ void GamePausePanelScript::OnShow() {
 void GamePausePanelScript::OnHide() { SetEscape(nullptr); }
 
 void GamePausePanelScript::DoOnClickClose() {
-  GameManager::i()->SetState(gameState);
+  // A stage that ended behind the pause stays ended.
+  if (GameManager::i()->state != GAMESTATE::END) GameManager::i()->SetState(gameState);
   Disable();
   MainSceneScript* hub = MainSceneScript::i();
   if (!hub) return;

@@ -39,10 +39,16 @@ TEST(GalleryDownloadTest, AnIllustrationSavedFromTheGalleryLandsInTheAlbumAfterT
   }
   const fs::path album = data.path() / "Pictures" / "Veyrin";
   EXPECT_FALSE(fs::exists(album)) << "nothing is saved before the reward";
+  // The back key under the ad belongs to the ad: the popup below must stay open.
+  ASSERT_TRUE(game.Send("key back").value("ok", false));
   game.Send("wait 1.3");
+  auto popup = game.Send("dump Canvas/GalleryItemPopup");
+  EXPECT_TRUE(popup["tree"]["activeSelf"].get<bool>()) << "expected the popup to stay open under the ad";
+  EXPECT_TRUE(popup.value("suspended", false)) << "expected the ad to hold the game, got " << popup.dump();
   auto close = game.Send("tap AdRewarded/Card/Close");
   EXPECT_TRUE(close.value("ok", false)) << close.dump();
-  auto toast = game.Send("dump Canvas/Toast");
+  game.Send("wait 0.3");
+  auto toast = game.Send("dump Notices/Toast");
   EXPECT_TRUE(toast["tree"]["activeSelf"].get<bool>()) << "the popup confirms the save";
   game.Send("quit");
   EXPECT_EQ(game.Finish(), 0) << game.errors();

@@ -1,6 +1,9 @@
 #include "support/GameFixture.h"
 
 #include "GameApp.h"
+#include "engine/core/Scene.h"
+#include "engine/core/ui/UiSystem.h"
+#include "engine/services/AdViews.h"
 #include "engine/services/Services.h"
 #include "play/GameManager.h"
 #include "scenes/GameScenes.h"
@@ -47,13 +50,25 @@ void GameFixture::Boot(int stage) {
   FAIL() << "stage " << stage << " was not dealt within 10 s of start-up";
 }
 
+void GameFixture::CloseFullScreenAd() {
+  engine::SceneObject* close = nullptr;
+  for (const char* root : {engine::adviews::kRewardedName, engine::adviews::kInterstitialName})
+    if (!close) close = engine_->scenes().FindPath(std::string(root) + "/Card/Close");
+  ASSERT_NE(close, nullptr) << "expected a full-screen ad on screen, got none";
+  const engine::Vec2 at = close->WorldRect().Center();
+  engine_->ui().Inject({engine::InputKind::PointerDown, at});
+  engine_->ui().Inject({engine::InputKind::PointerUp, at});
+  Frames(2);
+  ASSERT_FALSE(engine_->application().suspended()) << "expected the game to go on once the ad closed";
+}
+
 void GameFixture::Frames(int n) {
   for (int i = 0; i < n; ++i) engine_->Step(kFrame);
 }
 
 void GameFixture::Wait(float seconds) {
-  const double start = engine_->time().time();
-  while (engine_->time().time() - start + 1e-6 < seconds) engine_->Step(kFrame);
+  // Frames' own time: it passes also while the game is held (an ad's countdown is waited out).
+  for (long long n = 0; static_cast<double>(n) * kFrame + 1e-6 < seconds; ++n) engine_->Step(kFrame);
 }
 
 }  // namespace testing_support

@@ -25,6 +25,9 @@ class GameFixture : public ::testing::Test {
   void Boot(int stage);
   void Frames(int n);
   void Wait(float seconds);
+  // Taps the close button of the full-screen ad on screen, as a player would, and runs the
+  // frame after it, in which the game goes on (and a reward earned meanwhile is paid).
+  void CloseFullScreenAd();
 
   TempDir data_;
   std::unique_ptr<engine::HeadlessPlatform> platform_;

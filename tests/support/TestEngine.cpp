@@ -46,8 +46,8 @@ void EngineTest::Frames(int n) {
 }
 
 void EngineTest::Wait(float seconds) {
-  const double start = engine_->time().time();
-  while (engine_->time().time() - start + 1e-6 < seconds) engine_->Step(kFrame);
+  // Frames' own time: it passes also while the game is held (an ad's countdown is waited out).
+  for (long long n = 0; static_cast<double>(n) * kFrame + 1e-6 < seconds; ++n) engine_->Step(kFrame);
 }
 
 }  // namespace testing_support

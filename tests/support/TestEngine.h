@@ -35,7 +35,7 @@ class EngineTest : public ::testing::Test {
   void TearDown() override { engine_.reset(); }
 
   void Frames(int n);
-  // Whole frames until `seconds` of game time have passed.
+  // Whole frames of 1/60 s until `seconds` have passed, whether or not the game is held.
   void Wait(float seconds);
   engine::Scene& scene() { return *engine_->scenes().activeScene(); }
   engine::SceneManager& scenes() { return engine_->scenes(); }

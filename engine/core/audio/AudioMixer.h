@@ -17,6 +17,9 @@ class AudioMixer {
  public:
   static constexpr int kSampleRate = 44100;
   static constexpr int kChannels = 2;
+  // Length of the fades of MixAfterSkip and MixFadingIn: about 5.8 ms, short enough not to be
+  // heard as a fade, long enough that the cut is not heard as a click.
+  static constexpr int kFadeFrames = 256;
 
   struct Voice {
     std::shared_ptr<const AudioClip> clip;
@@ -39,11 +42,34 @@ class AudioMixer {
   void Mix(std::int16_t* out, int frames);
   // Advances without producing sound (no device).
   void Advance(int frames);
+  // Skips `skipFrames` of time, then mixes `frames` into `out`, fading across the cut so that
+  // the jump in the sound is not heard (the backend's catch-up after a long frame).
+  // The first min(kFadeFrames, frames) frames crossfade from the sound that would have gone
+  // on at the cut into the sound after it. Time and voices advance exactly as with
+  // Advance(skipFrames) then Mix(out, frames): sounds end on time, and one that ends inside
+  // the skip is gone. With no skip it is Mix, sample for sample; with no frames, Advance.
+  // Meant for sound that follows what the device is still playing; after the device ran dry,
+  // Advance(skipFrames) then MixFadingIn instead.
+  void MixAfterSkip(std::int16_t* out, int frames, int skipFrames);
+  // Mixes `frames` into `out` like Mix, ramping up from silence over the first
+  // min(kFadeFrames, frames) frames: for a device that ran dry (or is starting), so that the
+  // sound does not set in with a click. Advances exactly as Mix does.
+  void MixFadingIn(std::int16_t* out, int frames);
 
  private:
   void Render(std::int16_t* out, int frames);
+  // Adds `frames` of every voice into `mix` (interleaved; none when null) and advances the
+  // voices; the ended ones are removed.
+  static void RenderVoices(std::vector<Voice>& voices, float* mix, int frames);
+  // Soft limits the mixed sound into 16 bits.
+  static void Limit(const float* mix, std::int16_t* out, int frames);
+  // Weight of the fading-out side at `frame` of a fade of `fadeFrames`, from 1 down to 0.
+  static float FadeOutWeight(int frame, int fadeFrames);
   std::vector<Voice> voices_;
   std::vector<float> accumulator_;
+  // Scratch for MixAfterSkip: the voices and sound running on past the cut.
+  std::vector<Voice> fadeVoices_;
+  std::vector<float> tail_;
 };
 
 }  // namespace engine

@@ -1,7 +1,9 @@
 #include "engine/core/ui/UiSystem.h"
 
+#include <algorithm>
 #include <cmath>
 
+#include "engine/core/Application.h"
 #include "engine/core/Scene.h"
 #include "engine/core/SceneObject.h"
 #include "engine/core/ui/Widgets.h"
@@ -46,16 +48,50 @@ T* FindUp(SceneObject* object) {
 }
 }  // namespace
 
+bool UiSystem::gameHeld() const { return application_ && application_->held(); }
+
+std::vector<const SceneObject*> UiSystem::DrawOrder() const {
+  std::vector<const SceneObject*> order;
+  std::vector<const SceneObject*> overlays;
+  for (Scene* scene : scenes_.loadedScenes())
+    for (auto& root : scene->roots()) (root->isOverlay() ? overlays : order).push_back(root.get());
+  std::stable_sort(overlays.begin(), overlays.end(),
+                   [](const SceneObject* a, const SceneObject* b) { return a->overlayOrder() < b->overlayOrder(); });
+  order.insert(order.end(), overlays.begin(), overlays.end());
+  return order;
+}
+
 SceneObject* UiSystem::HitTest(Vec2 point) const {
   const SceneObject* hit = nullptr;
-  for (Scene* scene : scenes_.loadedScenes())
-    for (auto& root : scene->roots()) HitObject(*root, point, std::nullopt, hit);
+  const bool held = gameHeld();
+  for (const SceneObject* root : DrawOrder())
+    if (!held || root->isOverlay()) HitObject(*root, point, std::nullopt, hit);
   return const_cast<SceneObject*>(hit);
 }
 
 void UiSystem::Draw(Canvas& canvas) const {
-  for (Scene* scene : scenes_.loadedScenes())
-    for (auto& root : scene->roots()) DrawObject(*root, canvas);
+  for (const SceneObject* root : DrawOrder()) DrawObject(*root, canvas);
+}
+
+void UiSystem::CancelPress() {
+  pressed_ = false;
+  dragging_ = false;
+  pressedButton_ = nullptr;
+  pressedTrigger_ = nullptr;
+  pressedScroll_ = nullptr;
+}
+
+bool UiSystem::DeliverBackToOverlay() {
+  std::vector<const SceneObject*> order = DrawOrder();
+  for (auto it = order.rbegin(); it != order.rend(); ++it) {
+    if (!(*it)->isOverlay()) break;
+    for (BackKeyHandler* handler : (*it)->GetComponentsInChildren<BackKeyHandler>(false)) {
+      if (!handler->isActiveAndEnabled()) continue;
+      if (auto action = handler->onBack) action();
+      return true;
+    }
+  }
+  return false;
 }
 
 void UiSystem::BeginFrame(std::vector<InputEvent> platformEvents) {
@@ -70,8 +106,16 @@ void UiSystem::BeginFrame(std::vector<InputEvent> platformEvents) {
 
 void UiSystem::Handle(const InputEvent& event) {
   switch (event.kind) {
-    case InputKind::BackKey: backReleased_ = true; return;
+    case InputKind::BackKey:
+      // A full-screen view takes the key; the game below must not hear it even once it goes on.
+      if (DeliverBackToOverlay() || gameHeld()) return;
+      backReleased_ = true;
+      return;
     case InputKind::Quit: quit_ = true; return;
+    case InputKind::FocusLost:
+    case InputKind::FocusGained:
+    case InputKind::Hidden:
+    case InputKind::Shown: return;  // the engine's, not the interface's
     case InputKind::PointerDown: {
       SceneObject* hit = HitTest(event.position);
       pressed_ = true;

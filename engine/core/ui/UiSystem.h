@@ -10,6 +10,7 @@
 
 namespace engine {
 
+class Application;
 class SceneObject;
 class SceneManager;
 class Button;
@@ -19,10 +20,13 @@ class ScrollView;
 // Pointer and key input over the scene's interface, drawing it, and finding what lies under a point.
 class UiSystem {
  public:
-  explicit UiSystem(SceneManager& scenes) : scenes_(scenes) {}
+  // Without an application, the game is never held.
+  explicit UiSystem(SceneManager& scenes, const Application* application = nullptr)
+      : scenes_(scenes), application_(application) {}
 
   // Events to handle at the next frame's input step, after the platform's own.
   void Inject(InputEvent event) { injected_.push_back(event); }
+  void DiscardInjected() { injected_.clear(); }
   // The input step: handles the platform's events and the injected ones.
   void BeginFrame(std::vector<InputEvent> platformEvents);
   void Handle(const InputEvent& event);
@@ -32,11 +36,21 @@ class UiSystem {
   bool quitRequested() const { return quit_; }
 
   // The object whose graphic takes a pointer at `point`: the last drawn one that contains it.
+  // While the game is held only overlays are hit.
   SceneObject* HitTest(Vec2 point) const;
+  // The roots, then the overlays by their order.
   void Draw(Canvas& canvas) const;
+  // Forgets a press in progress, so its release clicks nothing (the game was suspended).
+  void CancelPress();
 
  private:
+  bool gameHeld() const;
+  // Roots in drawing order: the scenes' roots, then the overlays, lowest order first.
+  std::vector<const SceneObject*> DrawOrder() const;
+  bool DeliverBackToOverlay();
+
   SceneManager& scenes_;
+  const Application* application_;
   std::deque<InputEvent> injected_;
   bool backReleased_ = false;
   bool quit_ = false;

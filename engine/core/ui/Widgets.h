@@ -82,6 +82,13 @@ class Button : public Component {
   std::vector<std::function<void()>> onClick_;
 };
 
+// Takes the back key for an overlay (see SceneObject::SetOverlay): the topmost overlay with a
+// shown handler gets the key, and the scenes below do not hear it.
+class BackKeyHandler : public Component {
+ public:
+  std::function<void()> onBack;
+};
+
 enum class PointerEventKind { Down, Up, Click };
 
 // Per-object relay of pointer events to a list of entries.

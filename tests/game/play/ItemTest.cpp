@@ -22,10 +22,12 @@ class ItemTest : public testing_support::GameFixture {
     Boot(stage);
     Wait(static_cast<float>(gm().stageData->lookTime) + 0.3f);
   }
-  // Uses the item and lets the rewarded ad count down; the reward arrives in a frame step.
+  // Uses the item, lets the rewarded ad count down and closes it; the game holds still under
+  // the ad, and the reward arrives in the first frame step after it.
   void Use(ItemObject& item) {
     item.DoOnClickThis();
     Wait(0.2f);
+    if (engine_->application().held()) CloseFullScreenAd();
   }
   int FaceUp() {
     int n = 0;

@@ -98,11 +98,13 @@ class IllustSaveTest : public GalleryFixture {
     Click(Item(item));
     ASSERT_TRUE(popup().object().activeSelf());
   }
-  // Waits out the rewarded ad's countdown and the save's own short wait, then closes the ad.
+  // Waits out the rewarded ad's countdown, closes the ad (the game, and with it the reward,
+  // goes on only then) and waits out the save's own short wait.
   void EarnTheReward() {
     ASSERT_TRUE(Shown("AdRewarded")) << "no rewarded ad on screen";
-    Wait(1.0f + 0.125f + 0.05f);
+    Wait(1.0f + 0.05f);
     Click("AdRewarded/Card/Close");
+    Wait(0.125f + 0.1f);
   }
   fs::path Album() const { return data_.path() / "Pictures" / "Veyrin"; }
   std::vector<std::string> Saved() const {

@@ -397,7 +397,7 @@ class AdManagerOnLocalNetworkTest : public testing_support::EngineTest {
   ADXManager* manager_ = nullptr;
 };
 
-TEST_F(AdManagerOnLocalNetworkTest, RewardedAdPaysInTheFrameStepAfterTheCountdownAndTheNextOneLoads) {
+TEST_F(AdManagerOnLocalNetworkTest, RewardedAdPaysInTheFirstFrameStepAfterItClosesAndTheNextOneLoads) {
   engine::AdNetworkSettings settings;
   settings.latencySeconds = 0.5f;
   settings.rewardSeconds = 5;
@@ -411,13 +411,15 @@ TEST_F(AdManagerOnLocalNetworkTest, RewardedAdPaysInTheFrameStepAfterTheCountdow
   manager_->ShowRewardedAd([&] { ++rewards; }, [&] { ++failed; });
   Frames(1);
   EXPECT_EQ(RootsNamed(engine::adviews::kRewardedName), 1);
-  Wait(4.9f);
-  EXPECT_EQ(rewards, 0) << "expected no reward before the countdown ends";
-  Wait(0.2f);
-  EXPECT_EQ(rewards, 1) << "expected the reward once the countdown ended";
+  EXPECT_TRUE(engine_->application().suspended()) << "expected the ad to hold the game";
+  Wait(6);
+  EXPECT_TRUE(manager_->isEarnedReward) << "expected the reward to be reported once the countdown ended";
+  EXPECT_EQ(rewards, 0) << "expected the reward to wait for the game, which is held under the ad";
   Tap(std::string(engine::adviews::kRewardedName) + "/Card/Close");
   Frames(1);
   EXPECT_EQ(RootsNamed(engine::adviews::kRewardedName), 0) << "expected the close button to remove the overlay";
+  EXPECT_FALSE(engine_->application().suspended());
+  EXPECT_EQ(rewards, 1) << "expected the reward in the first frame step after the close";
   EXPECT_FALSE(manager_->rewardedAd->IsLoaded());
   Wait(0.5f);
   EXPECT_TRUE(manager_->rewardedAd->IsLoaded()) << "expected the close to load the next rewarded ad";
