@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <memory>
 #include <ostream>
@@ -466,6 +467,101 @@ TEST_F(LocalAdNetworkTest, MissingInventoryIsReportedAndAPlainCardStandsIn) {
   engine::SceneObject* title = scenes().FindPath(std::string(views::kInterstitialName) + "/Card/Title");
   ASSERT_NE(title, nullptr);
   EXPECT_EQ(title->GetComponent<engine::Label>()->text, engine_->application().productName());
+}
+
+// The back key while a full-screen view is up, and whether the game stays held.
+struct BackKeyCase {
+  const char* name;
+  bool rewarded;
+  float pressAfterSeconds;
+  bool closes;
+  bool earns;
+};
+
+void PrintTo(const BackKeyCase& c, std::ostream* os) { *os << c.name; }
+
+class FullScreenBackKey : public LocalAdNetworkTest, public ::testing::WithParamInterface<BackKeyCase> {};
+
+TEST_P(FullScreenBackKey, ClosesOnlyWhatMayBeClosedAndNeverReachesTheGame) {
+  const BackKeyCase& c = GetParam();
+  engine::AdNetworkSettings settings;
+  settings.rewardSeconds = 2;
+  StartReady(settings);
+  std::shared_ptr<engine::IInterstitialAd> ad;
+  if (c.rewarded)
+    ad = LoadedRewarded();
+  else
+    ad = LoadedInterstitial();
+  events_.clear();
+  ad->Show();
+  Frames(1);
+  EXPECT_TRUE(engine_->application().held()) << "expected the view to hold the game";
+  Wait(c.pressAfterSeconds);
+  engine_->ui().Inject({engine::InputKind::BackKey, {}});
+  Frames(1);
+  EXPECT_FALSE(engine_->ui().backKeyReleased()) << "expected the game not to hear the key";
+  Frames(1);
+  const std::string root = c.rewarded ? views::kRewardedName : views::kInterstitialName;
+  EXPECT_EQ(RootsNamed(root), c.closes ? 0 : 1) << "expected the view " << (c.closes ? "closed" : "still up");
+  EXPECT_EQ(engine_->application().held(), !c.closes);
+  const bool earned = std::find(events_.begin(), events_.end(), "rewarded earned") != events_.end();
+  EXPECT_EQ(earned, c.earns) << "got " << Events();
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, FullScreenBackKey,
+                         ::testing::Values(BackKeyCase{"InterstitialAtOnce", false, 0, true, false},
+                                           BackKeyCase{"RewardedDuringItsCountdown", true, 1, false, false},
+                                           BackKeyCase{"RewardedOnceItsCountdownEnded", true, 2.1f, true, true}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(LocalAdNetworkTest, TheCountdownRunsWhileTheGameIsHeldAndStopsWhileTheWindowIsHidden) {
+  engine::AdNetworkSettings settings;
+  settings.rewardSeconds = 2;
+  StartReady(settings);
+  auto ad = LoadedRewarded();
+  events_.clear();
+  ad->Show();
+  Frames(1);
+  const double gameTime = engine_->time().time();
+  engine_->application().SetVisible(false);
+  Wait(5);
+  EXPECT_EQ(events_, std::vector<std::string>{"rewarded shown"}) << "expected no reward while hidden, got " << Events();
+  engine_->application().SetVisible(true);
+  Wait(2.1f);
+  EXPECT_EQ(events_, (std::vector<std::string>{"rewarded shown", "rewarded earned"})) << "got " << Events();
+  EXPECT_DOUBLE_EQ(engine_->time().time(), gameTime) << "expected game time to stand still under the ad";
+}
+
+TEST_F(LocalAdNetworkTest, TheConsentPromptHoldsTheGameAndIgnoresTheBackKeyUntilAnswered) {
+  engine::AdNetworkSettings settings;
+  settings.consentPrompt = engine::ConsentPromptMode::Always;
+  Start(settings, "de-DE");
+  Initialize(engine::AdConsentMode::LocationBased);
+  Frames(2);
+  ASSERT_EQ(RootsNamed(views::kConsentName), 1);
+  EXPECT_TRUE(engine_->application().held());
+  engine_->ui().Inject({engine::InputKind::BackKey, {}});
+  Frames(2);
+  EXPECT_EQ(RootsNamed(views::kConsentName), 1) << "expected the prompt to wait for an answer";
+  EXPECT_FALSE(engine_->ui().backKeyReleased());
+  Tap(std::string(views::kConsentName) + "/Panel/Accept");
+  Frames(1);
+  EXPECT_FALSE(engine_->application().held()) << "expected the game to go on once answered";
+}
+
+TEST_F(LocalAdNetworkTest, ABannerLoadedUnderAnInterstitialStaysBelowIt) {
+  StartReady();
+  auto interstitial = LoadedInterstitial();
+  interstitial->Show();
+  Frames(1);
+  auto banner = network_->CreateBanner("unit", engine::kBannerSize, engine::AdPosition::Bottom);
+  banner->Load();
+  Wait(1);
+  ASSERT_EQ(RootsNamed(views::kBannerName), 1) << "expected the banner to load under the ad";
+  engine::SceneObject* hit = engine_->ui().HitTest({360, 1250});
+  ASSERT_NE(hit, nullptr);
+  std::string path = hit->Path();
+  EXPECT_EQ(path.rfind(views::kInterstitialName, 0), 0u) << "expected the interstitial over the banner, got " << path;
 }
 
 TEST_F(LocalAdNetworkTest, ServicesLiveOnOneHostAmongTheSurvivors) {
