@@ -55,6 +55,10 @@ int RunGame(const Options& options, const std::filesystem::path& executable) {
   std::unique_ptr<engine::Platform> platform;
   try {
     platform = MakePlatform(options, assets);
+  } catch (const engine::NoDisplayError&) {
+    // Not a fault of the game but of where it was started; the usage-error status says so.
+    std::cerr << "veyrin: no display: set DISPLAY, or run with --headless" << std::endl;
+    return 2;
   } catch (const std::exception& e) {
     return Report(std::string("cannot set up the display: ") + e.what());
   }

@@ -3,6 +3,7 @@
 #include <cassert>
 #include <chrono>
 
+#include "engine/core/DrawList.h"
 #include "engine/core/Platform.h"
 #include "engine/core/Scene.h"
 #include "engine/core/Tween.h"
@@ -36,6 +37,8 @@ Engine::Engine(EngineConfig config, Platform* platform)
   scenes_ = std::make_unique<SceneManager>();
   tweens_ = std::make_unique<Tweens>();
   ui_ = std::make_unique<UiSystem>(*scenes_, &application_);
+  frame_ = std::make_unique<DrawList>();
+  presented_ = std::make_unique<DrawList>();
 }
 
 Engine::~Engine() {
@@ -134,10 +137,18 @@ void Engine::PumpAudio(float realSeconds) {
 
 void Engine::Draw() {
   if (!platform_) return;
+  frame_->Reset();
+  frame_->Clear(Color::Black());
+  ui_->Draw(*frame_);
+  if (presentedFrames_ > 0 && frame_->SamePicture(*presented_) && platform_->lastFrameIntact()) {
+    ++unchangedFrames_;
+    return;
+  }
   Canvas& canvas = platform_->BeginFrame();
-  canvas.Clear(Color::Black());
-  ui_->Draw(canvas);
+  frame_->Replay(canvas);
   platform_->EndFrame();
+  std::swap(frame_, presented_);
+  ++presentedFrames_;
 }
 
 }  // namespace engine

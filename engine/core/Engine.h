@@ -16,6 +16,7 @@
 
 namespace engine {
 
+class DrawList;
 class Platform;
 class SceneManager;
 struct InputEvent;
@@ -62,8 +63,12 @@ class Engine {
   // While the window is hidden nothing but the window events is handled; while the game is
   // held only overlays step (see Application::suspended).
   void Step(float realSeconds);
-  // Draws the current frame into the platform's canvas.
+  // Draws the current frame into the platform's canvas and presents it, unless its picture
+  // equals the one last presented and that is still on screen: a still screen costs nothing.
   void Draw();
+  // Frames drawn and presented, and frames found unchanged and skipped.
+  long long presentedFrames() const { return presentedFrames_; }
+  long long unchangedFrames() const { return unchangedFrames_; }
 
  private:
   void PumpAudio(float realSeconds);
@@ -72,6 +77,11 @@ class Engine {
   // Tells the components when the application's suspension starts or ends.
   void UpdateSuspension();
   bool suspendedNotified_ = false;
+  // This frame's drawing calls, and those of the frame last presented.
+  std::unique_ptr<DrawList> frame_;
+  std::unique_ptr<DrawList> presented_;
+  long long presentedFrames_ = 0;
+  long long unchangedFrames_ = 0;
   EngineConfig config_;
   Platform* platform_;
   Time time_;

@@ -3,8 +3,10 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <cstdlib>
 #include <optional>
 #include <stdexcept>
+#include <string_view>
 #include <vector>
 
 #include "engine/core/Log.h"
@@ -21,10 +23,31 @@ constexpr int kDesignW = static_cast<int>(kDesignWidth);
 constexpr int kDesignH = static_cast<int>(kDesignHeight);
 constexpr Uint32 kSubsystems = SDL_INIT_VIDEO | SDL_INIT_EVENTS;
 
+bool EnvironmentHas(const char* name) {
+  const char* value = std::getenv(name);
+  return value && *value;
+}
+
+// Whether the comma-separated list of driver names holds `driver` (SDL ignores their case).
+bool ListNames(std::string_view list, std::string_view driver) {
+  while (!list.empty()) {
+    std::size_t comma = list.find(',');
+    std::string_view name = list.substr(0, comma);
+    if (name.size() == driver.size() && SDL_strncasecmp(name.data(), driver.data(), name.size()) == 0) return true;
+    if (comma == std::string_view::npos) break;
+    list.remove_prefix(comma + 1);
+  }
+  return false;
+}
+
 // Video and events stay initialised while the window lives; SDL counts subsystem users.
 class VideoSubsystem {
  public:
   explicit VideoSubsystem(const std::string& driver) : driverSet_(!driver.empty()) {
+    // A window on no screen would run unseen until killed.
+    if (!driverSet_ && !EnvironmentHas("SDL_VIDEODRIVER") && !EnvironmentHas("DISPLAY") &&
+        !EnvironmentHas("WAYLAND_DISPLAY"))
+      throw NoDisplayError("neither DISPLAY nor WAYLAND_DISPLAY is set");
     if (driverSet_) SDL_SetHintWithPriority(SDL_HINT_VIDEODRIVER, driver.c_str(), SDL_HINT_OVERRIDE);
     // Mouse input must not come back as touches too; mouse events made from touches are skipped by id.
     SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
@@ -33,6 +56,15 @@ class VideoSubsystem {
       std::string error = sdl::LastError();
       if (driverSet_) SDL_ResetHint(SDL_HINT_VIDEODRIVER);
       throw std::runtime_error("cannot start SDL video: " + error);
+    }
+    const char* current = SDL_GetCurrentVideoDriver();
+    std::string_view used = current ? current : "";
+    const char* requested = std::getenv("SDL_VIDEODRIVER");
+    if ((used == "offscreen" || used == "dummy") && !ListNames(driver, used) &&
+        !ListNames(requested ? requested : "", used)) {
+      SDL_QuitSubSystem(kSubsystems);
+      if (driverSet_) SDL_ResetHint(SDL_HINT_VIDEODRIVER);
+      throw NoDisplayError("SDL fell back to its " + std::string(used) + " video driver, which shows nothing");
     }
   }
   ~VideoSubsystem() {
@@ -88,8 +120,17 @@ class AudioOutput {
   AudioOutput(const AudioOutput&) = delete;
   AudioOutput& operator=(const AudioOutput&) = delete;
 
+  // While paused the device plays nothing and the mixer only advances. What was queued
+  // belongs to the moment of pausing and is dropped rather than heard on resuming.
+  void SetPaused(bool paused) {
+    if (!device_ || paused == paused_) return;
+    paused_ = paused;
+    SDL_PauseAudioDevice(device_, paused ? 1 : 0);
+    if (paused) SDL_ClearQueuedAudio(device_);
+  }
+
   void Pump(AudioMixer& mixer, int frames) {
-    if (!device_) {
+    if (!device_ || paused_) {
       mixer.Advance(frames);
       return;
     }
@@ -99,17 +140,26 @@ class AudioOutput {
     // Headroom against frame-time jitter when starting or after the device ran dry.
     constexpr int kPrimeFrames = 1024;
     int queued = static_cast<int>(SDL_GetQueuedAudioSize(device_) / kBytesPerFrame);
-    if (queued == 0) {
+    // After silence the sound fades in; otherwise it must join what is still playing.
+    const bool ranDry = queued == 0;
+    if (ranDry) {
       buffer_.assign(static_cast<std::size_t>(kPrimeFrames) * AudioMixer::kChannels, 0);
       SDL_QueueAudio(device_, buffer_.data(), kPrimeFrames * kBytesPerFrame);
       queued = kPrimeFrames;
     }
     // After a long frame only the latest sound is worth hearing; the rest is skipped in time.
     int mixed = std::clamp(kMaxQueuedFrames - queued, 0, frames);
-    if (frames > mixed) mixer.Advance(frames - mixed);
-    if (mixed == 0) return;
+    if (mixed == 0) {
+      mixer.Advance(frames);
+      return;
+    }
     buffer_.resize(static_cast<std::size_t>(mixed) * AudioMixer::kChannels);
-    mixer.Mix(buffer_.data(), mixed);
+    if (ranDry) {
+      mixer.Advance(frames - mixed);
+      mixer.MixFadingIn(buffer_.data(), mixed);
+    } else {
+      mixer.MixAfterSkip(buffer_.data(), mixed, frames - mixed);
+    }
     if (SDL_QueueAudio(device_, buffer_.data(), static_cast<Uint32>(mixed * kBytesPerFrame)) != 0)
       LogWarning("cannot queue sound: " + sdl::LastError());
   }
@@ -117,6 +167,7 @@ class AudioOutput {
  private:
   bool driverSet_ = false;
   bool subsystem_ = false;
+  bool paused_ = false;
   SDL_AudioDeviceID device_ = 0;
   std::vector<std::int16_t> buffer_;
 };
@@ -142,6 +193,12 @@ struct SdlWindowPlatform::Impl {
   std::optional<SdlCanvas> canvas;
   std::optional<AudioOutput> audio;
   std::optional<SDL_FingerID> finger;
+  Uint32 windowId = 0;
+  // The window's state as last reported, so each change is reported once.
+  bool hidden = false;
+  bool focused = false;
+  // Whether the window still shows the frame last presented.
+  bool intact = false;
 
   explicit Impl(const SdlWindowConfig& config) : video(config.videoDriver) {
     int width = std::max(1, config.width), height = std::max(1, config.height);
@@ -150,6 +207,7 @@ struct SdlWindowPlatform::Impl {
                                   SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI));
     if (!window) throw std::runtime_error("cannot open a window: " + sdl::LastError());
     SDL_SetWindowMinimumSize(window.get(), kDesignW / 8, kDesignH / 8);
+    windowId = SDL_GetWindowID(window.get());
 
     renderer.reset(SDL_CreateRenderer(
         window.get(), -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC | SDL_RENDERER_TARGETTEXTURE));
@@ -164,6 +222,13 @@ struct SdlWindowPlatform::Impl {
     }
     canvas.emplace(renderer.get(), config.assetDir);
     audio.emplace(config.audio, config.audioDriver);
+
+    // Creating a renderer may hide the window and show it again; only where it ends up is news.
+    SDL_PumpEvents();
+    SDL_FlushEvent(SDL_WINDOWEVENT);
+    Uint32 flags = SDL_GetWindowFlags(window.get());
+    hidden = (flags & (SDL_WINDOW_HIDDEN | SDL_WINDOW_MINIMIZED)) != 0;
+    focused = (flags & SDL_WINDOW_INPUT_FOCUS) != 0;
   }
 
   ~Impl() {
@@ -182,6 +247,59 @@ struct SdlWindowPlatform::Impl {
     int w = 0, h = 0;
     SDL_GetRendererOutputSize(renderer.get(), &w, &h);
     return {static_cast<float>(w), static_cast<float>(h)};
+  }
+
+  void SetHidden(bool nowHidden, std::vector<InputEvent>& events) {
+    if (hidden == nowHidden) return;
+    hidden = nowHidden;
+    if (!hidden) intact = false;
+    audio->SetPaused(hidden);
+    events.push_back({hidden ? InputKind::Hidden : InputKind::Shown, {}});
+  }
+
+  void SetFocused(bool nowFocused, std::vector<InputEvent>& events) {
+    if (focused == nowFocused) return;
+    focused = nowFocused;
+    events.push_back({focused ? InputKind::FocusGained : InputKind::FocusLost, {}});
+  }
+
+  // Window managers report a minimise as hidden, minimised or both, and a restore as shown,
+  // restored or maximised; they all come down to one change of state.
+  void OnWindowEvent(Uint8 event, std::vector<InputEvent>& events, bool& quit) {
+    switch (event) {
+      case SDL_WINDOWEVENT_CLOSE:
+        quit = true;
+        break;
+      case SDL_WINDOWEVENT_FOCUS_LOST:
+      case SDL_WINDOWEVENT_FOCUS_GAINED:
+        SetFocused(event == SDL_WINDOWEVENT_FOCUS_GAINED, events);
+        break;
+      case SDL_WINDOWEVENT_MINIMIZED:
+      case SDL_WINDOWEVENT_HIDDEN:
+        SetHidden(true, events);
+        break;
+      case SDL_WINDOWEVENT_RESTORED:
+      case SDL_WINDOWEVENT_SHOWN:
+      case SDL_WINDOWEVENT_MAXIMIZED:
+        SetHidden(false, events);
+        break;
+      case SDL_WINDOWEVENT_EXPOSED:
+      case SDL_WINDOWEVENT_SIZE_CHANGED:
+      case SDL_WINDOWEVENT_RESIZED:
+        intact = false;
+        break;
+      default:
+        break;
+    }
+  }
+
+  void PushWindowEvent(Uint8 event) {
+    SDL_Event e{};
+    e.type = SDL_WINDOWEVENT;
+    e.window.timestamp = SDL_GetTicks();
+    e.window.windowID = windowId;
+    e.window.event = event;
+    if (SDL_PushEvent(&e) < 0) LogWarning("cannot queue a window event: " + sdl::LastError());
   }
 
   void RecoverDevice() {
@@ -244,13 +362,17 @@ std::vector<InputEvent> SdlWindowPlatform::PollEvents() {
           events.push_back({InputKind::BackKey, {}});
         break;
       case SDL_WINDOWEVENT:
-        if (e.window.event == SDL_WINDOWEVENT_CLOSE) quit = true;
+        impl_->OnWindowEvent(e.window.event, events, quit);
         break;
       case SDL_QUIT:
         quit = true;
         break;
+      case SDL_RENDER_TARGETS_RESET:
+        impl_->intact = false;
+        break;
       case SDL_RENDER_DEVICE_RESET:
         impl_->RecoverDevice();
+        impl_->intact = false;
         break;
       default:
         break;
@@ -278,6 +400,34 @@ void SdlWindowPlatform::EndFrame() {
     SDL_RenderCopyF(r, impl_->target.get(), nullptr, &dst);
   }
   SDL_RenderPresent(r);
+  impl_->intact = impl_->target != nullptr;
+}
+
+bool SdlWindowPlatform::lastFrameIntact() const { return impl_->intact; }
+
+void SdlWindowPlatform::RaiseWindowEvent(InputKind kind) {
+  // A window manager may ignore a minimise or restore, or answer it late; the event pushed
+  // here makes the change certain, and the one the window manager may send is then no change.
+  switch (kind) {
+    case InputKind::FocusLost:
+      impl_->PushWindowEvent(SDL_WINDOWEVENT_FOCUS_LOST);
+      break;
+    case InputKind::FocusGained:
+      impl_->PushWindowEvent(SDL_WINDOWEVENT_FOCUS_GAINED);
+      break;
+    case InputKind::Hidden:
+      SDL_MinimizeWindow(impl_->window.get());
+      impl_->PushWindowEvent(SDL_WINDOWEVENT_MINIMIZED);
+      break;
+    case InputKind::Shown:
+      SDL_RestoreWindow(impl_->window.get());
+      impl_->PushWindowEvent(SDL_WINDOWEVENT_RESTORED);
+      break;
+    default:
+      LogWarning("RaiseWindowEvent takes FocusLost, FocusGained, Hidden or Shown, not input kind " +
+                 std::to_string(static_cast<int>(kind)));
+      break;
+  }
 }
 
 std::optional<Bitmap> SdlWindowPlatform::ReadFrame() {
@@ -311,13 +461,21 @@ void SdlWindowPlatform::Run(const std::function<bool(float realSeconds)>& step, 
   const Uint64 frameTicks = targetFps > 0 ? frequency / static_cast<Uint64>(targetFps) : 0;
   Uint64 previous = SDL_GetPerformanceCounter();
   Uint64 deadline = previous;
-  bool first = true;
+  bool restart = true;
   for (;;) {
     Uint64 now = SDL_GetPerformanceCounter();
-    float seconds = first ? 0.f : static_cast<float>(static_cast<double>(now - previous) / frequency);
-    first = false;
+    float seconds = restart ? 0.f : static_cast<float>(static_cast<double>(now - previous) / frequency);
+    restart = false;
     previous = now;
     if (!step(seconds)) return;
+    if (impl_->hidden) {
+      // Nothing is seen, so nothing is worth a frame: sleep until the window system has news.
+      // The event stays queued for the next step's PollEvents.
+      SDL_WaitEventTimeout(nullptr, kHiddenWakeMs);
+      restart = true;
+      deadline = SDL_GetPerformanceCounter();
+      continue;
+    }
     if (frameTicks == 0) continue;
     // Renderers may claim vsync and not wait (the software one, hidden or minimised windows),
     // so frames are always paced; where vsync does wait, the delay comes out near zero. A fixed

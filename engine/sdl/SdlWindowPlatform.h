@@ -3,6 +3,7 @@
 #include <filesystem>
 #include <functional>
 #include <memory>
+#include <stdexcept>
 #include <string>
 
 #include "engine/core/Platform.h"
@@ -25,12 +26,20 @@ struct SdlWindowConfig {
   std::string audioDriver;
 };
 
+// The window would show on no screen: no display is named in the environment, or SDL fell
+// back to a video driver without a screen ("offscreen", "dummy") that nobody asked for.
+class NoDisplayError : public std::runtime_error {
+ public:
+  using std::runtime_error::runtime_error;
+};
+
 // A resizable window. Every frame is drawn into a 720 x 1280 target and shown letterboxed, so
 // ReadFrame returns exactly the design frame whatever the window's size. Pointer input is the
 // left mouse button (moves only while it is held) or the first finger down.
 class SdlWindowPlatform final : public Platform {
  public:
-  // Throws std::runtime_error when SDL, the window, the renderer or a font cannot be set up.
+  // Throws NoDisplayError when there is no screen to show the window on, and
+  // std::runtime_error when SDL, the window, the renderer or a font cannot be set up.
   explicit SdlWindowPlatform(SdlWindowConfig config);
   ~SdlWindowPlatform() override;
   SdlWindowPlatform(const SdlWindowPlatform&) = delete;
@@ -47,12 +56,22 @@ class SdlWindowPlatform final : public Platform {
   bool OpenUrl(const std::string& url) override;
   // Queues the mixed frames on the sound device, dropping what would only add latency.
   void PumpAudio(AudioMixer& mixer, int frames) override;
+  // False from an expose, a resize, the window shown again or a render device reset until
+  // the next EndFrame; false before the first.
+  bool lastFrameIntact() const override;
+  // Focus changes come back as window events; Hidden minimises and Shown restores the
+  // window, and each is reported once even where the window manager ignores the request.
+  void RaiseWindowEvent(InputKind kind) override;
 
-  // Calls `step` once per frame with the real seconds since the previous call (0 on the first)
-  // until it returns false, paced with SDL_Delay to at most `targetFps` frames a second (no
-  // pacing when <= 0).
+  // Calls `step` once per frame with the real seconds since the previous call until it
+  // returns false, paced with SDL_Delay to at most `targetFps` frames a second (no pacing
+  // when <= 0). While the window is hidden it sleeps until an event arrives, waking every
+  // kHiddenWakeMs to step anyway. The first step, and every step after such a sleep, is
+  // given 0 seconds, so the sleep never counts as frame time.
   // A browser build swaps this for the browser's main loop; the step stays the same.
   void Run(const std::function<bool(float realSeconds)>& step, int targetFps = 60);
+
+  static constexpr int kHiddenWakeMs = 200;
 
   SdlCanvas& canvas();
   // Name of the SDL renderer in use, e.g. "opengl" or "software".

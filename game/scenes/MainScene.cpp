@@ -135,10 +135,11 @@ DefaultPopupScript& BuildPopup(SceneObject& canvas) {
 }
 
 ToastPopupScript& BuildToast(SceneObject& canvas) {
-  SceneObject& root = scenekit::Place(canvas, "Toast", {60, 1010, 600, 110});
-  scenekit::AddImage(root, "Images/UI/rounded_rect", Color{0.1f, 0.1f, 0.14f, 0.9f}).raycastTarget = false;
+  // Low on the screen, over the banner rather than the game's controls or an ad's countdown.
+  SceneObject& root = scenekit::Place(canvas, "Toast", {60, 1166, 600, 96});
+  scenekit::AddImage(root, "Images/UI/rounded_rect", Color{0.25f, 0.27f, 0.34f, 1}).raycastTarget = false;
   auto& toast = root.AddComponent<ToastPopupScript>();
-  SceneObject& text = scenekit::Place(root, "Message", {20, 10, 560, 90});
+  SceneObject& text = scenekit::Place(root, "Message", {20, 3, 560, 90});
   toast.uiMessage = &scenekit::AddLabel(text, "Saved to your photo gallery.", 26, Color::White());
   root.SetActive(false);
   return toast;

@@ -180,3 +180,166 @@ TEST_F(SdlWindowPlatformTest, PumpingSoundWithoutVoicesIsSilentAndSafe) {
 }
 
 }  // namespace
+
+namespace {
+
+std::vector<InputKind> Kinds(const std::vector<InputEvent>& events) {
+  std::vector<InputKind> kinds;
+  for (const InputEvent& e : events) kinds.push_back(e.kind);
+  return kinds;
+}
+
+std::string Names(const std::vector<InputKind>& kinds) {
+  static const char* const names[] = {"PointerDown", "PointerMove", "PointerUp", "BackKey", "Quit",
+                                      "FocusLost",   "FocusGained", "Hidden",    "Shown"};
+  std::string out = "[";
+  for (InputKind k : kinds) out += std::string(out.size() > 1 ? " " : "") + names[static_cast<int>(k)];
+  return out + "]";
+}
+
+// The window events among everything polled.
+std::vector<InputKind> WindowEvents(engine::Platform& platform) {
+  std::vector<InputKind> kinds;
+  for (InputKind k : Kinds(platform.PollEvents()))
+    if (k == InputKind::FocusLost || k == InputKind::FocusGained || k == InputKind::Hidden || k == InputKind::Shown)
+      kinds.push_back(k);
+  return kinds;
+}
+
+TEST_F(SdlWindowPlatformTest, RaisedWindowEventsComeBackOncePerChange) {
+  platform_->RaiseWindowEvent(InputKind::FocusGained);
+  WindowEvents(*platform_);  // whether the window started with focus depends on the driver
+  struct Step {
+    std::vector<InputKind> raised;
+    std::vector<InputKind> expected;
+  };
+  const Step steps[] = {
+      {{InputKind::FocusLost}, {InputKind::FocusLost}},
+      {{InputKind::FocusLost}, {}},
+      {{InputKind::FocusGained, InputKind::FocusLost, InputKind::FocusGained},
+       {InputKind::FocusGained, InputKind::FocusLost, InputKind::FocusGained}},
+      // The dummy driver ignores minimising, as a window manager may: the change comes anyway.
+      {{InputKind::Hidden}, {InputKind::Hidden}},
+      {{InputKind::Hidden, InputKind::Hidden}, {}},
+      {{InputKind::Shown}, {InputKind::Shown}},
+      {{InputKind::Shown}, {}},
+      {{InputKind::Hidden, InputKind::FocusLost, InputKind::Shown},
+       {InputKind::Hidden, InputKind::FocusLost, InputKind::Shown}},
+  };
+  for (std::size_t i = 0; i < std::size(steps); ++i) {
+    for (InputKind k : steps[i].raised) platform_->RaiseWindowEvent(k);
+    std::vector<InputKind> got = WindowEvents(*platform_);
+    EXPECT_EQ(got, steps[i].expected) << "step " << i << ": expected " << Names(steps[i].expected) << ", got "
+                                      << Names(got);
+  }
+}
+
+TEST_F(SdlWindowPlatformTest, FrameIsIntactOnlyFromPresentingUntilTheWindowIsShownAgain) {
+  platform_->PollEvents();
+  EXPECT_FALSE(platform_->lastFrameIntact()) << "expected nothing intact before the first frame";
+  platform_->BeginFrame().Clear(engine::Color::White());
+  EXPECT_FALSE(platform_->lastFrameIntact()) << "expected a frame to count only once presented";
+  platform_->EndFrame();
+  EXPECT_TRUE(platform_->lastFrameIntact()) << "expected the presented frame intact";
+  platform_->RaiseWindowEvent(InputKind::FocusLost);
+  platform_->PollEvents();
+  EXPECT_TRUE(platform_->lastFrameIntact()) << "expected a focus change to leave the picture as it is";
+  platform_->RaiseWindowEvent(InputKind::Hidden);
+  platform_->PollEvents();
+  platform_->RaiseWindowEvent(InputKind::Shown);
+  platform_->PollEvents();
+  EXPECT_FALSE(platform_->lastFrameIntact()) << "expected a window shown again to need a new frame";
+  platform_->BeginFrame().Clear(engine::Color::White());
+  platform_->EndFrame();
+  EXPECT_TRUE(platform_->lastFrameIntact());
+}
+
+TEST_F(SdlWindowPlatformTest, WhileHiddenRunStillStepsAndNoSleepCountsAsFrameTime) {
+  std::vector<float> seconds;
+  std::vector<std::vector<InputKind>> polled;
+  platform_->Run(
+      [&](float s) {
+        seconds.push_back(s);
+        polled.push_back(WindowEvents(*platform_));
+        if (seconds.size() == 1) platform_->RaiseWindowEvent(InputKind::Hidden);
+        if (seconds.size() == 3) platform_->RaiseWindowEvent(InputKind::Shown);
+        return seconds.size() < 6;
+      },
+      60);
+  ASSERT_EQ(seconds.size(), 6u);
+  EXPECT_EQ(polled[1], std::vector<InputKind>{InputKind::Hidden}) << "got " << Names(polled[1]);
+  EXPECT_EQ(polled[2], std::vector<InputKind>{}) << "got " << Names(polled[2]);
+  EXPECT_EQ(polled[3], std::vector<InputKind>{InputKind::Shown})
+      << "expected the hidden loop to step on and see the window shown, got " << Names(polled[3]);
+  for (std::size_t i : {2u, 3u})
+    EXPECT_EQ(seconds[i], 0.f) << "expected no frame time right after a sleep while hidden, step " << i << " got "
+                               << seconds[i];
+  EXPECT_GT(seconds[4], 0.f) << "expected a paced frame once shown, got " << seconds[4];
+}
+
+// Where the game would run unseen, the window refuses to open; where a driver without a
+// screen was asked for (tests, tools), it opens.
+class SdlDisplayTest : public ::testing::Test {
+ protected:
+  static constexpr const char* kVariables[] = {"DISPLAY", "WAYLAND_DISPLAY", "SDL_VIDEODRIVER"};
+  void SetUp() override {
+    std::string problem = backend_test::LinkSystemFonts(dir_.path());
+    ASSERT_TRUE(problem.empty()) << problem;
+    for (const char* name : kVariables) {
+      const char* value = std::getenv(name);
+      saved_.push_back(value ? std::optional<std::string>(value) : std::nullopt);
+      unsetenv(name);
+    }
+  }
+  void TearDown() override {
+    for (std::size_t i = 0; i < saved_.size(); ++i) {
+      if (saved_[i])
+        setenv(kVariables[i], saved_[i]->c_str(), 1);
+      else
+        unsetenv(kVariables[i]);
+    }
+  }
+  TempDir dir_;
+  std::vector<std::optional<std::string>> saved_;
+};
+
+TEST_F(SdlDisplayTest, OpensOnlyWhereTheWindowCanBeSeenOrAScreenlessDriverWasAskedFor) {
+  struct Case {
+    const char* what;
+    std::vector<std::pair<const char*, const char*>> env;
+    std::string configDriver;
+    bool opens;
+  };
+  const Case cases[] = {
+      {"nothing named", {}, "", false},
+      {"empty variables", {{"DISPLAY", ""}, {"WAYLAND_DISPLAY", ""}, {"SDL_VIDEODRIVER", ""}}, "", false},
+      {"a display nobody serves", {{"DISPLAY", ":7931"}}, "", false},
+      {"the dummy driver in the environment", {{"SDL_VIDEODRIVER", "dummy"}}, "", true},
+      {"the offscreen driver among others", {{"SDL_VIDEODRIVER", "x11,Offscreen"}}, "", true},
+      {"the dummy driver in the config", {}, "dummy", true},
+  };
+  for (const Case& c : cases) {
+    for (auto [name, value] : c.env) setenv(name, value, 1);
+    engine::SdlWindowConfig config;
+    config.assetDir = dir_.path();
+    config.videoDriver = c.configDriver;
+    config.audio = false;
+    std::string failure;
+    bool noDisplay = false;
+    try {
+      engine::SdlWindowPlatform platform(config);
+    } catch (const engine::NoDisplayError& e) {
+      noDisplay = true;
+      failure = e.what();
+    } catch (const std::runtime_error& e) {
+      failure = e.what();
+    }
+    if (c.opens)
+      EXPECT_TRUE(failure.empty()) << c.what << ": expected a window, got: " << failure;
+    else
+      EXPECT_TRUE(noDisplay) << c.what << ": expected NoDisplayError, got " << (failure.empty() ? "a window" : failure);
+    for (const char* name : kVariables) unsetenv(name);
+  }
+}
+
+}  // namespace

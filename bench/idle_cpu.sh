@@ -1,0 +1,150 @@
+#!/usr/bin/env bash
+# How much CPU the windowed game takes while nothing on screen moves: the lobby at rest and a
+# paused board, each with SDL's default renderer and with its software renderer. Runs the game
+# in a real window on a virtual X display (Xvfb); presses keys with xdotool.
+#
+# Usage: bench/idle_cpu.sh [BINARY [SECONDS [RUNS]]]
+#   BINARY   the game (default: build/veyrin beside this folder)
+#   SECONDS  how long each run is measured (default 20)
+#   RUNS     runs per case; the table shows their median (default 3)
+# Environment: SETTLE_SECONDS (default 5), how long the game runs before measuring, once its
+# screen is up.
+#
+# Needs the Debian packages xvfb and xdotool; installs them with apt-get when missing.
+set -euo pipefail
+
+say() { echo "idle_cpu: $*" >&2; }
+fail() {
+  say "$*"
+  exit 1
+}
+
+root=$(cd "$(dirname "$0")/.." && pwd)
+binary=${1:-$root/build/veyrin}
+seconds=${2:-20}
+runs=${3:-3}
+settle=${SETTLE_SECONDS:-5}
+
+[[ -x $binary ]] || fail "no game at $binary: build it first (cmake --build build) or pass its path"
+binary=$(realpath "$binary")
+for value in "$seconds" "$runs" "$settle"; do
+  [[ $value =~ ^[1-9][0-9]*$ ]] || fail "expected a whole number of seconds or runs above 0, got '$value'"
+done
+
+missing=()
+command -v Xvfb >/dev/null || missing+=(xvfb)
+command -v xdotool >/dev/null || missing+=(xdotool)
+if ((${#missing[@]})); then
+  say "installing ${missing[*]}: Xvfb gives the game a display, xdotool presses its keys"
+  sudo=()
+  ((EUID == 0)) || sudo=(sudo)
+  "${sudo[@]}" apt-get install -y "${missing[@]}" >/dev/null ||
+    { "${sudo[@]}" apt-get update >/dev/null && "${sudo[@]}" apt-get install -y "${missing[@]}" >/dev/null; } ||
+    fail "cannot install ${missing[*]}; install them and run again"
+fi
+
+work=$(mktemp -d)
+xvfb_pid=
+game_pid=
+cleanup() {
+  if [[ -n $game_pid ]]; then kill "$game_pid" 2>/dev/null || true; fi
+  if [[ -n $xvfb_pid ]]; then kill "$xvfb_pid" 2>/dev/null || true; fi
+  wait 2>/dev/null || true
+  rm -rf "$work"
+}
+trap cleanup EXIT
+
+# Xvfb picks a free display number and writes it once it accepts clients.
+Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$work/display" 2>"$work/xvfb.log" &
+xvfb_pid=$!
+for _ in $(seq 100); do
+  [[ -s $work/display ]] && break
+  kill -0 "$xvfb_pid" 2>/dev/null || fail "Xvfb did not start: $(cat "$work/xvfb.log")"
+  sleep 0.1
+done
+[[ -s $work/display ]] || fail "Xvfb gave no display number within 10 s"
+DISPLAY=":$(head -n1 "$work/display")"
+export DISPLAY
+# No sound card is needed; the dummy driver still drains the queue like a device would.
+export SDL_AUDIODRIVER=${SDL_AUDIODRIVER:-dummy}
+
+ticks_per_second=$(getconf CLK_TCK)
+
+# Seconds of CPU (user and system, all threads) the process has used so far.
+cpu_ticks() {
+  local stat
+  stat=$(<"/proc/$1/stat") || return 1
+  local fields
+  read -ra fields <<<"${stat##*) }"  # after the command name, which may hold spaces
+  echo $((fields[11] + fields[12]))
+}
+
+# A fresh data folder whose progress shows the lobby instead of dealing stage 1.
+seed_data() {
+  local dir=$1
+  mkdir -p "$dir"
+  printf '%s\n' 'prefs-set user-data "{\"clearStageDataSet\":{\"1\":1,\"2\":1,\"3\":1}}"' 'frames 1' 'quit' |
+    "$binary" --headless --script - --data-dir "$dir" >"$dir/seed.log" 2>&1 ||
+    fail "cannot seed the progress: $(cat "$dir/seed.log")"
+  rm "$dir/seed.log"
+}
+
+# Runs one case; sets `result` to the CPU taken over the measured time, in percent of one core.
+measure() {
+  local scenario=$1 renderer=$2 run=$3
+  local data="$work/$scenario-$renderer-$run"
+  seed_data "$data"
+  local args=(--data-dir "$data" --culture en-US --seed 1)
+  [[ $scenario == board ]] && args+=(--stage 1)
+  local env_args=()
+  [[ $renderer == software ]] && env_args+=(SDL_RENDER_DRIVER=software)
+  env "${env_args[@]}" "$binary" "${args[@]}" >"$data/game.log" 2>&1 &
+  game_pid=$!
+  local window
+  window=$(timeout 20 xdotool search --sync --pid "$game_pid" 2>/dev/null | head -n1) ||
+    fail "the game opened no window within 20 s: $(cat "$data/game.log")"
+  sleep "$settle"
+  if [[ $scenario == board ]]; then
+    # The preview shows every card for 3 s after the deal; Escape then pauses the board.
+    sleep 4
+    xdotool windowfocus --sync "$window"
+    xdotool key Escape
+    sleep 1
+  fi
+  kill -0 "$game_pid" 2>/dev/null || fail "the game stopped: $(cat "$data/game.log")"
+  local before after start end
+  before=$(cpu_ticks "$game_pid")
+  start=$(date +%s%N)
+  sleep "$seconds"
+  after=$(cpu_ticks "$game_pid")
+  end=$(date +%s%N)
+  kill "$game_pid"
+  wait "$game_pid" 2>/dev/null || true
+  game_pid=
+  result=$(awk -v t=$((after - before)) -v hz="$ticks_per_second" -v ns=$((end - start)) \
+    'BEGIN { printf "%.1f", 100 * (t / hz) / (ns / 1e9) }')
+}
+
+median() { printf '%s\n' "$@" | sort -g | awk '{ v[NR] = $1 } END { print (NR % 2) ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2 }'; }
+
+say "display $DISPLAY, $seconds s per run, $runs runs per case, $(nproc) cores"
+results=()
+for scenario in lobby board; do
+  for renderer in default software; do
+    values=()
+    for run in $(seq "$runs"); do
+      measure "$scenario" "$renderer" "$run"
+      values+=("$result")
+      say "$scenario, $renderer renderer, run $run: ${values[-1]} %"
+    done
+    results+=("$scenario|$renderer|$(median "${values[@]}")|${values[*]}")
+  done
+done
+
+printf '\n%-14s %-10s %12s   %s\n' "screen" "renderer" "CPU % (med)" "runs"
+for row in "${results[@]}"; do
+  IFS='|' read -r scenario renderer med all <<<"$row"
+  [[ $scenario == board ]] && scenario="paused board"
+  printf '%-14s %-10s %12s   %s\n' "$scenario" "$renderer" "$med" "$all"
+done
+echo "CPU time of the game's process (all threads) over the measured time, in % of one core."

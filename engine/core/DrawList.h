@@ -1,0 +1,68 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "engine/core/Platform.h"
+
+namespace engine {
+
+// A canvas that records the calls of one frame instead of drawing them, so that a frame
+// whose picture equals the one last presented can be recognised and neither drawn nor
+// presented again. Textures are recorded by pointer, for Replay, and by id, for comparison:
+// ids are unique for the process, so equal ids mean equal pixels.
+//
+// Keep the list of the frame last presented by swapping (or moving) it, not copying; a list
+// that is Reset and recorded again reuses its memory.
+class DrawList final : public Canvas {
+ public:
+  void Clear(Color color) override;
+  void DrawTexture(const Texture& texture, RectI src, RectF dst, Color tint) override;
+  void FillRect(RectF dst, Color color) override;
+  void DrawText(std::string_view utf8, RectF box, const TextStyle& style) override;
+  void PushClip(RectF clip) override;
+  void PopClip() override;
+
+  // Forgets every call and keeps the memory.
+  void Reset();
+  // Makes the recorded calls, in order, on `target`. Only while every recorded texture still
+  // lives, that is within the frame that recorded them: a list kept from an earlier frame
+  // serves SamePicture only.
+  void Replay(Canvas& target) const;
+  // Whether both lists make the same calls with the same values, in the same order. Textures
+  // are compared by id, never by address; floats exactly.
+  bool SamePicture(const DrawList& other) const;
+  // The number of recorded calls.
+  std::size_t size() const { return commands_.size(); }
+
+  void swap(DrawList& other) noexcept;
+  friend void swap(DrawList& a, DrawList& b) noexcept { a.swap(b); }
+
+ private:
+  enum class Op : std::uint8_t { Clear, DrawTexture, FillRect, DrawText, PushClip, PopClip };
+
+  // One call; the fields a call does not use keep their defaults, so calls compare whole.
+  struct Command {
+    Op op = Op::Clear;
+    TextAlign align = TextAlign::Center;
+    bool bold = false;
+    float sizePx = 0;
+    const Texture* texture = nullptr;  // for Replay only, never compared
+    std::uint64_t textureId = 0;
+    RectI src;
+    RectF rect;   // the destination, the text's box or the clip
+    Color color;  // the clear colour, the tint, the fill or the text's colour
+    std::uint32_t textOffset = 0;  // the text's bytes in text_
+    std::uint32_t textSize = 0;
+  };
+  static bool SameCall(const Command& a, const Command& b);
+
+  std::vector<Command> commands_;
+  // Every text of the frame end to end, so recording a text seldom allocates.
+  std::string text_;
+};
+
+}  // namespace engine

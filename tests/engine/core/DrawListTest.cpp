@@ -1,0 +1,200 @@
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "engine/core/DrawList.h"
+
+namespace {
+
+using engine::Color;
+using engine::DrawList;
+using engine::RectF;
+using engine::RectI;
+using engine::TextAlign;
+using engine::TextStyle;
+using engine::Texture;
+
+std::string Show(RectF r) {
+  std::ostringstream s;
+  s << r.x << "," << r.y << "," << r.w << "," << r.h;
+  return s.str();
+}
+std::string Show(Color c) {
+  std::ostringstream s;
+  s << c.r << "," << c.g << "," << c.b << "," << c.a;
+  return s.str();
+}
+
+// Writes down every call with all its values, the texture's address included.
+class RecordingCanvas : public engine::Canvas {
+ public:
+  void Clear(Color color) override { calls.push_back("Clear " + Show(color)); }
+  void DrawTexture(const Texture& texture, RectI src, RectF dst, Color tint) override {
+    std::ostringstream s;
+    s << "DrawTexture " << &texture << " " << src.x << "," << src.y << "," << src.w << "," << src.h << " "
+      << Show(dst) << " " << Show(tint);
+    calls.push_back(s.str());
+  }
+  void FillRect(RectF dst, Color color) override { calls.push_back("FillRect " + Show(dst) + " " + Show(color)); }
+  void DrawText(std::string_view utf8, RectF box, const TextStyle& style) override {
+    std::ostringstream s;
+    s << "DrawText '" << utf8 << "' " << Show(box) << " " << style.sizePx << " " << Show(style.color) << " "
+      << static_cast<int>(style.align) << " " << style.bold;
+    calls.push_back(s.str());
+  }
+  void PushClip(RectF clip) override { calls.push_back("PushClip " + Show(clip)); }
+  void PopClip() override { calls.push_back("PopClip"); }
+  std::vector<std::string> calls;
+};
+
+// The values of a small frame that uses every kind of call.
+struct Frame {
+  Color clear{0.1f, 0.2f, 0.3f, 1};
+  const Texture* texture = nullptr;
+  RectI src{1, 2, 30, 40};
+  RectF dst{10.5f, 20, 300, 400};
+  Color tint{1, 1, 1, 0.5f};
+  RectF fill{0, 1200, 720, 80};
+  Color fillColor{0, 0, 0, 0.75f};
+  RectF clip{0, 100, 720, 900};
+  std::vector<std::string> texts{"CHAPTER 1", "Stage 3"};
+  RectF box{0, 50, 720, 60};
+  TextStyle style{40, Color::White(), TextAlign::Left, true};
+  bool fillFirst = false;
+  std::function<void(engine::Canvas&)> extra;
+};
+
+void Draw(engine::Canvas& canvas, const Frame& f) {
+  canvas.Clear(f.clear);
+  canvas.PushClip(f.clip);
+  if (f.fillFirst) canvas.FillRect(f.fill, f.fillColor);
+  canvas.DrawTexture(*f.texture, f.src, f.dst, f.tint);
+  if (!f.fillFirst) canvas.FillRect(f.fill, f.fillColor);
+  canvas.PopClip();
+  for (const std::string& text : f.texts) canvas.DrawText(text, f.box, f.style);
+  if (f.extra) f.extra(canvas);
+}
+
+class DrawListTest : public ::testing::Test {
+ protected:
+  Frame Base() const {
+    Frame f;
+    f.texture = &card_;
+    return f;
+  }
+  DrawList Recorded(const Frame& f) const {
+    DrawList list;
+    Draw(list, f);
+    return list;
+  }
+  Texture card_{engine::Bitmap(4, 4), "card"};
+  Texture other_{engine::Bitmap(4, 4), "card"};
+};
+
+TEST_F(DrawListTest, ReplayMakesTheRecordedCallsInOrder) {
+  Frame f = Base();
+  f.extra = [&](engine::Canvas& c) {
+    c.DrawTexture(other_, {}, {0, 0, 720, 1280}, Color::White());
+    c.DrawText("", {1, 2, 3, 4}, {});
+  };
+  RecordingCanvas direct;
+  Draw(direct, f);
+  DrawList list = Recorded(f);
+  RecordingCanvas replayed;
+  list.Replay(replayed);
+  EXPECT_EQ(list.size(), direct.calls.size()) << "expected one recorded call per call made";
+  ASSERT_EQ(replayed.calls.size(), direct.calls.size())
+      << "expected " << direct.calls.size() << " calls, got " << replayed.calls.size();
+  for (std::size_t i = 0; i < direct.calls.size(); ++i)
+    EXPECT_EQ(replayed.calls[i], direct.calls[i]) << "call " << i;
+}
+
+TEST_F(DrawListTest, IdenticalFramesAreTheSamePicture) {
+  EXPECT_TRUE(Recorded(Base()).SamePicture(Recorded(Base())));
+  EXPECT_TRUE(DrawList().SamePicture(DrawList())) << "expected two empty frames to be the same picture";
+}
+
+TEST_F(DrawListTest, TexturesCompareByIdNotByAddress) {
+  Texture copy = card_;  // the same pixels under the same id, at another address
+  Frame f = Base();
+  f.texture = &copy;
+  EXPECT_TRUE(Recorded(Base()).SamePicture(Recorded(f)));
+  f.texture = &other_;  // equal pixels, but another texture
+  EXPECT_FALSE(Recorded(Base()).SamePicture(Recorded(f)));
+}
+
+TEST_F(DrawListTest, AnySingleDifferenceIsAnotherPicture) {
+  struct Case {
+    const char* what;
+    std::function<void(Frame&)> change;
+  };
+  const Case cases[] = {
+      {"clear colour", [](Frame& f) { f.clear.b = 0.31f; }},
+      {"source x", [](Frame& f) { f.src.x = 2; }},
+      {"source height", [](Frame& f) { f.src.h = 41; }},
+      {"destination x", [](Frame& f) { f.dst.x = 10.25f; }},
+      {"destination width", [](Frame& f) { f.dst.w = 300.001f; }},
+      {"tint alpha", [](Frame& f) { f.tint.a = 0.51f; }},
+      {"tint red", [](Frame& f) { f.tint.r = 0.99f; }},
+      {"fill rect", [](Frame& f) { f.fill.y = 1201; }},
+      {"fill colour", [](Frame& f) { f.fillColor.g = 0.01f; }},
+      {"clip", [](Frame& f) { f.clip.h = 899; }},
+      {"text", [](Frame& f) { f.texts[1] = "Stage 4"; }},
+      {"text split elsewhere", [](Frame& f) { f.texts = {"CHAPTER ", "1Stage 3"}; }},
+      {"text box", [](Frame& f) { f.box.w = 700; }},
+      {"text size", [](Frame& f) { f.style.sizePx = 41; }},
+      {"text colour", [](Frame& f) { f.style.color.a = 0.9f; }},
+      {"text alignment", [](Frame& f) { f.style.align = TextAlign::Center; }},
+      {"bold", [](Frame& f) { f.style.bold = false; }},
+      {"order", [](Frame& f) { f.fillFirst = true; }},
+      {"a missing call", [](Frame& f) { f.texts.pop_back(); }},
+      {"an extra fill", [](Frame& f) { f.extra = [](engine::Canvas& c) { c.FillRect({}, {}); }; }},
+      {"an extra clip", [](Frame& f) {
+         f.extra = [](engine::Canvas& c) {
+           c.PushClip({0, 0, 720, 1280});
+           c.PopClip();
+         };
+       }},
+  };
+  const DrawList base = Recorded(Base());
+  for (const Case& c : cases) {
+    Frame f = Base();
+    c.change(f);
+    DrawList changed = Recorded(f);
+    EXPECT_FALSE(base.SamePicture(changed)) << "expected another picture for a different " << c.what
+                                            << ", got the same";
+    EXPECT_FALSE(changed.SamePicture(base)) << "expected the comparison to be symmetric for " << c.what;
+  }
+}
+
+TEST_F(DrawListTest, ResetKeepsNothingOfTheLastFrame) {
+  DrawList list = Recorded(Base());
+  list.Reset();
+  EXPECT_EQ(list.size(), 0u) << "expected no calls after Reset, got " << list.size();
+  EXPECT_TRUE(list.SamePicture(DrawList()));
+  RecordingCanvas replayed;
+  list.Replay(replayed);
+  EXPECT_TRUE(replayed.calls.empty()) << "expected nothing replayed, got " << replayed.calls.size() << " calls";
+
+  Frame next = Base();
+  next.texts = {"PAUSE"};
+  Draw(list, next);
+  EXPECT_TRUE(list.SamePicture(Recorded(next))) << "expected a reused list to equal a fresh one of the same frame";
+}
+
+TEST_F(DrawListTest, SwappingKeepsTheLastPresentedFrame) {
+  Frame second = Base();
+  second.tint.a = 1;
+  DrawList presented = Recorded(Base());
+  DrawList current = Recorded(second);
+  swap(presented, current);
+  EXPECT_TRUE(presented.SamePicture(Recorded(second)));
+  EXPECT_TRUE(current.SamePicture(Recorded(Base())));
+  DrawList moved = std::move(presented);
+  EXPECT_TRUE(moved.SamePicture(Recorded(second)));
+}
+
+}  // namespace
