@@ -8,7 +8,8 @@
 
 namespace engine {
 
-Component::Component(const Component& other) : Object(other), enabled_(other.enabled_), cloner_(other.cloner_) {}
+Component::Component(const Component& other)
+    : Object(other), enabled_(other.enabled_), uiKind_(other.uiKind_), cloner_(other.cloner_) {}
 
 Component::~Component() = default;
 
@@ -30,11 +31,14 @@ TaskRunner::TaskId Component::StartTask(FrameTask task, std::string name) {
                (object_ ? object_->Path() : std::string("?")) + "\" is not active");
     return 0;
   }
-  return tasks_.Start(std::move(task), std::move(name));
+  TaskRunner::TaskId id = tasks_.Start(std::move(task), std::move(name));
+  if (!destroyed_ && !tasks_.empty()) Scenes().NoteTasks(*this);
+  return id;
 }
 
 void Component::Invoke(std::function<void()> call, float delaySeconds) {
   invokes_.push_back({GameTime().time() + delaySeconds, std::move(call)});
+  if (order_ != 0) Scenes().NoteInvokes(*this);
 }
 
 void Component::StepInvokes() {
@@ -66,6 +70,7 @@ void Component::Reconcile() {
   const bool active = object_->activeInHierarchy();
   if (active && !created_) {
     created_ = true;
+    if (order_ != 0) Scenes().NoteCreated(*this);
     OnCreate();
     if (!self || destroyed_) return;
   }

@@ -47,15 +47,23 @@ class Component : public Object {
   void CancelInvokes() { invokes_.clear(); }
   int pendingInvokeCount() const { return static_cast<int>(invokes_.size()); }
 
+  // What the interface does with the component, told by the widget types themselves so that
+  // drawing and hit testing, which visit every component each frame, need not ask the type.
+  enum class UiKind : std::uint8_t { None, Graphic, ScrollView };
+  UiKind uiKind() const { return uiKind_; }
+
   virtual std::string TypeName() const;
   // Adds the component's visible state to `out` (whose "type" is already set).
   virtual void Dump(nlohmann::ordered_json& out) const;
 
  protected:
+  explicit Component(UiKind kind) : uiKind_(kind) {}
   virtual void OnCreate() {}
   virtual void OnShow() {}
   virtual void OnStart() {}
-  virtual void OnFrame() {}
+  // The base does nothing and notes that the component has no frame step, so the engine stops
+  // calling it: an override must not call it.
+  virtual void OnFrame() { frameless_ = true; }
   virtual void OnHide() {}
   virtual void OnDestroy() {}
   // Told once when the application is suspended (true) and once when it goes on (false):
@@ -89,6 +97,12 @@ class Component : public Object {
   bool shown_ = false;
   bool started_ = false;
   bool destroyed_ = false;
+  bool frameless_ = false;
+  UiKind uiKind_ = UiKind::None;
+  bool inTaskList_ = false;
+  bool inInvokeList_ = false;
+  // Registration order, which the frame phases follow; 0 until registered.
+  std::uint64_t order_ = 0;
   TaskRunner tasks_;
   std::vector<DelayedCall> invokes_;
   std::unique_ptr<Component> (*cloner_)(const Component&) = nullptr;

@@ -1,5 +1,6 @@
 #include "engine/core/Scene.h"
 
+#include <algorithm>
 #include <cassert>
 #include <stdexcept>
 
@@ -222,7 +223,43 @@ SceneObject& SceneManager::Instantiate(const SceneObject& original, SceneObject&
   return ref;
 }
 
-void SceneManager::RegisterComponent(Component& component) { registry_.emplace_back(&component); }
+void SceneManager::RegisterComponent(Component& component) {
+  component.order_ = nextOrder_++;
+  if (registry_.size() >= compactRegistryAt_) {
+    std::erase_if(registry_, [](const Handle<Component>& h) { return !h; });
+    compactRegistryAt_ = std::max<std::size_t>(256, registry_.size() * 2);
+  }
+  registry_.emplace_back(&component);
+}
+
+// Lists are appended in registration order, except task and call owners, which join when
+// their first task or call is made.
+void SceneManager::SortByOrder(std::vector<Handle<Component>>& list, bool& sorted) {
+  if (sorted) return;
+  std::erase_if(list, [](const Handle<Component>& h) { return !h; });
+  std::stable_sort(list.begin(), list.end(),
+                   [](const Handle<Component>& a, const Handle<Component>& b) { return a->order_ < b->order_; });
+  sorted = true;
+}
+
+void SceneManager::Append(std::vector<Handle<Component>>& list, bool& sorted, Component& component) {
+  if (!list.empty() && list.back() && list.back()->order_ > component.order_) sorted = false;
+  list.emplace_back(&component);
+}
+
+void SceneManager::NoteCreated(Component& component) { Append(startPending_, startPendingSorted_, component); }
+
+void SceneManager::NoteTasks(Component& component) {
+  if (component.inTaskList_) return;
+  component.inTaskList_ = true;
+  Append(taskOwners_, taskOwnersSorted_, component);
+}
+
+void SceneManager::NoteInvokes(Component& component) {
+  if (component.inInvokeList_) return;
+  component.inInvokeList_ = true;
+  Append(invokeOwners_, invokeOwnersSorted_, component);
+}
 
 std::vector<Component*> SceneManager::LiveComponents() {
   std::erase_if(registry_, [](const Handle<Component>& h) { return !h; });
@@ -233,20 +270,63 @@ std::vector<Component*> SceneManager::LiveComponents() {
 }
 
 void SceneManager::StepStart(bool overlaysOnly) {
+  if (startPending_.empty()) return;
+  // Started ones join the frame list in registration order, as their frame steps run.
+  SortByOrder(startPending_, startPendingSorted_);
   std::vector<Handle<Component>> pending;
-  for (auto& h : registry_)
+  for (auto& h : startPending_)
     if (Component* c = h.get(); c && c->created_ && !c->started_ && (!overlaysOnly || c->object_->underOverlay()))
       pending.push_back(h);
   for (auto& h : pending)
-    if (Component* c = h.get(); c && !c->started_ && c->isActiveAndEnabled()) c->RunStart();
+    if (Component* c = h.get(); c && !c->started_ && c->isActiveAndEnabled()) {
+      c->RunStart();
+      if (Component* still = h.get(); still && !still->destroyed_) {
+        bool sorted = true;
+        Append(frameList_, sorted, *still);
+        SortByOrder(frameList_, sorted);
+      }
+    }
+  std::erase_if(startPending_, [](const Handle<Component>& h) { return !h || h->started_; });
 }
 
 void SceneManager::StepFrame(bool overlaysOnly) {
   std::vector<Handle<Component>> list;
-  for (Component* c : LiveComponents())
-    if (!overlaysOnly || c->object_->underOverlay()) list.emplace_back(c);
+  list.reserve(frameList_.size());
+  for (auto& h : frameList_)
+    if (Component* c = h.get(); c && (!overlaysOnly || c->object_->underOverlay())) list.push_back(h);
   for (auto& h : list)
     if (Component* c = h.get(); c && c->started_ && c->isActiveAndEnabled()) c->RunFrame();
+  std::erase_if(frameList_, [](const Handle<Component>& h) { return !h || h->frameless_; });
+}
+
+void SceneManager::StepTasks(bool endOfFrame) {
+  SortByOrder(taskOwners_, taskOwnersSorted_);
+  std::vector<Handle<Component>> list;
+  for (auto& h : taskOwners_)
+    if (Component* c = h.get(); c && !c->tasks_.empty()) list.push_back(h);
+  for (auto& h : list)
+    if (Component* c = h.get(); c && !c->destroyed_ && c->object_->activeInHierarchy()) c->StepTasks(endOfFrame);
+  std::erase_if(taskOwners_, [](const Handle<Component>& h) {
+    Component* c = h.get();
+    if (c && !c->tasks_.empty()) return false;
+    if (c) c->inTaskList_ = false;
+    return true;
+  });
+}
+
+void SceneManager::StepInvokes() {
+  SortByOrder(invokeOwners_, invokeOwnersSorted_);
+  std::vector<Handle<Component>> list;
+  for (auto& h : invokeOwners_)
+    if (Component* c = h.get(); c && !c->invokes_.empty()) list.push_back(h);
+  for (auto& h : list)
+    if (Component* c = h.get(); c && !c->destroyed_) c->StepInvokes();
+  std::erase_if(invokeOwners_, [](const Handle<Component>& h) {
+    Component* c = h.get();
+    if (c && !c->invokes_.empty()) return false;
+    if (c) c->inInvokeList_ = false;
+    return true;
+  });
 }
 
 void SceneManager::NotifyApplicationPause(bool paused) {
@@ -261,22 +341,6 @@ void SceneManager::NotifyApplicationFocus(bool focused) {
   for (Component* c : LiveComponents()) list.emplace_back(c);
   for (auto& h : list)
     if (Component* c = h.get(); c && c->created_ && c->isActiveAndEnabled()) c->RunApplicationFocus(focused);
-}
-
-void SceneManager::StepTasks(bool endOfFrame) {
-  std::vector<Handle<Component>> list;
-  for (auto& h : registry_)
-    if (Component* c = h.get(); c && !c->tasks_.empty()) list.push_back(h);
-  for (auto& h : list)
-    if (Component* c = h.get(); c && !c->destroyed_ && c->object_->activeInHierarchy()) c->StepTasks(endOfFrame);
-}
-
-void SceneManager::StepInvokes() {
-  std::vector<Handle<Component>> list;
-  for (auto& h : registry_)
-    if (Component* c = h.get(); c && !c->invokes_.empty()) list.push_back(h);
-  for (auto& h : list)
-    if (Component* c = h.get(); c && !c->destroyed_) c->StepInvokes();
 }
 
 void SceneManager::FlushDestroyed() {

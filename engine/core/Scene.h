@@ -90,6 +90,10 @@ class SceneManager {
 
   // Frame phases, called by the engine.
   void RegisterComponent(Component& component);
+  // What a component tells of itself so that each phase visits only the components it concerns.
+  void NoteCreated(Component& component);
+  void NoteTasks(Component& component);
+  void NoteInvokes(Component& component);
   // With `overlaysOnly`, only components under overlay roots step (the game is held).
   void StepStart(bool overlaysOnly = false);
   void StepFrame(bool overlaysOnly = false);
@@ -103,6 +107,8 @@ class SceneManager {
 
  private:
   std::vector<Component*> LiveComponents();
+  static void SortByOrder(std::vector<Handle<Component>>& list, bool& sorted);
+  static void Append(std::vector<Handle<Component>>& list, bool& sorted, Component& component);
   void UnloadActive();
   std::unique_ptr<SceneObject> CloneTree(const SceneObject& original, SceneObject* parent, CloneContext& context);
 
@@ -111,6 +117,17 @@ class SceneManager {
   std::unique_ptr<Scene> persistent_;
   std::optional<std::string> pendingLoad_;
   std::vector<Handle<Component>> registry_;
+  std::size_t compactRegistryAt_ = 256;
+  std::uint64_t nextOrder_ = 1;
+  // Created and not started yet; started and not known to lack a frame step; with frame
+  // tasks; with delayed calls. Each in registration order, which the phases follow.
+  std::vector<Handle<Component>> startPending_;
+  std::vector<Handle<Component>> frameList_;
+  std::vector<Handle<Component>> taskOwners_;
+  std::vector<Handle<Component>> invokeOwners_;
+  bool startPendingSorted_ = true;
+  bool taskOwnersSorted_ = true;
+  bool invokeOwnersSorted_ = true;
   std::vector<Handle<SceneObject>> destroyQueue_;
 };
 

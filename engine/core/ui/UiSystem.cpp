@@ -14,30 +14,50 @@ namespace {
 // A press that moves further than this becomes a drag of the scroll view under it.
 constexpr float kDragThreshold = 12;
 
-void DrawObject(const SceneObject& object, Canvas& canvas) {
+// Where an object lies on screen, carried down the tree so that each object costs one step
+// (SceneObject::WorldRect walks up to the root every time). The same arithmetic, in the same
+// order, as WorldRect.
+struct Placement {
+  Vec2 position;
+  Vec3 scale;
+
+  Placement Child(const Transform& t) const {
+    return {{position.x + t.localPosition.x * scale.x, position.y + t.localPosition.y * scale.y},
+            {t.localScale.x * scale.x, t.localScale.y * scale.y, t.localScale.z * scale.z}};
+  }
+  static Placement Root(const Transform& t) { return {{t.localPosition.x, t.localPosition.y}, t.localScale}; }
+  RectF Rect(const Transform& t) const {
+    const float w = t.size.x * std::fabs(scale.x), h = t.size.y * std::fabs(scale.y);
+    return {position.x - w / 2, position.y - h / 2, w, h};
+  }
+};
+
+void DrawObject(const SceneObject& object, const Placement& at, Canvas& canvas) {
   if (!object.activeSelf()) return;
-  RectF rect = object.WorldRect();
+  const RectF rect = at.Rect(object.transform());
   bool clips = false;
   for (auto& c : object.components()) {
-    if (!c->enabled()) continue;
-    if (auto* g = dynamic_cast<const Graphic*>(c.get())) g->Draw(canvas, rect);
-    if (dynamic_cast<const ScrollView*>(c.get())) clips = true;
+    if (!c->enabled() || c->uiKind() == Component::UiKind::None) continue;
+    if (c->uiKind() == Component::UiKind::Graphic) static_cast<const Graphic*>(c.get())->Draw(canvas, rect);
+    if (c->uiKind() == Component::UiKind::ScrollView) clips = true;
   }
   if (clips) canvas.PushClip(rect);
-  for (auto& child : object.children()) DrawObject(*child, canvas);
+  for (auto& child : object.children()) DrawObject(*child, at.Child(child->transform()), canvas);
   if (clips) canvas.PopClip();
 }
 
-void HitObject(const SceneObject& object, Vec2 point, std::optional<RectF> clip, const SceneObject*& hit) {
+void HitObject(const SceneObject& object, const Placement& at, Vec2 point, std::optional<RectF> clip,
+               const SceneObject*& hit) {
   if (!object.activeSelf()) return;
-  RectF rect = object.WorldRect();
+  const RectF rect = at.Rect(object.transform());
   bool inside = rect.Contains(point) && (!clip || clip->Contains(point));
   for (auto& c : object.components()) {
-    if (!c->enabled()) continue;
-    if (auto* g = dynamic_cast<const Graphic*>(c.get()); g && g->raycastTarget && inside) hit = &object;
-    if (dynamic_cast<const ScrollView*>(c.get())) clip = clip ? clip->Intersect(rect) : rect;
+    if (!c->enabled() || c->uiKind() == Component::UiKind::None) continue;
+    if (c->uiKind() == Component::UiKind::Graphic && static_cast<const Graphic*>(c.get())->raycastTarget && inside)
+      hit = &object;
+    if (c->uiKind() == Component::UiKind::ScrollView) clip = clip ? clip->Intersect(rect) : rect;
   }
-  for (auto& child : object.children()) HitObject(*child, point, clip, hit);
+  for (auto& child : object.children()) HitObject(*child, at.Child(child->transform()), point, clip, hit);
 }
 
 template <class T>
@@ -65,12 +85,12 @@ SceneObject* UiSystem::HitTest(Vec2 point) const {
   const SceneObject* hit = nullptr;
   const bool held = gameHeld();
   for (const SceneObject* root : DrawOrder())
-    if (!held || root->isOverlay()) HitObject(*root, point, std::nullopt, hit);
+    if (!held || root->isOverlay()) HitObject(*root, Placement::Root(root->transform()), point, std::nullopt, hit);
   return const_cast<SceneObject*>(hit);
 }
 
 void UiSystem::Draw(Canvas& canvas) const {
-  for (const SceneObject* root : DrawOrder()) DrawObject(*root, canvas);
+  for (const SceneObject* root : DrawOrder()) DrawObject(*root, Placement::Root(root->transform()), canvas);
 }
 
 void UiSystem::CancelPress() {

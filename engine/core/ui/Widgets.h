@@ -16,6 +16,7 @@ namespace engine {
 // Something drawn in the object's rectangle; with `raycastTarget` it also catches pointers.
 class Graphic : public Component {
  public:
+  Graphic() : Component(UiKind::Graphic) {}
   Color color = Color::White();
   bool raycastTarget = true;
 
@@ -105,6 +106,7 @@ class PointerTrigger : public Component {
 // Clips its children to its rectangle and lets a drag move its content.
 class ScrollView : public Component {
  public:
+  ScrollView() : Component(UiKind::ScrollView) {}
   Handle<class SceneObject> content;
   bool horizontal = false;
   bool vertical = true;

@@ -185,6 +185,42 @@ TEST_F(LifecycleTest, FindObjectOfTypeSeesOnlyActiveEnabledComponents) {
   EXPECT_EQ(scenes().FindObjectOfType<Recorder>(), nullptr);
 }
 
+// Whatever order tasks and delayed calls were made in, each phase runs the components in the
+// order they were added, as the frame steps do.
+class Ordered : public engine::Component {
+ public:
+  std::string tag;
+  bool frames = false;
+  void Log(const std::string& what) { journal->push_back(tag + ":" + what); }
+  engine::FrameTask Ticks() {
+    for (;;) {
+      Log("task");
+      co_await engine::NextFrame{};
+    }
+  }
+
+ protected:
+  void OnFrame() override {
+    if (frames) Log("frame");
+  }
+};
+
+TEST_F(LifecycleTest, EveryPhaseRunsComponentsInTheOrderTheyWereAdded) {
+  auto& first = scene().CreateObject("first").AddComponent<Ordered>();
+  auto& second = scene().CreateObject("second").AddComponent<Ordered>();
+  first.tag = "first";
+  second.tag = "second";
+  Frames(1);
+  second.StartTask(second.Ticks(), "ticks");
+  first.StartTask(first.Ticks(), "ticks");
+  second.Invoke([&] { second.Log("call"); }, 0);
+  first.Invoke([&] { first.Log("call"); }, 0);
+  second.frames = first.frames = true;
+  Take();
+  Frames(1);
+  EXPECT_EQ(Take(), (Steps{"first:frame", "second:frame", "first:task", "second:task", "first:call", "second:call"}));
+}
+
 TEST_F(LifecycleTest, PathsAndFindFollowChildNames) {
   auto& root = scene().CreateObject("Canvas");
   auto& panel = root.AddChild("Panel");
