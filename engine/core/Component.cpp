@@ -70,13 +70,13 @@ void Component::Reconcile() {
   const bool active = object_->activeInHierarchy();
   if (active && !created_) {
     created_ = true;
-    if (order_ != 0) Scenes().NoteCreated(*this);
     OnCreate();
     if (!self || destroyed_) return;
   }
   const bool want = created_ && enabled_ && object_->activeInHierarchy();
   if (want && !shown_) {
     shown_ = true;
+    if (!started_ && order_ != 0) Scenes().NoteStartPending(*this);
     OnShow();
   } else if (!want && shown_) {
     shown_ = false;

@@ -99,6 +99,7 @@ class Component : public Object {
   bool destroyed_ = false;
   bool frameless_ = false;
   UiKind uiKind_ = UiKind::None;
+  bool inStartList_ = false;
   bool inTaskList_ = false;
   bool inInvokeList_ = false;
   // Registration order, which the frame phases follow; 0 until registered.

@@ -247,7 +247,11 @@ void SceneManager::Append(std::vector<Handle<Component>>& list, bool& sorted, Co
   list.emplace_back(&component);
 }
 
-void SceneManager::NoteCreated(Component& component) { Append(startPending_, startPendingSorted_, component); }
+void SceneManager::NoteStartPending(Component& component) {
+  if (component.inStartList_) return;
+  component.inStartList_ = true;
+  Append(startPending_, startPendingSorted_, component);
+}
 
 void SceneManager::NoteTasks(Component& component) {
   if (component.inTaskList_) return;
@@ -286,7 +290,13 @@ void SceneManager::StepStart(bool overlaysOnly) {
         SortByOrder(frameList_, sorted);
       }
     }
-  std::erase_if(startPending_, [](const Handle<Component>& h) { return !h || h->started_; });
+  // Hidden before their start, they come back when shown again.
+  std::erase_if(startPending_, [](const Handle<Component>& h) {
+    Component* c = h.get();
+    if (c && !c->started_ && c->shown_) return false;
+    if (c) c->inStartList_ = false;
+    return true;
+  });
 }
 
 void SceneManager::StepFrame(bool overlaysOnly) {

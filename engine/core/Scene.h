@@ -91,7 +91,7 @@ class SceneManager {
   // Frame phases, called by the engine.
   void RegisterComponent(Component& component);
   // What a component tells of itself so that each phase visits only the components it concerns.
-  void NoteCreated(Component& component);
+  void NoteStartPending(Component& component);
   void NoteTasks(Component& component);
   void NoteInvokes(Component& component);
   // With `overlaysOnly`, only components under overlay roots step (the game is held).
@@ -119,7 +119,7 @@ class SceneManager {
   std::vector<Handle<Component>> registry_;
   std::size_t compactRegistryAt_ = 256;
   std::uint64_t nextOrder_ = 1;
-  // Created and not started yet; started and not known to lack a frame step; with frame
+  // Shown and not started yet; started and not known to lack a frame step; with frame
   // tasks; with delayed calls. Each in registration order, which the phases follow.
   std::vector<Handle<Component>> startPending_;
   std::vector<Handle<Component>> frameList_;
