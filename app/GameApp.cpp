@@ -111,6 +111,8 @@ int RunGame(const Options& options, const std::filesystem::path& executable) {
         }
         return !engine.application().quitRequested();
       },
-      engine.time().targetFrameRate());
+      engine.time().targetFrameRate(),
+      // Half a second without a change in the picture.
+      [&] { return engine.stillStreak() >= 30; });
   return status;
 }

@@ -142,6 +142,7 @@ void Engine::Draw() {
   ui_->Draw(*frame_);
   if (presentedFrames_ > 0 && frame_->SamePicture(*presented_) && platform_->lastFrameIntact()) {
     ++unchangedFrames_;
+    ++stillStreak_;
     return;
   }
   Canvas& canvas = platform_->BeginFrame();
@@ -149,6 +150,7 @@ void Engine::Draw() {
   platform_->EndFrame();
   std::swap(frame_, presented_);
   ++presentedFrames_;
+  stillStreak_ = 0;
 }
 
 }  // namespace engine

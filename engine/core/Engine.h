@@ -69,6 +69,8 @@ class Engine {
   // Frames drawn and presented, and frames found unchanged and skipped.
   long long presentedFrames() const { return presentedFrames_; }
   long long unchangedFrames() const { return unchangedFrames_; }
+  // Frames drawn in a row since the picture last changed.
+  long long stillStreak() const { return stillStreak_; }
 
  private:
   void PumpAudio(float realSeconds);
@@ -82,6 +84,7 @@ class Engine {
   std::unique_ptr<DrawList> presented_;
   long long presentedFrames_ = 0;
   long long unchangedFrames_ = 0;
+  long long stillStreak_ = 0;
   EngineConfig config_;
   Platform* platform_;
   Time time_;

@@ -173,6 +173,7 @@ void SceneManager::DestroyImmediate(Component& component) {
   Handle<Component> handle(&component);
   component.RunDestroy();
   if (!handle) return;
+  std::erase(component.object_->uiComponents_, &component);
   auto& list = component.object_->components_;
   for (auto it = list.begin(); it != list.end(); ++it)
     if (it->get() == &component) {
@@ -195,6 +196,7 @@ std::unique_ptr<SceneObject> SceneManager::CloneTree(const SceneObject& original
     auto clone = c->cloner_(*c);
     context.Map(c.get(), clone.get());
     clone->object_ = copy.get();
+    if (clone->uiKind() != Component::UiKind::None) copy->uiComponents_.push_back(clone.get());
     copy->components_.push_back(std::move(clone));
   }
   for (auto& child : original.children_) copy->children_.push_back(CloneTree(*child, copy.get(), context));

@@ -149,6 +149,7 @@ void SceneObject::Attach(std::unique_ptr<Component> component) {
   Component& c = *component;
   c.object_ = this;
   components_.push_back(std::move(component));
+  if (c.uiKind() != Component::UiKind::None) uiComponents_.push_back(&c);
   Scenes().RegisterComponent(c);
   c.Reconcile();
 }

@@ -95,6 +95,9 @@ class SceneObject : public Object {
     return out;
   }
   const std::vector<std::unique_ptr<Component>>& components() const { return components_; }
+  // The components that draw or clip (Component::uiKind), in order: what drawing and hit
+  // testing visit every frame, without touching the others.
+  const std::vector<Component*>& uiComponents() const { return uiComponents_; }
 
   // Marked objects are kept when another scene is loaded.
   bool surviveSceneChange() const;
@@ -136,6 +139,7 @@ class SceneObject : public Object {
   SceneObject* parent_;
   Transform transform_;
   std::vector<std::unique_ptr<Component>> components_;
+  std::vector<Component*> uiComponents_;
   std::vector<std::unique_ptr<SceneObject>> children_;
 };
 

@@ -456,39 +456,62 @@ bool SdlWindowPlatform::OpenUrl(const std::string& url) {
 
 void SdlWindowPlatform::PumpAudio(AudioMixer& mixer, int frames) { impl_->audio->Pump(mixer, frames); }
 
-void SdlWindowPlatform::Run(const std::function<bool(float realSeconds)>& step, int targetFps) {
+void SdlWindowPlatform::Run(const std::function<bool(float realSeconds)>& step, int targetFps,
+                            const std::function<bool()>& still) {
+  // A still window wakes for every kStillBatch frames. Each wake-up costs far more than the
+  // steps themselves on some machines, and input still wakes it at once.
+  constexpr int kStillBatch = 3;
   const Uint64 frequency = SDL_GetPerformanceFrequency();
   const Uint64 frameTicks = targetFps > 0 ? frequency / static_cast<Uint64>(targetFps) : 0;
   Uint64 previous = SDL_GetPerformanceCounter();
   Uint64 deadline = previous;
   bool restart = true;
+  bool sleptStill = false;
   for (;;) {
     Uint64 now = SDL_GetPerformanceCounter();
     float seconds = restart ? 0.f : static_cast<float>(static_cast<double>(now - previous) / frequency);
+    // After a still sleep, the frames slept through are stepped one by one.
+    int steps = 1;
+    if (sleptStill && !restart && frameTicks > 0)
+      steps = std::clamp(static_cast<int>((now - previous + frameTicks / 2) / frameTicks), 1, kStillBatch);
     restart = false;
     previous = now;
-    if (!step(seconds)) return;
+    for (int i = 0; i < steps; ++i) {
+      drawDeferred_ = i + 1 < steps;
+      const bool go = step(seconds / static_cast<float>(steps));
+      drawDeferred_ = false;
+      if (!go) return;
+    }
     if (impl_->hidden) {
       // Nothing is seen, so nothing is worth a frame: sleep until the window system has news.
       // The event stays queued for the next step's PollEvents.
       SDL_WaitEventTimeout(nullptr, kHiddenWakeMs);
       restart = true;
+      sleptStill = false;
       deadline = SDL_GetPerformanceCounter();
       continue;
     }
     if (frameTicks == 0) continue;
+    sleptStill = still && still();
     // Renderers may claim vsync and not wait (the software one, hidden or minimised windows),
     // so frames are always paced; where vsync does wait, the delay comes out near zero. A fixed
     // deadline per frame keeps the average rate exact despite whole-millisecond delays.
-    deadline += frameTicks;
+    deadline += frameTicks * static_cast<Uint64>(steps);
+    const Uint64 wake = sleptStill ? deadline + frameTicks * (kStillBatch - 1) : deadline;
     Uint64 after = SDL_GetPerformanceCounter();
-    if (after < deadline) {
-      Uint32 ms = static_cast<Uint32>((deadline - after) * 1000 / frequency);
-      if (ms > 0) SDL_Delay(ms);
+    if (after < wake) {
+      Uint32 ms = static_cast<Uint32>((wake - after) * 1000 / frequency);
+      if (ms > 0) {
+        if (sleptStill)
+          SDL_WaitEventTimeout(nullptr, static_cast<int>(ms));  // input ends the sleep
+        else
+          SDL_Delay(ms);
+      }
     } else if (after - deadline > frameTicks) {
       // Far behind (a long frame, a debugger): start afresh instead of rushing to catch up.
       deadline = after;
     }
+    if (sleptStill) deadline = std::min(deadline, SDL_GetPerformanceCounter());
   }
 }
 

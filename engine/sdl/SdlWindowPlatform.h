@@ -47,7 +47,8 @@ class SdlWindowPlatform final : public Platform {
 
   ImageCodec& codec() override;
   std::vector<InputEvent> PollEvents() override;
-  bool drawsEveryFrame() const override { return true; }
+  // Every step but those a still window runs back to back, whose picture the next one replaces.
+  bool drawsEveryFrame() const override { return !drawDeferred_; }
   Canvas& BeginFrame() override;
   void EndFrame() override;
   std::optional<Bitmap> ReadFrame() override;
@@ -68,8 +69,13 @@ class SdlWindowPlatform final : public Platform {
   // when <= 0). While the window is hidden it sleeps until an event arrives, waking every
   // kHiddenWakeMs to step anyway. The first step, and every step after such a sleep, is
   // given 0 seconds, so the sleep never counts as frame time.
+  // While `still` answers true (the picture has not changed for a while) it wakes a third as
+  // often, at once on any input, and runs the frames it slept through back to back, drawing
+  // only the last: the game still steps `targetFps` times a second, for a third of the
+  // wake-ups; a change that comes with time alone shows at most two frames late.
   // A browser build swaps this for the browser's main loop; the step stays the same.
-  void Run(const std::function<bool(float realSeconds)>& step, int targetFps = 60);
+  void Run(const std::function<bool(float realSeconds)>& step, int targetFps = 60,
+           const std::function<bool()>& still = nullptr);
 
   static constexpr int kHiddenWakeMs = 200;
 
@@ -80,6 +86,7 @@ class SdlWindowPlatform final : public Platform {
  private:
   struct Impl;
   std::unique_ptr<Impl> impl_;
+  bool drawDeferred_ = false;
 };
 
 }  // namespace engine

@@ -36,9 +36,9 @@ void DrawObject(const SceneObject& object, const Placement& at, Canvas& canvas) 
   if (!object.activeSelf()) return;
   const RectF rect = at.Rect(object.transform());
   bool clips = false;
-  for (auto& c : object.components()) {
-    if (!c->enabled() || c->uiKind() == Component::UiKind::None) continue;
-    if (c->uiKind() == Component::UiKind::Graphic) static_cast<const Graphic*>(c.get())->Draw(canvas, rect);
+  for (const Component* c : object.uiComponents()) {
+    if (!c->enabled()) continue;
+    if (c->uiKind() == Component::UiKind::Graphic) static_cast<const Graphic*>(c)->Draw(canvas, rect);
     if (c->uiKind() == Component::UiKind::ScrollView) clips = true;
   }
   if (clips) canvas.PushClip(rect);
@@ -51,9 +51,9 @@ void HitObject(const SceneObject& object, const Placement& at, Vec2 point, std::
   if (!object.activeSelf()) return;
   const RectF rect = at.Rect(object.transform());
   bool inside = rect.Contains(point) && (!clip || clip->Contains(point));
-  for (auto& c : object.components()) {
-    if (!c->enabled() || c->uiKind() == Component::UiKind::None) continue;
-    if (c->uiKind() == Component::UiKind::Graphic && static_cast<const Graphic*>(c.get())->raycastTarget && inside)
+  for (const Component* c : object.uiComponents()) {
+    if (!c->enabled()) continue;
+    if (c->uiKind() == Component::UiKind::Graphic && static_cast<const Graphic*>(c)->raycastTarget && inside)
       hit = &object;
     if (c->uiKind() == Component::UiKind::ScrollView) clip = clip ? clip->Intersect(rect) : rect;
   }

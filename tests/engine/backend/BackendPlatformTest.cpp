@@ -277,6 +277,39 @@ TEST_F(SdlWindowPlatformTest, WhileHiddenRunStillStepsAndNoSleepCountsAsFrameTim
   EXPECT_GT(seconds[4], 0.f) << "expected a paced frame once shown, got " << seconds[4];
 }
 
+TEST_F(SdlWindowPlatformTest, AStillWindowStepsTheFramesItSleptThroughAndDrawsOnlyTheLast) {
+  struct StepSeen {
+    float seconds;
+    bool draws;
+  };
+  std::vector<StepSeen> steps;
+  bool still = false;
+  platform_->Run(
+      [&](float s) {
+        platform_->PollEvents();
+        steps.push_back({s, platform_->drawsEveryFrame()});
+        if (steps.size() == 4) still = true;
+        return steps.size() < 40;
+      },
+      60, [&] { return still; });
+  ASSERT_EQ(steps.size(), 40u);
+  for (std::size_t i = 0; i < 4; ++i) EXPECT_TRUE(steps[i].draws) << "expected a moving window to draw step " << i;
+  int deferred = 0, run = 0;
+  for (std::size_t i = 4; i < steps.size(); ++i) {
+    if (!steps[i].draws) {
+      ++deferred;
+      EXPECT_LT(++run, 3) << "expected at most two steps in a row without a picture, at step " << i;
+    } else {
+      run = 0;
+    }
+    // Loose: a loaded machine may stall, but frames slept through are shared out, not lumped.
+    EXPECT_LT(steps[i].seconds, 0.25f) << "expected every step to stand for about one frame, step " << i << " got "
+                                       << steps[i].seconds;
+  }
+  EXPECT_GT(deferred, 0) << "expected a still window to run frames back to back";
+  EXPECT_TRUE(steps.back().draws || run > 0);
+}
+
 // Where the game would run unseen, the window refuses to open; where a driver without a
 // screen was asked for (tests, tools), it opens.
 class SdlDisplayTest : public ::testing::Test {
