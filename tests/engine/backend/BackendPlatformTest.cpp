@@ -1,5 +1,9 @@
 #include <gtest/gtest.h>
 
+#if defined(__SANITIZE_ADDRESS__)
+#include <sanitizer/lsan_interface.h>
+#endif
+
 #include <fstream>
 #include <iterator>
 #include <memory>
@@ -310,6 +314,12 @@ TEST_F(SdlWindowPlatformTest, AStillWindowStepsTheFramesItSleptThroughAndDrawsOn
   EXPECT_TRUE(steps.back().draws || run > 0);
 }
 
+#if defined(__SANITIZE_ADDRESS__)
+using LeaksIgnored = __lsan::ScopedDisabler;
+#else
+struct LeaksIgnored {};
+#endif
+
 // Where the game would run unseen, the window refuses to open; where a driver without a
 // screen was asked for (tests, tools), it opens.
 class SdlDisplayTest : public ::testing::Test {
@@ -360,6 +370,9 @@ TEST_F(SdlDisplayTest, OpensOnlyWhereTheWindowCanBeSeenOrAScreenlessDriverWasAsk
     std::string failure;
     bool noDisplay = false;
     try {
+      // The system's display libraries leak what they allocated for a display they could not
+      // open; that is theirs, not the platform's.
+      [[maybe_unused]] LeaksIgnored ignored;
       engine::SdlWindowPlatform platform(config);
     } catch (const engine::NoDisplayError& e) {
       noDisplay = true;
