@@ -137,8 +137,9 @@ class AudioOutput {
     constexpr int kBytesPerFrame = AudioMixer::kChannels * 2;
     // About 90 ms: more queued sound would lag behind the game.
     constexpr int kMaxQueuedFrames = 4096;
-    // Headroom against frame-time jitter when starting or after the device ran dry.
-    constexpr int kPrimeFrames = 1024;
+    // Headroom against frame-time jitter when starting or after the device ran dry; enough
+    // (with a frame's sound) to outlast a still window's sleep of three frames.
+    constexpr int kPrimeFrames = 2048;
     int queued = static_cast<int>(SDL_GetQueuedAudioSize(device_) / kBytesPerFrame);
     // After silence the sound fades in; otherwise it must join what is still playing.
     const bool ranDry = queued == 0;
