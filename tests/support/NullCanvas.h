@@ -15,4 +15,11 @@ class NullCanvas : public engine::Canvas {
   void PopClip() override {}
 };
 
+// A codec that reads and writes nothing, for platforms built inside a test.
+class NullCodec : public engine::ImageCodec {
+ public:
+  std::optional<engine::Bitmap> Decode(std::span<const std::uint8_t>, std::string*) override { return std::nullopt; }
+  bool WritePng(const engine::Bitmap&, const std::filesystem::path&, std::string*) override { return false; }
+};
+
 }  // namespace testing_support

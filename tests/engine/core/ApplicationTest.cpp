@@ -113,11 +113,7 @@ TEST_F(CultureFromEnvironmentTest, TakesTheFirstNonEmptyVariable) {
 
 using testing_support::NullCanvas;
 
-class NullCodec : public engine::ImageCodec {
- public:
-  std::optional<engine::Bitmap> Decode(std::span<const std::uint8_t>, std::string*) override { return std::nullopt; }
-  bool WritePng(const engine::Bitmap&, const std::filesystem::path&, std::string*) override { return false; }
-};
+using testing_support::NullCodec;
 
 // Records the addresses it is asked to open.
 class UrlRecordingPlatform : public engine::Platform {

@@ -15,11 +15,7 @@
 
 namespace {
 
-class NullCodec : public engine::ImageCodec {
- public:
-  std::optional<engine::Bitmap> Decode(std::span<const std::uint8_t>, std::string*) override { return std::nullopt; }
-  bool WritePng(const engine::Bitmap&, const std::filesystem::path&, std::string*) override { return false; }
-};
+using testing_support::NullCodec;
 
 // A window that counts what it is asked to present; its picture may be lost (an expose).
 class CountingWindow : public engine::Platform {

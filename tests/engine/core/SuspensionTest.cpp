@@ -18,11 +18,7 @@ namespace {
 
 using engine::InputKind;
 
-class NullCodec : public engine::ImageCodec {
- public:
-  std::optional<engine::Bitmap> Decode(std::span<const std::uint8_t>, std::string*) override { return std::nullopt; }
-  bool WritePng(const engine::Bitmap&, const std::filesystem::path&, std::string*) override { return false; }
-};
+using testing_support::NullCodec;
 
 // A window whose events the test raises; every raise arrives once, as from a window system.
 class WindowPlatform : public engine::Platform {
