@@ -13,6 +13,8 @@ namespace {
 
 using nlohmann::ordered_json;
 using testing_support::ComponentOf;
+using testing_support::IsShown;
+using testing_support::LabelText;
 using testing_support::GameProcess;
 
 const std::string kLevel1 = "Canvas/Ingame/UIContents/Boards/Level1";
@@ -24,15 +26,6 @@ class HoldStillScriptTest : public ::testing::Test {
  protected:
   std::vector<std::string> Args(int stage) {
     return {"--seed", "5", "--data-dir", data_.path().string(), "--stage", std::to_string(stage)};
-  }
-  static bool Shown(GameProcess& game, const std::string& path) {
-    auto answer = game.Send("dump " + path);
-    return answer.value("ok", false) && answer["tree"]["activeInHierarchy"].get<bool>();
-  }
-  static std::string Text(GameProcess& game, const std::string& path) {
-    auto answer = game.Send("dump " + path);
-    auto* label = ComponentOf(answer["tree"], "Label");
-    return label ? (*label)["text"].get<std::string>() : "<no label>";
   }
   static ordered_json Manager(GameProcess& game) {
     auto answer = game.Send("dump GameManager");
@@ -61,7 +54,7 @@ class HoldStillScriptTest : public ::testing::Test {
     game.Send("wait 4");
     Tap(game, kLevel1 + "/Card01");
     game.Send("wait " + std::to_string(seconds + 0.5));
-    ASSERT_TRUE(Shown(game, "Canvas/Ingame/GameOver")) << "expected the game-over panel";
+    ASSERT_TRUE(IsShown(game, "Canvas/Ingame/GameOver")) << "expected the game-over panel";
   }
   std::vector<std::string> EventNames() {
     std::vector<std::string> names;
@@ -93,7 +86,7 @@ TEST_F(HoldStillScriptTest, RetryAfterALossOnStageElevenKeepsTheNewPreviewForAft
   auto manager = Manager(game);
   EXPECT_EQ(manager["state"], "WAIT");
   EXPECT_EQ(manager["startTime"], 0.0);
-  EXPECT_EQ(Text(game, kTimer), "30.00");
+  EXPECT_EQ(LabelText(game, kTimer), "30.00");
 
   Tap(game, "AdInterstitial/Card/Close");
   game.Send("wait 0.3");
@@ -115,7 +108,7 @@ TEST_F(HoldStillScriptTest, TenMoreSecondsBoughtWithThreeLeftKeepTheStageAlive) 
   ASSERT_TRUE(game.Send("dump AdRewarded").value("suspended", false)) << "expected the rewarded ad to hold the game";
   // Past the 3 s that were left and the ad's 5 s countdown.
   game.Send("wait 8");
-  EXPECT_FALSE(Shown(game, "Canvas/Ingame/GameOver")) << "expected no loss under the ad";
+  EXPECT_FALSE(IsShown(game, "Canvas/Ingame/GameOver")) << "expected no loss under the ad";
   EXPECT_EQ(Manager(game)["state"], "RUNNING");
   Tap(game, "AdRewarded/Card/Close");
   game.Send("frames 1");
@@ -123,7 +116,7 @@ TEST_F(HoldStillScriptTest, TenMoreSecondsBoughtWithThreeLeftKeepTheStageAlive) 
   EXPECT_EQ(manager["time"], 50.0) << "expected the limit raised from 40 to 50, got " << manager.dump();
   const double started = manager["startTime"].get<double>();
   game.Send("wait 2");
-  EXPECT_FALSE(Shown(game, "Canvas/Ingame/GameOver")) << "expected the stage to go on";
+  EXPECT_FALSE(IsShown(game, "Canvas/Ingame/GameOver")) << "expected the stage to go on";
   EXPECT_NEAR(Manager(game)["startTime"].get<double>(), started + 2, 0.05) << "expected the timer to go on";
   game.Send("quit");
   EXPECT_EQ(game.Finish(), 0) << game.errors();
@@ -150,7 +143,7 @@ TEST_F(HoldStillScriptTest, LeavingForTheLobbyUnderAnInterstitialKeepsItAboveThe
   auto setting = game.Send("tap Canvas/Main/Header/Setting");
   EXPECT_EQ(setting.value("hit", "").rfind("AdInterstitial", 0), 0u)
       << "expected the ad to take the lobby's tap, got " << setting.dump();
-  EXPECT_FALSE(Shown(game, "Canvas/Setting")) << "expected no lobby button under the ad to work";
+  EXPECT_FALSE(IsShown(game, "Canvas/Setting")) << "expected no lobby button under the ad to work";
 
   Tap(game, "AdInterstitial/Card/Close");
   hit = game.Send("tap-at " + onBanner);
@@ -167,18 +160,18 @@ TEST_F(HoldStillScriptTest, ALostFocusPausesTheBoardAndMinimisingStopsEverything
   game.Send("wait 1");
   auto off = game.Send("focus off");
   EXPECT_FALSE(off.value("suspended", true)) << "expected an unfocused window to keep running, got " << off.dump();
-  EXPECT_TRUE(Shown(game, "Canvas/Ingame/Pause")) << "expected the lost focus to pause";
+  EXPECT_TRUE(IsShown(game, "Canvas/Ingame/Pause")) << "expected the lost focus to pause";
   EXPECT_EQ(Manager(game)["state"], "PAUSE");
   EXPECT_FALSE(game.Send("dump").value("focused", true));
-  const std::string paused = Text(game, kTimer);
+  const std::string paused = LabelText(game, kTimer);
   game.Send("wait 3");
-  EXPECT_EQ(Text(game, kTimer), paused) << "expected the timer still while the focus is away";
+  EXPECT_EQ(LabelText(game, kTimer), paused) << "expected the timer still while the focus is away";
   game.Send("focus on");
   game.Send("wait 1");
   EXPECT_EQ(Manager(game)["state"], "PAUSE") << "expected the focus back not to resume";
   Tap(game, "Canvas/Ingame/Pause/Card/Resume");
   game.Send("wait 1");
-  const std::string running = Text(game, kTimer);
+  const std::string running = LabelText(game, kTimer);
   EXPECT_NE(running, paused) << "expected the timer to go on once resumed";
 
   EXPECT_TRUE(game.Send("minimize").value("suspended", false));
@@ -186,11 +179,11 @@ TEST_F(HoldStillScriptTest, ALostFocusPausesTheBoardAndMinimisingStopsEverything
   EXPECT_TRUE(game.Send("wait 5").value("ok", false));
   EXPECT_TRUE(game.Send("frames 120").value("ok", false));
   EXPECT_DOUBLE_EQ(GameTime(game), time) << "expected game time still while minimised";
-  EXPECT_EQ(Text(game, kTimer), running);
+  EXPECT_EQ(LabelText(game, kTimer), running);
   EXPECT_FALSE(game.Send("restore").value("suspended", true));
   game.Send("wait 1");
   EXPECT_NEAR(GameTime(game) - time, 1, 0.05) << "expected game time to go on after the restore";
-  EXPECT_NE(Text(game, kTimer), running);
+  EXPECT_NE(LabelText(game, kTimer), running);
   game.Send("quit");
   EXPECT_EQ(game.Finish(), 0) << game.errors();
 }

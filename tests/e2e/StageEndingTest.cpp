@@ -14,6 +14,8 @@ namespace {
 
 using nlohmann::ordered_json;
 using testing_support::ComponentOf;
+using testing_support::IsShown;
+using testing_support::LabelText;
 using testing_support::FindInTree;
 using testing_support::GameProcess;
 
@@ -34,15 +36,6 @@ class StageEndingTest : public ::testing::Test {
       if (auto* c = ComponentOf(card, "CardObject")) pairs[(*c)["id"].get<int>()].push_back(card["path"]);
     return pairs;
   }
-  static bool Shown(GameProcess& game, const std::string& path) {
-    auto answer = game.Send("dump " + path);
-    return answer.value("ok", false) && answer["tree"]["activeInHierarchy"].get<bool>();
-  }
-  static std::string Text(GameProcess& game, const std::string& path) {
-    auto answer = game.Send("dump " + path);
-    auto* label = ComponentOf(answer["tree"], "Label");
-    return label ? (*label)["text"].get<std::string>() : "<no label>";
-  }
   std::vector<ordered_json> AnalyticsLines() {
     std::vector<ordered_json> lines;
     std::ifstream in(data_.path() / "analytics.jsonl");
@@ -55,8 +48,8 @@ class StageEndingTest : public ::testing::Test {
 TEST_F(StageEndingTest, AFirstRunGoesStraightIntoStageOneAndItsClearIsSavedReportedAndShown) {
   GameProcess game(Args());
   ASSERT_TRUE(game.Send("wait 5").value("ok", false));
-  EXPECT_TRUE(Shown(game, "Canvas/Ingame")) << "no progress: the first run plays stage 1";
-  EXPECT_FALSE(Shown(game, "Canvas/Main"));
+  EXPECT_TRUE(IsShown(game, "Canvas/Ingame")) << "no progress: the first run plays stage 1";
+  EXPECT_FALSE(IsShown(game, "Canvas/Main"));
   auto pairs = Pairs(game, "Level1");
   ASSERT_EQ(pairs.size(), 6u);
   for (auto& [id, cards] : pairs) {
@@ -67,10 +60,10 @@ TEST_F(StageEndingTest, AFirstRunGoesStraightIntoStageOneAndItsClearIsSavedRepor
   }
   // The last check ran 0.5 s after the last tap; the clear panel follows 0.75 s after it.
   game.Send("wait 0.5");
-  EXPECT_FALSE(Shown(game, "Canvas/Ingame/GameClear"));
+  EXPECT_FALSE(IsShown(game, "Canvas/Ingame/GameClear"));
   game.Send("wait 0.2");
-  EXPECT_TRUE(Shown(game, "Canvas/Ingame/GameClear"));
-  EXPECT_FALSE(Shown(game, "Canvas/Ingame/UIContents"));
+  EXPECT_TRUE(IsShown(game, "Canvas/Ingame/GameClear"));
+  EXPECT_FALSE(IsShown(game, "Canvas/Ingame/UIContents"));
   auto prefs = game.Send("prefs");
   EXPECT_EQ(prefs["prefs"]["user-data"],
             R"({"clearStageDataSet":{"1":1},"itemDataSet":{},"shopDataSet":{},"illustDataSet":[101]})");
@@ -92,8 +85,8 @@ TEST_F(StageEndingTest, RunningOutOfTimeEndsTheStageAndAPendingMatchNeverRuns) {
   game.Send("wait 39.8");
   game.Send("tap " + pair[1]);  // its check would run 0.5 s later, after the time is up
   game.Send("wait 1");
-  EXPECT_EQ(Text(game, "Canvas/Ingame/UIContents/Header/Timer"), "0.00s");
-  EXPECT_TRUE(Shown(game, "Canvas/Ingame/GameOver"));
+  EXPECT_EQ(LabelText(game, "Canvas/Ingame/UIContents/Header/Timer"), "0.00s");
+  EXPECT_TRUE(IsShown(game, "Canvas/Ingame/GameOver"));
   auto card = game.Send("dump " + pair[1]);
   EXPECT_TRUE(card["tree"]["activeSelf"].get<bool>()) << "the pending match must not remove its cards";
   auto over = game.Send("dump SoundManager/SFXContents/sfx-over");
@@ -111,19 +104,19 @@ TEST_F(StageEndingTest, TheBackKeyPausesThenAsksBeforeLeaving) {
   GameProcess game(Args({"--stage", "1"}));
   game.Send("wait 5");
   game.Send("key back");
-  EXPECT_TRUE(Shown(game, "Canvas/Ingame/Pause")) << "while playing, back pauses";
+  EXPECT_TRUE(IsShown(game, "Canvas/Ingame/Pause")) << "while playing, back pauses";
   game.Send("key back");
-  EXPECT_FALSE(Shown(game, "Canvas/Ingame/Pause")) << "back closes the pause panel";
+  EXPECT_FALSE(IsShown(game, "Canvas/Ingame/Pause")) << "back closes the pause panel";
   game.Send("tap Canvas/Ingame/UIContents/Header/Pause");
   game.Send("tap Canvas/Ingame/Pause/Card/Lobby");
-  EXPECT_TRUE(Shown(game, "Canvas/Main")) << "the lobby comes back";
+  EXPECT_TRUE(IsShown(game, "Canvas/Main")) << "the lobby comes back";
   game.Send("key back");
-  EXPECT_TRUE(Shown(game, "Canvas/Popup")) << "with no back action, back asks before leaving";
-  EXPECT_EQ(Text(game, "Canvas/Popup/Card/Message"),
+  EXPECT_TRUE(IsShown(game, "Canvas/Popup")) << "with no back action, back asks before leaving";
+  EXPECT_EQ(LabelText(game, "Canvas/Popup/Card/Message"),
             "If you leave now, these exciting moments might fade away. Are you sure you want to go?");
   game.Send("tap Canvas/Popup/Card/Cancel");
-  EXPECT_FALSE(Shown(game, "Canvas/Popup"));
-  EXPECT_TRUE(Shown(game, "Canvas/Main")) << "cancelling only closes the popup";
+  EXPECT_FALSE(IsShown(game, "Canvas/Popup"));
+  EXPECT_TRUE(IsShown(game, "Canvas/Main")) << "cancelling only closes the popup";
   game.Send("key back");
   auto confirm = game.Send("tap Canvas/Popup/Card/Confirm");
   EXPECT_TRUE(confirm.value("ok", false));

@@ -11,6 +11,7 @@
 namespace {
 
 using testing_support::ComponentOf;
+using testing_support::IsShown;
 using testing_support::GameProcess;
 
 const std::string kLobby = "Canvas/Main/";
@@ -29,10 +30,6 @@ class StageSelectScreenTest : public ::testing::Test {
     auto* label = answer.value("ok", false) ? ComponentOf(answer["tree"], "Label") : nullptr;
     return label ? (*label)["text"].get<std::string>() : "<no label at " + path + ">";
   }
-  static bool Shown(GameProcess& game, const std::string& path) {
-    auto answer = game.Send("dump " + path);
-    return answer.value("ok", false) && answer["tree"]["activeInHierarchy"].get<bool>();
-  }
   static std::string Tap(GameProcess& game, const std::string& path) {
     auto answer = game.Send("tap " + path);
     return answer.value("ok", false) ? answer.value("hit", std::string("<hit nothing>")) : answer.dump();
@@ -43,18 +40,18 @@ class StageSelectScreenTest : public ::testing::Test {
 TEST_F(StageSelectScreenTest, PagingRightAndStartingTheNextStageDealsItsBoard) {
   GameProcess game(ArgsClearedUpTo(5));
   ASSERT_TRUE(game.Send("wait 4").value("ok", false));
-  ASSERT_TRUE(Shown(game, "Canvas/Main")) << "with progress the lobby is shown";
+  ASSERT_TRUE(IsShown(game, "Canvas/Main")) << "with progress the lobby is shown";
   EXPECT_EQ(Text(game, kLobby + "Header/Title"), "CHAPTER 1");
-  EXPECT_FALSE(Shown(game, kLobby + "Chapters/Left/Arrow")) << "the first chapter offers no way left";
+  EXPECT_FALSE(IsShown(game, kLobby + "Chapters/Left/Arrow")) << "the first chapter offers no way left";
 
   EXPECT_EQ(Tap(game, kLobby + "Chapters/Right/Arrow"), kLobby + "Chapters/Right/Arrow");
   game.Send("frames 1");
   EXPECT_EQ(Text(game, kLobby + "Header/Title"), "CHAPTER 2");
-  EXPECT_TRUE(Shown(game, kLobby + "Chapters/Left/Arrow"));
+  EXPECT_TRUE(IsShown(game, kLobby + "Chapters/Left/Arrow"));
   const std::string stage6 = kLobby + "Stages/StageList/Contents/Stage6";
-  ASSERT_TRUE(Shown(game, stage6));
-  EXPECT_FALSE(Shown(game, stage6 + "/Lock")) << "stage 5 is cleared, so stage 6 is open";
-  EXPECT_TRUE(Shown(game, kLobby + "Stages/StageList/Contents/Stage7/Lock"));
+  ASSERT_TRUE(IsShown(game, stage6));
+  EXPECT_FALSE(IsShown(game, stage6 + "/Lock")) << "stage 5 is cleared, so stage 6 is open";
+  EXPECT_TRUE(IsShown(game, kLobby + "Stages/StageList/Contents/Stage7/Lock"));
 
   EXPECT_EQ(Tap(game, stage6), stage6);
   game.Send("frames 1");
@@ -65,8 +62,8 @@ TEST_F(StageSelectScreenTest, PagingRightAndStartingTheNextStageDealsItsBoard) {
 
   EXPECT_EQ(Tap(game, kLobby + "Bottom/Start"), kLobby + "Bottom/Start");
   game.Send("wait 1");
-  EXPECT_TRUE(Shown(game, "Canvas/Ingame"));
-  EXPECT_FALSE(Shown(game, "Canvas/Main"));
+  EXPECT_TRUE(IsShown(game, "Canvas/Ingame"));
+  EXPECT_FALSE(IsShown(game, "Canvas/Main"));
   EXPECT_EQ(Text(game, "Canvas/Ingame/UIContents/Header/Stage"), "CHAPTER 2-1") << "stage 6 is the first of chapter 2";
   auto board = game.Send("dump Canvas/Ingame/UIContents/Boards/Level1");
   int cards = 0;

@@ -10,6 +10,8 @@
 #include <fstream>
 #include <sstream>
 
+#include "support/RunGame.h"
+
 extern char** environ;
 
 namespace testing_support {
@@ -78,6 +80,17 @@ int GameProcess::Finish() {
     std::filesystem::remove(errFile_, ec);
   }
   return status_;
+}
+
+bool IsShown(GameProcess& game, const std::string& path) {
+  auto answer = game.Send("dump " + path);
+  return answer.value("ok", false) && answer["tree"]["activeInHierarchy"].get<bool>();
+}
+
+std::string LabelText(GameProcess& game, const std::string& path) {
+  auto answer = game.Send("dump " + path);
+  auto* label = ComponentOf(answer["tree"], "Label");
+  return label ? (*label)["text"].get<std::string>() : "<no label>";
 }
 
 }  // namespace testing_support

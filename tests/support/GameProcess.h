@@ -35,4 +35,9 @@ class GameProcess {
   int status_ = -1;
 };
 
+// Whether the object at `path` is shown (active in the hierarchy), by the game's own dump.
+bool IsShown(GameProcess& game, const std::string& path);
+// The text of the label at `path`, or "<no label>".
+std::string LabelText(GameProcess& game, const std::string& path);
+
 }  // namespace testing_support
