@@ -277,21 +277,19 @@ std::vector<Component*> SceneManager::LiveComponents() {
 
 void SceneManager::StepStart(bool overlaysOnly) {
   if (startPending_.empty()) return;
-  // Started ones join the frame list in registration order, as their frame steps run.
   SortByOrder(startPending_, startPendingSorted_);
   std::vector<Handle<Component>> pending;
   for (auto& h : startPending_)
     if (Component* c = h.get(); c && c->created_ && !c->started_ && (!overlaysOnly || c->object_->underOverlay()))
       pending.push_back(h);
+  // Started ones join the frame list; it is put back in registration order once, below.
+  bool frameListSorted = true;
   for (auto& h : pending)
     if (Component* c = h.get(); c && !c->started_ && c->isActiveAndEnabled()) {
       c->RunStart();
-      if (Component* still = h.get(); still && !still->destroyed_) {
-        bool sorted = true;
-        Append(frameList_, sorted, *still);
-        SortByOrder(frameList_, sorted);
-      }
+      if (Component* still = h.get(); still && !still->destroyed_) Append(frameList_, frameListSorted, *still);
     }
+  SortByOrder(frameList_, frameListSorted);
   // Hidden before their start, they come back when shown again.
   std::erase_if(startPending_, [](const Handle<Component>& h) {
     Component* c = h.get();
@@ -311,6 +309,16 @@ void SceneManager::StepFrame(bool overlaysOnly) {
   std::erase_if(frameList_, [](const Handle<Component>& h) { return !h || h->frameless_; });
 }
 
+void SceneManager::PruneOwners(std::vector<Handle<Component>>& owners, bool Component::*listed,
+                               bool (*busy)(const Component&)) {
+  std::erase_if(owners, [&](const Handle<Component>& h) {
+    Component* c = h.get();
+    if (c && busy(*c)) return false;
+    if (c) c->*listed = false;
+    return true;
+  });
+}
+
 void SceneManager::StepTasks(bool endOfFrame) {
   SortByOrder(taskOwners_, taskOwnersSorted_);
   std::vector<Handle<Component>> list;
@@ -318,12 +326,7 @@ void SceneManager::StepTasks(bool endOfFrame) {
     if (Component* c = h.get(); c && !c->tasks_.empty()) list.push_back(h);
   for (auto& h : list)
     if (Component* c = h.get(); c && !c->destroyed_ && c->object_->activeInHierarchy()) c->StepTasks(endOfFrame);
-  std::erase_if(taskOwners_, [](const Handle<Component>& h) {
-    Component* c = h.get();
-    if (c && !c->tasks_.empty()) return false;
-    if (c) c->inTaskList_ = false;
-    return true;
-  });
+  PruneOwners(taskOwners_, &Component::inTaskList_, [](const Component& c) { return !c.tasks_.empty(); });
 }
 
 void SceneManager::StepInvokes() {
@@ -333,27 +336,19 @@ void SceneManager::StepInvokes() {
     if (Component* c = h.get(); c && !c->invokes_.empty()) list.push_back(h);
   for (auto& h : list)
     if (Component* c = h.get(); c && !c->destroyed_) c->StepInvokes();
-  std::erase_if(invokeOwners_, [](const Handle<Component>& h) {
-    Component* c = h.get();
-    if (c && !c->invokes_.empty()) return false;
-    if (c) c->inInvokeList_ = false;
-    return true;
-  });
+  PruneOwners(invokeOwners_, &Component::inInvokeList_, [](const Component& c) { return !c.invokes_.empty(); });
 }
 
-void SceneManager::NotifyApplicationPause(bool paused) {
+void SceneManager::NotifyShown(void (Component::*tell)(bool), bool value) {
   std::vector<Handle<Component>> list;
   for (Component* c : LiveComponents()) list.emplace_back(c);
   for (auto& h : list)
-    if (Component* c = h.get(); c && c->created_ && c->isActiveAndEnabled()) c->RunApplicationPause(paused);
+    if (Component* c = h.get(); c && c->created_ && c->isActiveAndEnabled()) (c->*tell)(value);
 }
 
-void SceneManager::NotifyApplicationFocus(bool focused) {
-  std::vector<Handle<Component>> list;
-  for (Component* c : LiveComponents()) list.emplace_back(c);
-  for (auto& h : list)
-    if (Component* c = h.get(); c && c->created_ && c->isActiveAndEnabled()) c->RunApplicationFocus(focused);
-}
+void SceneManager::NotifyApplicationPause(bool paused) { NotifyShown(&Component::RunApplicationPause, paused); }
+
+void SceneManager::NotifyApplicationFocus(bool focused) { NotifyShown(&Component::RunApplicationFocus, focused); }
 
 void SceneManager::FlushDestroyed() {
   auto queue = std::move(destroyQueue_);

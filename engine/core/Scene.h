@@ -109,6 +109,10 @@ class SceneManager {
   std::vector<Component*> LiveComponents();
   static void SortByOrder(std::vector<Handle<Component>>& list, bool& sorted);
   static void Append(std::vector<Handle<Component>>& list, bool& sorted, Component& component);
+  // Drops the owners with nothing left to do (`busy` false), clearing their `listed` mark.
+  static void PruneOwners(std::vector<Handle<Component>>& owners, bool Component::*listed,
+                          bool (*busy)(const Component&));
+  void NotifyShown(void (Component::*tell)(bool), bool value);
   void UnloadActive();
   std::unique_ptr<SceneObject> CloneTree(const SceneObject& original, SceneObject* parent, CloneContext& context);
 

@@ -400,7 +400,6 @@ void LocalAdNetwork::Initialize(const AdConfiguration& configuration,
       if (!core || !core->consentView) return;
       Scenes().Destroy(*core->consentView);
       core->consentView = nullptr;
-
       PlayerPrefs().SetString(kConsentKey, state);
       auto waiting = std::move(core->consentWaiting);
       core->consentWaiting.clear();
@@ -408,7 +407,6 @@ void LocalAdNetwork::Initialize(const AdConfiguration& configuration,
     };
     core->consentView = adviews::BuildConsentPrompt([answer] { answer(ConsentState::Granted); },
                                                     [answer] { answer(ConsentState::Denied); }, {weak});
-
     core->Log("consent prompt shown");
   });
 }

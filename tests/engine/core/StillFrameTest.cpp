@@ -10,36 +10,10 @@
 #include "engine/core/Scene.h"
 #include "engine/core/SceneObject.h"
 #include "engine/core/ui/Widgets.h"
-#include "support/NullCanvas.h"
 #include "support/TestEngine.h"
+#include "support/TestWindow.h"
 
 namespace {
-
-using testing_support::NullCodec;
-
-// A window that counts what it is asked to present; its picture may be lost (an expose).
-class CountingWindow : public engine::Platform {
- public:
-  engine::ImageCodec& codec() override { return codec_; }
-  std::vector<engine::InputEvent> PollEvents() override { return {}; }
-  bool drawsEveryFrame() const override { return true; }
-  engine::Canvas& BeginFrame() override { return canvas_; }
-  void EndFrame() override {
-    ++presents;
-    intact = true;
-  }
-  std::optional<engine::Bitmap> ReadFrame() override { return std::nullopt; }
-  engine::Vec2 screenSize() const override { return {720, 1280}; }
-  bool OpenUrl(const std::string&) override { return false; }
-  bool lastFrameIntact() const override { return intact; }
-
-  int presents = 0;
-  bool intact = true;
-
- private:
-  NullCodec codec_;
-  testing_support::NullCanvas canvas_;
-};
 
 class StillFrameTest : public ::testing::Test {
  protected:
@@ -65,7 +39,7 @@ class StillFrameTest : public ::testing::Test {
   }
 
   testing_support::TempDir data_;
-  CountingWindow window_;
+  testing_support::TestWindow window_{true};
   std::unique_ptr<engine::Engine> engine_;
   engine::Label* label_ = nullptr;
 };

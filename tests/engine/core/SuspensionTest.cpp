@@ -11,34 +11,12 @@
 #include "engine/core/Tween.h"
 #include "engine/core/ui/UiSystem.h"
 #include "engine/core/ui/Widgets.h"
-#include "support/NullCanvas.h"
 #include "support/TestEngine.h"
+#include "support/TestWindow.h"
 
 namespace {
 
 using engine::InputKind;
-
-using testing_support::NullCodec;
-
-// A window whose events the test raises; every raise arrives once, as from a window system.
-class WindowPlatform : public engine::Platform {
- public:
-  engine::ImageCodec& codec() override { return codec_; }
-  std::vector<engine::InputEvent> PollEvents() override { return std::exchange(pending_, {}); }
-  bool drawsEveryFrame() const override { return false; }
-  engine::Canvas& BeginFrame() override { return canvas_; }
-  void EndFrame() override {}
-  std::optional<engine::Bitmap> ReadFrame() override { return std::nullopt; }
-  engine::Vec2 screenSize() const override { return {720, 1280}; }
-  bool OpenUrl(const std::string&) override { return false; }
-  void RaiseWindowEvent(InputKind kind) override { pending_.push_back({kind, {}}); }
-  void Push(engine::InputEvent e) { pending_.push_back(e); }
-
- private:
-  NullCodec codec_;
-  testing_support::NullCanvas canvas_;
-  std::vector<engine::InputEvent> pending_;
-};
 
 // Counts what the engine runs on it, and what it is told of the application.
 class Probe : public engine::Component {
@@ -94,7 +72,7 @@ class SuspensionTest : public ::testing::Test {
   }
 
   testing_support::TempDir data_;
-  WindowPlatform platform_;
+  testing_support::TestWindow platform_;
   std::unique_ptr<engine::Engine> engine_;
   std::vector<std::unique_ptr<int>> clicks_;
 };
