@@ -14,13 +14,20 @@
 #include "engine/sdl/SdlWindowPlatform.h"
 #include "StageShortcut.h"
 #include "frame/MainSceneScript.h"
+#include "frame/TitleSceneScript.h"
 #include "play/GameManager.h"
 #include "scenes/GameScenes.h"
 
 void BootGame(std::optional<int> stage) {
   auto& scenes = engine::Scenes();
   if (stage) {
+    // Through the title as a start tap would go, then straight to the stage.
     scenes.onSceneLoaded = [id = *stage](engine::Scene& scene) {
+      if (scene.name() == "TitleScene") {
+        for (auto& root : scene.roots())
+          if (root->GetComponent<TitleSceneScript>()) root->AddComponent<TitleShortcut>();
+        return;
+      }
       if (scene.name() != "MainScene") return;
       for (auto& root : scene.roots())
         if (root->GetComponent<MainSceneScript>()) root->AddComponent<StageShortcut>().stageId = id;

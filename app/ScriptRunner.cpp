@@ -75,8 +75,14 @@ json ScriptRunner::Execute(const std::string& line, bool& stop, bool& failed) {
       return Tap({x, y});
     }
     if (command == "key") {
-      if (rest != "back") return Fail("only \"key back\" is known");
-      engine_.ui().Inject({engine::InputKind::BackKey, {}});
+      engine::InputKind kind;
+      if (rest == "back")
+        kind = engine::InputKind::BackKey;
+      else if (rest == "enter" || rest == "space")
+        kind = engine::InputKind::Submit;
+      else
+        return Fail("key takes back, enter or space, not \"" + rest + "\"");
+      engine_.ui().Inject({kind, {}});
       StepFrame();
       return {{"ok", true}};
     }

@@ -7,6 +7,7 @@
 
 #include "engine/core/Log.h"
 #include "engine/core/Platform.h"
+#include "engine/core/ScreenView.h"
 
 namespace engine {
 
@@ -134,6 +135,15 @@ std::string Application::CultureFromEnvironment() {
     if (value && *value) return CultureFromLocaleName(value);
   }
   return "";
+}
+
+Vec2 Application::screenSize() const {
+  return platform_ ? platform_->screenSize() : Vec2{kDesignWidth, kDesignHeight};
+}
+
+RectF Application::visibleRect() const {
+  RectI view = VisibleDesignRect(screenSize());
+  return {static_cast<float>(view.x), static_cast<float>(view.y), static_cast<float>(view.w), static_cast<float>(view.h)};
 }
 
 bool Application::OpenURL(const std::string& url) {

@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/Types.h"
+
 namespace engine {
 
 class Platform;
@@ -28,6 +30,12 @@ class Application {
   // Opens http and https addresses in the browser; anything else is refused.
   bool OpenURL(const std::string& url);
   const std::vector<std::string>& openedUrls() const { return openedUrls_; }
+
+  // The screen (or window) in device pixels; the design size when there is no platform.
+  Vec2 screenSize() const;
+  // The part of design space the screen shows (see VisibleDesignRect): the design itself on a
+  // screen of the design's ratio, more around it on any other.
+  RectF visibleRect() const;
 
   // Asks the main loop to end after this frame.
   void Quit() { quitRequested_ = true; }

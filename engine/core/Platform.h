@@ -39,8 +39,19 @@ class Canvas {
 };
 
 // Window events travel with the input: focus lost or gained, and the window hidden
-// (minimised) or shown again (restored).
-enum class InputKind { PointerDown, PointerMove, PointerUp, BackKey, Quit, FocusLost, FocusGained, Hidden, Shown };
+// (minimised) or shown again (restored). Submit is the key that confirms (Enter, Space).
+enum class InputKind {
+  PointerDown,
+  PointerMove,
+  PointerUp,
+  BackKey,
+  Quit,
+  FocusLost,
+  FocusGained,
+  Hidden,
+  Shown,
+  Submit
+};
 
 // Pointer positions are already in design coordinates.
 struct InputEvent {
@@ -67,7 +78,8 @@ class Platform {
   virtual bool drawsEveryFrame() const = 0;
   virtual Canvas& BeginFrame() = 0;
   virtual void EndFrame() = 0;
-  // The last drawn frame at design resolution.
+  // The last drawn frame, one pixel per design pixel, of the part of design space the screen
+  // shows (the design itself on a screen of its ratio; see VisibleDesignRect).
   virtual std::optional<Bitmap> ReadFrame() = 0;
   // Size of the screen or window in device pixels.
   virtual Vec2 screenSize() const = 0;

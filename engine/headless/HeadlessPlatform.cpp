@@ -4,15 +4,11 @@
 #include <stdexcept>
 
 #include "engine/core/Log.h"
+#include "engine/core/ScreenView.h"
 #include "engine/sdl/SdlCodec.h"
 #include "engine/sdl/SdlHandles.h"
 
 namespace engine {
-
-namespace {
-constexpr int kDesignW = static_cast<int>(kDesignWidth);
-constexpr int kDesignH = static_cast<int>(kDesignHeight);
-}  // namespace
 
 struct HeadlessPlatform::Impl {
   // ARGB8888 is the format SDL's software blitters have fast paths for.
@@ -20,13 +16,26 @@ struct HeadlessPlatform::Impl {
   sdl::RendererPtr renderer;
   SdlCodec codec;
   std::optional<SdlCanvas> canvas;
+  std::filesystem::path assetDir;
+  SdlCanvasLimits limits;
+  RectI view;
 
-  Impl(const std::filesystem::path& assetDir, SdlCanvasLimits limits)
-      : surface(SDL_CreateRGBSurfaceWithFormat(0, kDesignW, kDesignH, 32, SDL_PIXELFORMAT_ARGB8888)) {
+  Impl(const std::filesystem::path& assets, SdlCanvasLimits canvasLimits, RectI frameView)
+      : assetDir(assets), limits(canvasLimits) {
+    Build(frameView);
+  }
+
+  // A software renderer draws into one surface for good, so another size takes a new surface,
+  // renderer and canvas (whose textures belong to the renderer).
+  void Build(RectI frameView) {
+    canvas.reset();
+    renderer.reset();
+    surface.reset(SDL_CreateRGBSurfaceWithFormat(0, frameView.w, frameView.h, 32, SDL_PIXELFORMAT_ARGB8888));
     if (!surface) throw std::runtime_error("cannot create the frame surface: " + sdl::LastError());
     renderer.reset(SDL_CreateSoftwareRenderer(surface.get()));
     if (!renderer) throw std::runtime_error("cannot create the software renderer: " + sdl::LastError());
     canvas.emplace(renderer.get(), assetDir, limits);
+    view = frameView;
   }
 
   ~Impl() {
@@ -36,7 +45,14 @@ struct HeadlessPlatform::Impl {
 };
 
 HeadlessPlatform::HeadlessPlatform(const std::filesystem::path& assetDir, Vec2 screenSize, SdlCanvasLimits limits)
-    : impl_(std::make_unique<Impl>(assetDir, limits)), screenSize_(screenSize) {}
+    : impl_(std::make_unique<Impl>(assetDir, limits, VisibleDesignRect(screenSize))), screenSize_(screenSize) {}
+
+void HeadlessPlatform::SetScreenSize(Vec2 size) {
+  screenSize_ = size;
+  RectI view = VisibleDesignRect(size);
+  if (view.w != impl_->view.w || view.h != impl_->view.h) impl_->Build(view);
+  impl_->view = view;
+}
 
 HeadlessPlatform::~HeadlessPlatform() = default;
 
@@ -52,15 +68,16 @@ std::vector<InputEvent> HeadlessPlatform::PollEvents() {
 
 Canvas& HeadlessPlatform::BeginFrame() {
   impl_->canvas->BeginFrame();
+  impl_->canvas->SetOrigin({static_cast<float>(impl_->view.x), static_cast<float>(impl_->view.y)});
   return *impl_->canvas;
 }
 
 void HeadlessPlatform::EndFrame() { SDL_RenderFlush(impl_->renderer.get()); }
 
 std::optional<Bitmap> HeadlessPlatform::ReadFrame() {
-  Bitmap frame(kDesignW, kDesignH);
-  if (SDL_RenderReadPixels(impl_->renderer.get(), nullptr, SDL_PIXELFORMAT_RGBA32, frame.pixels.data(), kDesignW * 4) !=
-      0) {
+  Bitmap frame(impl_->view.w, impl_->view.h);
+  if (SDL_RenderReadPixels(impl_->renderer.get(), nullptr, SDL_PIXELFORMAT_RGBA32, frame.pixels.data(),
+                           impl_->view.w * 4) != 0) {
     LogError("cannot read the frame: " + sdl::LastError());
     return std::nullopt;
   }

@@ -10,8 +10,9 @@
 
 namespace engine {
 
-// A platform without window, input devices or audio: frames are drawn in software into a
-// 720 x 1280 image, only when asked (screenshots), and input is what the owner pushes.
+// A platform without window, input devices or audio: frames are drawn in software, only when
+// asked (screenshots), into an image of the part of design space the screen size shows
+// (720 x 1280 on a screen of the design's ratio), and input is what the owner pushes.
 class HeadlessPlatform final : public Platform {
  public:
   // Throws std::runtime_error when a font under `assetDir` is missing or the renderer fails.
@@ -36,7 +37,8 @@ class HeadlessPlatform final : public Platform {
   void RaiseWindowEvent(InputKind kind) override;
 
   void Push(InputEvent event) { pending_.push_back(event); }
-  void SetScreenSize(Vec2 size) { screenSize_ = size; }
+  // The next frame is drawn for the new size.
+  void SetScreenSize(Vec2 size);
   const std::vector<std::string>& openedUrls() const { return openedUrls_; }
   SdlCanvas& canvas();
 

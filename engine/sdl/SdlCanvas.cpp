@@ -15,6 +15,7 @@
 
 #include "engine/core/Log.h"
 #include "engine/sdl/SdlHandles.h"
+#include "engine/sdl/TextRuns.h"
 
 namespace engine {
 
@@ -127,17 +128,32 @@ struct SdlCanvas::Impl {
   // Fonts read their file lazily from these bytes, so the bytes outlive every open font.
   FontFile regular;
   FontFile bold;
+  // Draw what the main fonts have no glyph for (Hangul, kana, ideographs); may be absent.
+  // Large font collections, so they are read from the file on demand, not held in memory.
+  struct FallbackFile {
+    std::filesystem::path path;
+    long face = 0;  // within the collection
+    bool usable = false;
+  };
+  FallbackFile fallbackRegular;
+  FallbackFile fallbackBold;
   std::map<std::pair<bool, int>, FontPtr> fonts;
+  std::map<std::pair<bool, int>, FontPtr> fallbackFonts;
   TextureLru<std::uint64_t> textures;
   TextureLru<std::string> texts;
   std::unordered_set<std::uint64_t> failedTextures;
   std::vector<RectF> clips;
   bool clipEmpty = false;
+  Vec2 origin;
+
+  RectF ToTarget(RectF r) const { return {r.x - origin.x, r.y - origin.y, r.w, r.h}; }
 
   Impl(SDL_Renderer* r, const std::filesystem::path& assetDir, SdlCanvasLimits limits)
       : renderer(r),
         regular{assetDir / "Fonts" / "DejaVuSans.ttf", {}},
         bold{assetDir / "Fonts" / "DejaVuSans-Bold.ttf", {}},
+        fallbackRegular{assetDir / "Fonts" / "NotoSansCJK-Regular.ttc"},
+        fallbackBold{assetDir / "Fonts" / "NotoSansCJK-Bold.ttc"},
         textures(limits.textureCacheBytes),
         texts(limits.textCacheBytes) {
     if (!renderer) throw std::invalid_argument("SdlCanvas needs a renderer");
@@ -146,11 +162,41 @@ struct SdlCanvas::Impl {
       if (!Open(*file, 16))
         throw std::runtime_error("not a usable font file: " + file->path.string() + " (" + sdl::LastError() + ")");
     }
+    // Without the fallback only the scripts the main font covers draw; the game still runs.
+    for (FallbackFile* file : {&fallbackRegular, &fallbackBold}) {
+      file->face = KoreanFace(file->path);
+      FontPtr probe = OpenFallback(*file, 16);
+      file->usable = probe != nullptr;
+      if (!file->usable)
+        LogWarning("no usable font at " + file->path.string() + " (" + sdl::LastError() +
+                   "); text in scripts the main font lacks (Korean, Japanese, Chinese) shows as boxes");
+    }
+  }
+
+  static FontPtr OpenFallback(const FallbackFile& file, int sizePx) {
+    SDL_RWops* rw = SDL_RWFromFile(file.path.string().c_str(), "rb");
+    if (!rw) return nullptr;
+    return FontPtr(TTF_OpenFontIndexRW(rw, 1, sizePx, file.face));
+  }
+
+  // A collection holds one face per region; the Korean one draws Hangul and Hanja as Korean
+  // readers expect (kana and Chinese text read fine in it too). The first face otherwise.
+  static long KoreanFace(const std::filesystem::path& path) {
+    for (long face = 0; face < 16; ++face) {
+      SDL_RWops* rw = SDL_RWFromFile(path.string().c_str(), "rb");
+      if (!rw) return 0;
+      FontPtr font(TTF_OpenFontIndexRW(rw, 1, 16, face));
+      if (!font) return 0;
+      const char* family = TTF_FontFaceFamilyName(font.get());
+      if (family && std::string_view(family).find("KR") != std::string_view::npos) return face;
+    }
+    return 0;
   }
 
   ~Impl() {
     // Fonts must close before TTF_Quit runs in ttf's destructor.
     fonts.clear();
+    fallbackFonts.clear();
   }
 
   static FontPtr Open(const FontFile& file, int sizePx) {
@@ -170,6 +216,78 @@ struct SdlCanvas::Impl {
       return nullptr;
     }
     return fonts.emplace(key, std::move(font)).first->second.get();
+  }
+
+  TTF_Font* FallbackFont(bool isBold, int sizePx) {
+    // Without a bold collection, bold text gets the regular one emboldened.
+    const FallbackFile& file = isBold && fallbackBold.usable ? fallbackBold : fallbackRegular;
+    if (!file.usable) return nullptr;
+    auto key = std::make_pair(isBold, sizePx);
+    if (auto it = fallbackFonts.find(key); it != fallbackFonts.end()) return it->second.get();
+    if (fallbackFonts.size() >= kMaxOpenFonts) fallbackFonts.clear();
+    FontPtr font = OpenFallback(file, sizePx);
+    if (!font) {
+      LogError("cannot open font " + file.path.string() + " at " + std::to_string(sizePx) + " px: " + sdl::LastError());
+      return nullptr;
+    }
+    if (isBold && &file != &fallbackBold) TTF_SetFontStyle(font.get(), TTF_STYLE_BOLD);
+    return fallbackFonts.emplace(key, std::move(font)).first->second.get();
+  }
+
+  // Whether some character of `text` is missing from `main` but drawn by `fallbackFont`.
+  static bool NeedsFallback(const std::string& text, TTF_Font* main, TTF_Font* fallbackFont) {
+    if (!fallbackFont) return false;
+    for (char32_t c : DecodeUtf8(text)) {
+      if (c < 0x80) continue;
+      if (!TTF_GlyphIsProvided32(main, c) && TTF_GlyphIsProvided32(fallbackFont, c)) return true;
+    }
+    return false;
+  }
+
+  // Lays the text out with both fonts, one run per font change, on a common baseline.
+  static sdl::SurfacePtr RenderWithFallback(const std::string& text, TTF_Font* main, TTF_Font* fallbackFont,
+                                            int wrapWidth, TextAlign align) {
+    TTF_Font* byIndex[2] = {main, fallbackFont};
+    auto lines = LayoutTextRuns(
+        text, wrapWidth,
+        [&](char32_t c) { return (c < 0x80 || TTF_GlyphIsProvided32(main, c) || !TTF_GlyphIsProvided32(fallbackFont, c)) ? 0 : 1; },
+        [&](const std::string& run, int font) {
+          int w = 0, h = 0;
+          return TTF_SizeUTF8(byIndex[font], run.c_str(), &w, &h) == 0 ? w : 0;
+        });
+    const int ascent = std::max(TTF_FontAscent(main), TTF_FontAscent(fallbackFont));
+    const int descent = std::max(-TTF_FontDescent(main), -TTF_FontDescent(fallbackFont));
+    const int lineSkip = std::max({TTF_FontLineSkip(main), TTF_FontLineSkip(fallbackFont), ascent + descent});
+    int width = 1;
+    for (const TextLine& line : lines) {
+      int w = 0;
+      for (const TextRun& run : line) w += run.width;
+      width = std::max(width, w);
+    }
+    const int height = std::max(1, lineSkip * static_cast<int>(lines.size() - 1) + ascent + descent);
+    sdl::SurfacePtr surface(SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, SDL_PIXELFORMAT_ARGB8888));
+    if (!surface) return nullptr;
+    SDL_FillRect(surface.get(), nullptr, 0);
+    const SDL_Color white{255, 255, 255, 255};
+    int top = 0;
+    for (const TextLine& line : lines) {
+      int lineWidth = 0;
+      for (const TextRun& run : line) lineWidth += run.width;
+      int x = align == TextAlign::Left ? 0 : align == TextAlign::Right ? width - lineWidth : (width - lineWidth) / 2;
+      for (const TextRun& run : line) {
+        TTF_Font* font = byIndex[run.font];
+        sdl::SurfacePtr piece(TTF_RenderUTF8_Blended(font, run.utf8.c_str(), white));
+        if (piece) {
+          // Copied, not blended: blending onto the clear surface would darken the glyphs' edges.
+          SDL_SetSurfaceBlendMode(piece.get(), SDL_BLENDMODE_NONE);
+          SDL_Rect at{x, top + ascent - TTF_FontAscent(font), piece->w, piece->h};
+          SDL_BlitSurface(piece.get(), nullptr, surface.get(), &at);
+        }
+        x += run.width;
+      }
+      top += lineSkip;
+    }
+    return surface;
   }
 
   const TextureLru<std::uint64_t>::Entry* Upload(const Texture& texture) {
@@ -197,16 +315,23 @@ struct SdlCanvas::Impl {
     if (TTF_SizeUTF8(font, text.c_str(), &lineWidth, &lineHeight) != 0) lineWidth = 0;
     int wrapWidth = (lineWidth > boxWidth && boxWidth >= 1) ? static_cast<int>(boxWidth) : 0;
     bool wrapped = wrapWidth > 0 || text.find('\n') != std::string::npos;
+    TTF_Font* fallbackFont = FallbackFont(isBold, sizePx);
+    const bool mixed = NeedsFallback(text, font, fallbackFont);
+    // Mixed text measures with both fonts, so it wraps at the box whatever the main font says.
+    if (mixed) wrapWidth = boxWidth >= 1 ? static_cast<int>(boxWidth) : 0;
 
     std::string key = text;
     key += '\x1f';
     key += std::to_string(sizePx) + (isBold ? "b" : "r") + std::to_string(wrapWidth);
-    if (wrapped) key += "a" + std::to_string(WrappedAlign(align));
+    if (wrapped || mixed) key += "a" + std::to_string(WrappedAlign(align));
+    if (mixed) key += "f";
     if (const auto* hit = texts.Find(key)) return hit;
 
     const SDL_Color white{255, 255, 255, 255};
     sdl::SurfacePtr surface;
-    if (wrapped) {
+    if (mixed) {
+      surface = RenderWithFallback(text, font, fallbackFont, wrapWidth, align);
+    } else if (wrapped) {
       TTF_SetFontWrappedAlign(font, WrappedAlign(align));
       surface.reset(TTF_RenderUTF8_Blended_Wrapped(font, text.c_str(), white, static_cast<Uint32>(wrapWidth)));
     } else {
@@ -230,7 +355,7 @@ struct SdlCanvas::Impl {
       SDL_RenderSetClipRect(renderer, nullptr);
       return;
     }
-    const RectF& c = clips.back();
+    const RectF c = ToTarget(clips.back());
     long left = std::lround(c.x), top = std::lround(c.y);
     long right = std::lround(c.x + c.w), bottom = std::lround(c.y + c.h);
     if (right <= left || bottom <= top) {
@@ -257,6 +382,13 @@ void SdlCanvas::BeginFrame() {
   impl_->ApplyClip();
 }
 
+void SdlCanvas::SetOrigin(Vec2 origin) {
+  impl_->origin = origin;
+  impl_->ApplyClip();
+}
+
+Vec2 SdlCanvas::origin() const { return impl_->origin; }
+
 void SdlCanvas::DropCaches() {
   impl_->textures.Clear();
   impl_->texts.Clear();
@@ -281,7 +413,8 @@ void SdlCanvas::DrawTexture(const Texture& texture, RectI src, RectF dst, Color 
   SDL_SetTextureAlphaMod(t, ToByte(tint.a));
   SDL_Rect source{src.x, src.y, src.w, src.h};
   bool whole = src.w <= 0 || src.h <= 0;
-  SDL_FRect target{dst.x, dst.y, dst.w, dst.h};
+  const RectF at = impl_->ToTarget(dst);
+  SDL_FRect target{at.x, at.y, at.w, at.h};
   SDL_RenderCopyF(impl_->renderer, t, whole ? nullptr : &source, &target);
 }
 
@@ -289,7 +422,8 @@ void SdlCanvas::FillRect(RectF dst, Color color) {
   if (impl_->clipEmpty || dst.w <= 0 || dst.h <= 0 || color.a <= 0) return;
   SDL_SetRenderDrawBlendMode(impl_->renderer, SDL_BLENDMODE_BLEND);
   SDL_SetRenderDrawColor(impl_->renderer, ToByte(color.r), ToByte(color.g), ToByte(color.b), ToByte(color.a));
-  SDL_FRect rect{dst.x, dst.y, dst.w, dst.h};
+  const RectF at = impl_->ToTarget(dst);
+  SDL_FRect rect{at.x, at.y, at.w, at.h};
   SDL_RenderFillRectF(impl_->renderer, &rect);
 }
 
@@ -300,10 +434,11 @@ void SdlCanvas::DrawText(std::string_view utf8, RectF box, const TextStyle& styl
   if (!entry || !entry->texture) return;
   SDL_Texture* t = entry->texture.get();
   float w = static_cast<float>(entry->width), h = static_cast<float>(entry->height);
-  float x = box.x;
-  if (style.align == TextAlign::Center) x = box.x + (box.w - w) / 2;
-  if (style.align == TextAlign::Right) x = box.x + box.w - w;
-  float y = box.y + (box.h - h) / 2;
+  const RectF at = impl_->ToTarget(box);
+  float x = at.x;
+  if (style.align == TextAlign::Center) x = at.x + (at.w - w) / 2;
+  if (style.align == TextAlign::Right) x = at.x + at.w - w;
+  float y = at.y + (at.h - h) / 2;
   // Whole target pixels keep the glyphs as sharp as they were rendered.
   SDL_FRect target{std::round(x), std::round(y), w, h};
   SDL_SetTextureColorMod(t, ToByte(style.color.r), ToByte(style.color.g), ToByte(style.color.b));

@@ -17,8 +17,9 @@ struct SdlCanvasLimits {
   std::size_t textCacheBytes = std::size_t{32} << 20;
 };
 
-// A Canvas over an SDL renderer whose current target is the design frame (720 x 1280), so
-// design coordinates are target pixels. The renderer is borrowed and must outlive the canvas.
+// A Canvas over an SDL renderer whose current target shows design space from `origin()` on,
+// one target pixel per design pixel (the origin is the design's top left unless a wider or
+// taller view is drawn, see VisibleDesignRect). The renderer is borrowed and must outlive the canvas.
 // A source rect with no area draws the whole texture.
 class SdlCanvas final : public Canvas {
  public:
@@ -31,6 +32,9 @@ class SdlCanvas final : public Canvas {
 
   // Starts a frame with no clip; clips left pushed by the last frame are dropped.
   void BeginFrame();
+  // The design point drawn at the target's top-left pixel.
+  void SetOrigin(Vec2 origin);
+  Vec2 origin() const;
   // Forgets every uploaded texture, for when the renderer has lost them.
   void DropCaches();
   std::size_t textureCacheBytes() const;

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "engine/core/Log.h"
+#include "engine/core/ScreenView.h"
 #include "engine/sdl/Letterbox.h"
 #include "engine/sdl/SdlCanvas.h"
 #include "engine/sdl/SdlCodec.h"
@@ -83,8 +84,11 @@ void FitToDisplay(int& width, int& height) {
   SDL_Rect usable;
   if (SDL_GetDisplayUsableBounds(0, &usable) != 0 || usable.w <= 0 || usable.h <= 0) return;
   double scale = std::min({1.0, usable.w * 0.95 / width, usable.h * 0.9 / height});
+  if (scale >= 1.0) return;
+  // The height follows the rounded width, so the window keeps the ratio as closely as pixels can.
+  const double ratio = static_cast<double>(height) / width;
   width = std::max(1, static_cast<int>(width * scale));
-  height = std::max(1, static_cast<int>(height * scale));
+  height = std::max(1, static_cast<int>(std::lround(width * ratio)));
 }
 
 // Plays the engine's mixer through SDL's queue, so no callback runs on SDL's audio thread.
@@ -173,9 +177,9 @@ class AudioOutput {
   std::vector<std::int16_t> buffer_;
 };
 
-sdl::TexturePtr CreateTarget(SDL_Renderer* renderer) {
+sdl::TexturePtr CreateTarget(SDL_Renderer* renderer, RectI view) {
   sdl::TexturePtr target(
-      SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, kDesignW, kDesignH));
+      SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, view.w, view.h));
   if (!target) return nullptr;
   SDL_SetTextureScaleMode(target.get(), SDL_ScaleModeLinear);
   // The frame is shown as it is; its alpha must not blend it with the bars' black.
@@ -190,6 +194,8 @@ struct SdlWindowPlatform::Impl {
   sdl::WindowPtr window;
   sdl::RendererPtr renderer;
   sdl::TexturePtr target;
+  // The part of design space the target holds; it follows the window's ratio.
+  RectI view{0, 0, kDesignW, kDesignH};
   SdlCodec codec;
   std::optional<SdlCanvas> canvas;
   std::optional<AudioOutput> audio;
@@ -212,13 +218,15 @@ struct SdlWindowPlatform::Impl {
 
     renderer.reset(SDL_CreateRenderer(
         window.get(), -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC | SDL_RENDERER_TARGETTEXTURE));
-    if (renderer) target = CreateTarget(renderer.get());
+    if (renderer) view = VisibleDesignRect(DrawableSize());
+    if (renderer) target = CreateTarget(renderer.get(), view);
     if (!target) {
       LogWarning("no accelerated renderer with render targets (" + sdl::LastError() + "); drawing in software");
       target.reset();
       renderer.reset(SDL_CreateRenderer(window.get(), -1, SDL_RENDERER_SOFTWARE | SDL_RENDERER_TARGETTEXTURE));
       if (!renderer) throw std::runtime_error("cannot create a renderer: " + sdl::LastError());
-      target = CreateTarget(renderer.get());
+      view = VisibleDesignRect(DrawableSize());
+      target = CreateTarget(renderer.get(), view);
       if (!target) throw std::runtime_error("cannot create the frame texture: " + sdl::LastError());
     }
     canvas.emplace(renderer.get(), config.assetDir);
@@ -306,8 +314,23 @@ struct SdlWindowPlatform::Impl {
   void RecoverDevice() {
     LogWarning("the render device was reset; uploading images again");
     canvas->DropCaches();
-    target = CreateTarget(renderer.get());
+    target = CreateTarget(renderer.get(), view);
     if (!target) LogError("cannot recreate the frame texture: " + sdl::LastError());
+  }
+
+  // A window resized to another ratio shows another part of design space.
+  void FollowWindowRatio() {
+    RectI now = VisibleDesignRect(DrawableSize());
+    if (now.x == view.x && now.y == view.y && now.w == view.w && now.h == view.h && target) return;
+    sdl::TexturePtr resized = CreateTarget(renderer.get(), now);
+    if (!resized) {
+      LogError("cannot resize the frame texture to " + std::to_string(now.w) + "x" + std::to_string(now.h) + ": " +
+               sdl::LastError());
+      return;
+    }
+    target = std::move(resized);
+    view = now;
+    intact = false;
   }
 };
 
@@ -362,6 +385,14 @@ std::vector<InputEvent> SdlWindowPlatform::PollEvents() {
         if (e.key.keysym.scancode == SDL_SCANCODE_ESCAPE || e.key.keysym.scancode == SDL_SCANCODE_AC_BACK)
           events.push_back({InputKind::BackKey, {}});
         break;
+      case SDL_KEYDOWN: {
+        // A held key repeats; confirming is one press.
+        const SDL_Scancode code = e.key.keysym.scancode;
+        if (!e.key.repeat &&
+            (code == SDL_SCANCODE_RETURN || code == SDL_SCANCODE_KP_ENTER || code == SDL_SCANCODE_SPACE))
+          events.push_back({InputKind::Submit, {}});
+        break;
+      }
       case SDL_WINDOWEVENT:
         impl_->OnWindowEvent(e.window.event, events, quit);
         break;
@@ -385,8 +416,10 @@ std::vector<InputEvent> SdlWindowPlatform::PollEvents() {
 }
 
 Canvas& SdlWindowPlatform::BeginFrame() {
+  impl_->FollowWindowRatio();
   SDL_SetRenderTarget(impl_->renderer.get(), impl_->target.get());
   impl_->canvas->BeginFrame();
+  impl_->canvas->SetOrigin({static_cast<float>(impl_->view.x), static_cast<float>(impl_->view.y)});
   return *impl_->canvas;
 }
 
@@ -395,7 +428,8 @@ void SdlWindowPlatform::EndFrame() {
   SDL_SetRenderTarget(r, nullptr);
   SDL_SetRenderDrawColor(r, 0, 0, 0, 255);
   SDL_RenderClear(r);
-  RectF frame = LetterboxRect(impl_->DrawableSize());
+  const RectI& view = impl_->view;
+  RectF frame = ViewOnScreen(impl_->DrawableSize(), view);
   if (impl_->target && frame.w > 0 && frame.h > 0) {
     SDL_FRect dst{frame.x, frame.y, frame.w, frame.h};
     SDL_RenderCopyF(r, impl_->target.get(), nullptr, &dst);
@@ -437,8 +471,8 @@ std::optional<Bitmap> SdlWindowPlatform::ReadFrame() {
   SDL_Texture* previous = SDL_GetRenderTarget(r);
   // Switching targets resets the clip, so a read inside a frame keeps the target as it is.
   if (previous != impl_->target.get()) SDL_SetRenderTarget(r, impl_->target.get());
-  Bitmap frame(kDesignW, kDesignH);
-  int rc = SDL_RenderReadPixels(r, nullptr, SDL_PIXELFORMAT_RGBA32, frame.pixels.data(), kDesignW * 4);
+  Bitmap frame(impl_->view.w, impl_->view.h);
+  int rc = SDL_RenderReadPixels(r, nullptr, SDL_PIXELFORMAT_RGBA32, frame.pixels.data(), impl_->view.w * 4);
   if (previous != impl_->target.get()) SDL_SetRenderTarget(r, previous);
   if (rc != 0) {
     LogError("cannot read the frame: " + sdl::LastError());

@@ -8,7 +8,6 @@
 #include "engine/core/Scene.h"
 #include "services/ADXManager.h"
 #include "services/AnalyticsManager.h"
-#include "sound/SoundManager.h"
 
 void InitSceneScript::OnCreate() {
   BaseSceneScript<InitSceneScript>::OnCreate();
@@ -31,8 +30,5 @@ engine::FrameTask InitSceneScript::StartUp() {
     notice->SetActive(false);
   }
   while (!ADXManager::i()->isInitalize()) co_await engine::NextFrame{};
-  // What the title screen's start does, until the game has one.
-  SoundManager::i()->PlayBGM("Bgm");
-  DataManager::i()->Login();
-  engine::Scenes().LoadScene("MainScene");
+  engine::Scenes().LoadScene("TitleScene");
 }

@@ -6,7 +6,7 @@
 #include "frame/BaseSceneScript.h"
 
 // The first scene's script: sets the frame rate, starts the managers, shows the regional
-// notice, and moves on once advertising is ready.
+// notice, and moves on to the title once advertising is ready.
 class InitSceneScript : public BaseSceneScript<InitSceneScript> {
  public:
   engine::Handle<engine::SceneObject> goCanvas;

@@ -31,6 +31,7 @@ TEST(GalleryDownloadTest, AnIllustrationSavedFromTheGalleryLandsInTheAlbumAfterT
   testing_support::TempDir data;
   data.Write("prefs.json", R"({"user-data":"{\"clearStageDataSet\":{\"1\":1},\"illustDataSet\":[101]}"})");
   GameProcess game({"--seed", "5", "--data-dir", data.path().string(), "--ads", "reward=1"});
+  ASSERT_TRUE(TapTitle(game));
   ASSERT_TRUE(game.Send("wait 4").value("ok", false));
   for (const char* path : {"Canvas/Main/Bottom/Gallery", "Canvas/Gallery/Scroll/Contents/Item1",
                            "Canvas/GalleryItemPopup/Card/Download"}) {

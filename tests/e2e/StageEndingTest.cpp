@@ -47,6 +47,7 @@ class StageEndingTest : public ::testing::Test {
 
 TEST_F(StageEndingTest, AFirstRunGoesStraightIntoStageOneAndItsClearIsSavedReportedAndShown) {
   GameProcess game(Args());
+  ASSERT_TRUE(TapTitle(game));
   ASSERT_TRUE(game.Send("wait 5").value("ok", false));
   EXPECT_TRUE(IsShown(game, "Canvas/Ingame")) << "no progress: the first run plays stage 1";
   EXPECT_FALSE(IsShown(game, "Canvas/Main"));

@@ -39,6 +39,7 @@ class StageSelectScreenTest : public ::testing::Test {
 
 TEST_F(StageSelectScreenTest, PagingRightAndStartingTheNextStageDealsItsBoard) {
   GameProcess game(ArgsClearedUpTo(5));
+  ASSERT_TRUE(TapTitle(game));
   ASSERT_TRUE(game.Send("wait 4").value("ok", false));
   ASSERT_TRUE(IsShown(game, "Canvas/Main")) << "with progress the lobby is shown";
   EXPECT_EQ(Text(game, kLobby + "Header/Title"), "CHAPTER 1");

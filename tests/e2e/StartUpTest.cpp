@@ -7,6 +7,7 @@
 namespace {
 
 using testing_support::GameProcess;
+using testing_support::TapTitle;
 
 bool Loaded(GameProcess& game, const std::string& path) {
   auto answer = game.Send("dump " + path);
@@ -19,8 +20,10 @@ TEST(StartUpTest, WhereConsentIsAskedTheGameWaitsForTheAnswerAndRemembersIt) {
     GameProcess game({"--culture", "de-DE", "--data-dir", data.path().string()});
     game.Send("wait 3");
     EXPECT_FALSE(Loaded(game, "Canvas/Ingame")) << "the start-up waits for the player's answer";
+    EXPECT_FALSE(Loaded(game, "Canvas/Start")) << "nor does the title come before it";
     auto tap = game.Send("tap AdConsent/Panel/Accept");
     EXPECT_EQ(tap["hit"], "AdConsent/Panel/Accept");
+    ASSERT_TRUE(TapTitle(game));
     game.Send("wait 1");
     EXPECT_TRUE(Loaded(game, "Canvas/Ingame"));
     EXPECT_EQ(game.Send("prefs")["prefs"]["ads.consent"], "granted");
@@ -28,8 +31,8 @@ TEST(StartUpTest, WhereConsentIsAskedTheGameWaitsForTheAnswerAndRemembersIt) {
     EXPECT_EQ(game.Finish(), 0) << game.errors();
   }
   GameProcess again({"--culture", "de-DE", "--data-dir", data.path().string()});
-  again.Send("wait 2");
-  EXPECT_TRUE(Loaded(again, "Canvas/Ingame")) << "an answered prompt is not shown again";
+  again.Send("wait 0.5");
+  EXPECT_TRUE(Loaded(again, "Canvas/Start")) << "an answered prompt is not shown again";
   again.Send("quit");
   EXPECT_EQ(again.Finish(), 0) << again.errors();
 }
@@ -40,9 +43,9 @@ TEST(StartUpTest, TheKoreanNoticeStaysForThreeSecondsBeforeTheGameGoesOn) {
   game.Send("wait 1");
   EXPECT_TRUE(Loaded(game, "Canvas/Notice")) << "the culture test ignores letter case";
   game.Send("wait 1.9");
-  EXPECT_FALSE(Loaded(game, "Canvas/Ingame"));
-  game.Send("wait 1.5");
-  EXPECT_TRUE(Loaded(game, "Canvas/Ingame"));
+  EXPECT_FALSE(Loaded(game, "Canvas/Start"));
+  game.Send("wait 0.5");
+  EXPECT_TRUE(Loaded(game, "Canvas/Start")) << "the title follows the notice's 3 s";
   game.Send("quit");
   EXPECT_EQ(game.Finish(), 0) << game.errors();
 }

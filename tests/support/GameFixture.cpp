@@ -50,6 +50,29 @@ void GameFixture::Boot(int stage) {
   FAIL() << "stage " << stage << " was not dealt within 10 s of start-up";
 }
 
+void GameFixture::WaitForScene(const std::string& name) {
+  for (int i = 0; i < 600; ++i) {
+    engine::Scene* scene = engine_->scenes().activeScene();
+    if (scene && scene->name() == name) return;
+    engine_->Step(kFrame);
+  }
+  FAIL() << "the scene \"" << name << "\" was not loaded within 10 s";
+}
+
+void GameFixture::BootThroughTitle() {
+  StartEngine();
+  BootGame(std::nullopt);
+  WaitForScene("TitleScene");
+  Frames(1);
+  engine::SceneObject* start = engine_->scenes().FindPath("Canvas/Start");
+  ASSERT_NE(start, nullptr) << "the title has no start control";
+  const engine::Vec2 at = start->WorldRect().Center();
+  engine_->ui().Inject({engine::InputKind::PointerDown, at});
+  engine_->ui().Inject({engine::InputKind::PointerUp, at});
+  WaitForScene("MainScene");
+  Frames(2);
+}
+
 void GameFixture::CloseFullScreenAd() {
   engine::SceneObject* close = nullptr;
   for (const char* root : {engine::adviews::kRewardedName, engine::adviews::kInterstitialName})

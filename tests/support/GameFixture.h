@@ -23,6 +23,11 @@ class GameFixture : public ::testing::Test {
   // Starts the engine (without booting), e.g. after preferences were written.
   void StartEngine();
   void Boot(int stage);
+  // Starts the game as a player does: through the start-up scene to the title, a tap on it,
+  // and on to the main scene (stage 1 on a first run, the lobby after).
+  void BootThroughTitle();
+  // Steps until the scene named `name` is loaded; fails the test after 10 s.
+  void WaitForScene(const std::string& name);
   void Frames(int n);
   void Wait(float seconds);
   // Taps the close button of the full-screen ad on screen, as a player would, and runs the

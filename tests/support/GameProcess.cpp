@@ -93,4 +93,10 @@ std::string LabelText(GameProcess& game, const std::string& path) {
   return label ? (*label)["text"].get<std::string>() : "<no label>";
 }
 
+bool TapTitle(GameProcess& game) {
+  for (int i = 0; i < 100 && !IsShown(game, "Canvas/Start"); ++i) game.Send("wait 0.1");
+  auto tap = game.Send("tap Canvas/Start");
+  return tap.value("ok", false) && tap.value("hit", "") == "Canvas/Start";
+}
+
 }  // namespace testing_support

@@ -116,6 +116,7 @@ bool UiSystem::DeliverBackToOverlay() {
 
 void UiSystem::BeginFrame(std::vector<InputEvent> platformEvents) {
   backReleased_ = false;
+  submitPressed_ = false;
   for (auto& e : platformEvents) Handle(e);
   while (!injected_.empty()) {
     InputEvent e = injected_.front();
@@ -130,6 +131,9 @@ void UiSystem::Handle(const InputEvent& event) {
       // A full-screen view takes the key; the game below must not hear it even once it goes on.
       if (DeliverBackToOverlay() || gameHeld()) return;
       backReleased_ = true;
+      return;
+    case InputKind::Submit:
+      if (!gameHeld()) submitPressed_ = true;
       return;
     case InputKind::Quit: quit_ = true; return;
     case InputKind::FocusLost:

@@ -33,6 +33,9 @@ class UiSystem {
 
   // True in the frame in which the back key was released.
   bool backKeyReleased() const { return backReleased_; }
+  // True in the frame in which the confirming key (Enter, Space) was pressed; a held game
+  // does not hear it.
+  bool submitPressed() const { return submitPressed_; }
   bool quitRequested() const { return quit_; }
 
   // The object whose graphic takes a pointer at `point`: the last drawn one that contains it.
@@ -53,6 +56,7 @@ class UiSystem {
   const Application* application_;
   std::deque<InputEvent> injected_;
   bool backReleased_ = false;
+  bool submitPressed_ = false;
   bool quit_ = false;
 
   engine::Handle<Button> pressedButton_;

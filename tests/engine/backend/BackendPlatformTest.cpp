@@ -66,15 +66,45 @@ TEST_F(HeadlessPlatformTest, ScreenSizeIsTheDesignSizeUnlessConfigured) {
   EXPECT_FALSE(phone.drawsEveryFrame());
 }
 
-TEST_F(HeadlessPlatformTest, FrameIsAtDesignResolutionWhateverTheScreenSize) {
-  engine::HeadlessPlatform platform(dir_.path(), {1080, 2400});
-  platform.BeginFrame().Clear(engine::Color::White());
-  platform.EndFrame();
-  std::optional<engine::Bitmap> frame = platform.ReadFrame();
-  ASSERT_TRUE(frame);
-  EXPECT_EQ(frame->width, 720);
-  EXPECT_EQ(frame->height, 1280);
-  EXPECT_TRUE(PixelNear(*frame, 719, 1279, {255, 255, 255, 255}));
+// A screen of another ratio shows more of design space around the design, at design scale.
+struct ViewCase {
+  const char* name;
+  engine::Vec2 screen;
+  int width, height;   // of the frame
+  int designX, designY;  // where the design's top left lands in it
+};
+
+TEST_F(HeadlessPlatformTest, FrameShowsThePartOfDesignSpaceTheScreenShows) {
+  const ViewCase cases[] = {
+      {"design ratio", {1080, 1920}, 720, 1280, 0, 0},
+      {"taller phone", {1080, 2400}, 720, 1600, 0, 160},
+      {"tablet", {1536, 2048}, 960, 1280, 120, 0},
+  };
+  engine::HeadlessPlatform platform(dir_.path());
+  for (const ViewCase& c : cases) {
+    platform.SetScreenSize(c.screen);
+    engine::Canvas& canvas = platform.BeginFrame();
+    canvas.Clear(engine::Color::Black());
+    // The design's own frame in white, and red squares just left of it and just above it.
+    canvas.FillRect({0, 0, engine::kDesignWidth, engine::kDesignHeight}, engine::Color::White());
+    canvas.FillRect({-20, 600, 10, 10}, {1, 0, 0, 1});
+    canvas.FillRect({300, -20, 10, 10}, {1, 0, 0, 1});
+    platform.EndFrame();
+    std::optional<engine::Bitmap> frame = platform.ReadFrame();
+    ASSERT_TRUE(frame) << c.name;
+    EXPECT_EQ(frame->width, c.width) << c.name;
+    EXPECT_EQ(frame->height, c.height) << c.name;
+    EXPECT_TRUE(PixelNear(*frame, c.designX, c.designY, {255, 255, 255, 255})) << c.name;
+    EXPECT_TRUE(PixelNear(*frame, c.designX + 719, c.designY + 1279, {255, 255, 255, 255})) << c.name;
+    if (c.designX > 0) {
+      EXPECT_TRUE(PixelNear(*frame, c.designX - 1, c.designY + 640, {0, 0, 0, 255})) << c.name << ": beside the design";
+      EXPECT_TRUE(PixelNear(*frame, c.designX - 15, c.designY + 605, {255, 0, 0, 255})) << c.name;
+    }
+    if (c.designY > 0) {
+      EXPECT_TRUE(PixelNear(*frame, c.designX + 360, c.designY - 1, {0, 0, 0, 255})) << c.name << ": above the design";
+      EXPECT_TRUE(PixelNear(*frame, c.designX + 305, c.designY - 15, {255, 0, 0, 255})) << c.name;
+    }
+  }
 }
 
 TEST_F(HeadlessPlatformTest, FrameWrittenAsPngDecodesToTheSamePixels) {

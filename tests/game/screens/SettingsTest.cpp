@@ -16,10 +16,7 @@ class SettingsTest : public testing_support::GameFixture {
   void BootToLobby() {
     StartEngine();
     engine_->prefs().SetString("user-data", R"({"clearStageDataSet":{"1":1}})");
-    engine::Engine& e = *engine_;
-    BootGame(std::nullopt);
-    for (int i = 0; i < 300 && !MainSceneScript::i(); ++i) e.Step(kFrame);
-    Frames(2);
+    BootThroughTitle();
   }
   SettingPanelScript& settings() {
     return *engine_->scenes().FindPath("Canvas/Setting")->GetComponent<SettingPanelScript>();

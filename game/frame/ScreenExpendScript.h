@@ -1,0 +1,23 @@
+#pragma once
+
+#include <cstdint>
+
+#include "engine/core/Component.h"
+#include "engine/core/Types.h"
+
+// Grows its object so that an object laid out for the design screen covers a screen of any
+// other aspect ratio (a full-screen background shows no bars). It acts once, before its first
+// frame; a later change of the screen's size does not rescale it.
+class ScreenExpendScript : public engine::Component {
+ public:
+  std::int32_t screenWidth = 720;
+  std::int32_t screenHeight = 1280;
+  float zoomSize = 1;
+
+  // The scale the object takes on a screen of `screenPixels`: the ratio of the two aspect
+  // ratios, the larger over the smaller (1 on the design's ratio), times `zoomSize`.
+  engine::Vec3 ScaleFor(engine::Vec2 screenPixels) const;
+
+ protected:
+  void OnStart() override;
+};

@@ -1,0 +1,6 @@
+#pragma once
+
+#include "engine/core/Scene.h"
+
+// The title: the game's name over an illustration, and a start control covering the screen.
+void BuildTitleScene(engine::Scene& scene);

@@ -1,0 +1,112 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "BackendTestSupport.h"
+#include "engine/headless/HeadlessPlatform.h"
+
+namespace {
+
+using backend_test::TempDir;
+using engine::Color;
+using engine::TextStyle;
+
+const std::filesystem::path kCjkFontDir = "/usr/share/fonts/opentype/noto";
+
+// Pixels of text drawn white on black, and where they lie.
+struct Ink {
+  int count = 0;
+  int left = 1 << 30, right = -1, top = 1 << 30, bottom = -1;
+};
+
+Ink InkOf(const engine::Bitmap& frame) {
+  Ink ink;
+  for (int y = 0; y < frame.height; ++y)
+    for (int x = 0; x < frame.width; ++x) {
+      if (frame.pixels[(static_cast<std::size_t>(y) * frame.width + x) * 4] < 128) continue;
+      ++ink.count;
+      ink.left = std::min(ink.left, x), ink.right = std::max(ink.right, x);
+      ink.top = std::min(ink.top, y), ink.bottom = std::max(ink.bottom, y);
+    }
+  return ink;
+}
+
+class FallbackTextTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    std::string problem = backend_test::LinkSystemFonts(dir_.path());
+    ASSERT_TRUE(problem.empty()) << problem;
+  }
+  void LinkCjkFonts() {
+    for (const char* name : {"NotoSansCJK-Regular.ttc", "NotoSansCJK-Bold.ttc"}) {
+      ASSERT_TRUE(std::filesystem::exists(kCjkFontDir / name)) << "expected the system font " << name;
+      std::filesystem::create_symlink(kCjkFontDir / name, dir_.path() / "Fonts" / name);
+    }
+  }
+  engine::Bitmap Draw(const std::string& text, engine::RectF box, TextStyle style = {40, Color::White()}) {
+    engine::Canvas& canvas = platform_->BeginFrame();
+    canvas.Clear(Color::Black());
+    canvas.DrawText(text, box, style);
+    platform_->EndFrame();
+    std::optional<engine::Bitmap> frame = platform_->ReadFrame();
+    EXPECT_TRUE(frame);
+    return frame ? *frame : engine::Bitmap(1, 1);
+  }
+  TempDir dir_;
+  std::unique_ptr<engine::HeadlessPlatform> platform_;
+};
+
+struct ScriptCase {
+  const char* name;
+  const char* one;
+  const char* other;  // as many characters, all different: boxes would look the same
+};
+
+TEST_F(FallbackTextTest, ScriptsTheMainFontLacksAreDrawnNotBoxed) {
+  LinkCjkFonts();
+  platform_ = std::make_unique<engine::HeadlessPlatform>(dir_.path());
+  const ScriptCase cases[] = {
+      {"Korean", "바닷가 마을", "전체 이용가"},
+      {"Japanese", "ひらがな", "カタカナ"},
+      {"Chinese", "中文字体", "海边小镇"},
+  };
+  for (const ScriptCase& c : cases) {
+    const engine::Bitmap one = Draw(c.one, {0, 0, 720, 200});
+    const engine::Bitmap other = Draw(c.other, {0, 0, 720, 200});
+    EXPECT_GT(InkOf(one).count, 200) << c.name;
+    EXPECT_NE(one.pixels, other.pixels) << c.name << ": two different words drew the same (boxes?)";
+  }
+}
+
+TEST_F(FallbackTextTest, MixedTextWrapsInsideItsBoxOnOneBaseline) {
+  LinkCjkFonts();
+  platform_ = std::make_unique<engine::HeadlessPlatform>(dir_.path());
+  const std::string text = "Chapter 3: 바닷가 마을의 등대지기 이야기";
+  Ink wide = InkOf(Draw(text, {0, 0, 720, 200}, {30, Color::White()}));
+  Ink narrow = InkOf(Draw(text, {200, 300, 300, 600}, {30, Color::White()}));
+  ASSERT_GT(narrow.count, 0);
+  EXPECT_GE(narrow.left, 200);
+  EXPECT_LE(narrow.right, 499) << "no text past the box's right edge";
+  EXPECT_GT(narrow.bottom - narrow.top, (wide.bottom - wide.top) * 2) << "the narrow box takes several lines";
+  // On one line, the Latin and the Hangul share a baseline: the line is not much taller than
+  // the Hangul alone.
+  Ink hangul = InkOf(Draw("바닷가 마을의", {0, 0, 720, 200}, {30, Color::White()}));
+  EXPECT_LE(wide.bottom - wide.top, (hangul.bottom - hangul.top) * 3 / 2);
+
+  TextStyle bold{30, Color::White()};
+  bold.bold = true;
+  EXPECT_GT(InkOf(Draw(text, {0, 0, 720, 200}, bold)).count, wide.count * 11 / 10) << "bold reaches the fallback";
+}
+
+TEST_F(FallbackTextTest, WithoutTheFallbackFontTheGameWarnsAndStillDraws) {
+  backend_test::LogCapture log;
+  platform_ = std::make_unique<engine::HeadlessPlatform>(dir_.path());
+  EXPECT_NE(log.Joined().find("NotoSansCJK-Regular.ttc"), std::string::npos) << log.Joined();
+  EXPECT_NE(log.Joined().find("shows as boxes"), std::string::npos) << log.Joined();
+  EXPECT_GT(InkOf(Draw("Stage 1 한글", {0, 0, 720, 200})).count, 100);
+}
+
+}  // namespace
