@@ -2,6 +2,7 @@
 #include <string>
 #include <vector>
 
+#include "CheckData.h"
 #include "GameApp.h"
 #include "Options.h"
 
@@ -17,5 +18,7 @@ int main(int argc, char** argv) {
     std::cout << UsageText();
     return 0;
   }
+  if (options->checkData)
+    return CheckData(options->assetDir.empty() ? DefaultAssetDir(argv[0]) : options->assetDir, std::cout, std::cerr);
   return RunGame(*options, argv[0]);
 }

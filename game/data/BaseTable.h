@@ -9,7 +9,8 @@
 #include "data/Table.h"
 
 // The game's data tables, read from the "BaseTable" resource. Each record's fields are in
-// sheet column order; callers use e.g. BaseTable::Stage::GetDictionary().at(id).
+// sheet column order; callers look records up with e.g. BaseTable::Stage::Get(id), which
+// says why a record is missing.
 namespace BaseTable {
 
 struct Card : Table<Card> {

@@ -1,6 +1,7 @@
 #include "data/DataManager.h"
 
 #include "data/BaseTable.h"
+#include "data/DataCheck.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
 
@@ -12,22 +13,42 @@ void DataManager::Initalize() {
   BaseTable::Item::Load(false);
   BaseTable::Shop::Load(false);
   BaseTable::Stage::Load(false);
+  // Broken references would otherwise fail one screen at a time, long after start-up.
+  std::vector<std::string> faults = DataCheck::FindFaults(DataCheck::ForThisGame());
+  if (!faults.empty()) throw DataCheck::FaultsError(std::move(faults));
 }
+
+namespace {
+// Copies the stored progress text under the first free backup key and answers that key.
+std::string KeepStoredProgressAside() {
+  auto& prefs = engine::PlayerPrefs();
+  const std::string base = std::string(UserData::kPrefsKey) + ".corrupt";
+  std::string key = base;
+  for (int n = 1; prefs.HasKey(key); ++n) key = base + "." + std::to_string(n);
+  prefs.SetString(key, prefs.GetString(UserData::kPrefsKey));
+  return key;
+}
+}  // namespace
 
 void DataManager::Login() {
   userData_ = std::make_unique<UserData>();
   lastCorruptBackupKey_.clear();
+  std::vector<std::string> leftOut;
   try {
-    userData_->Load();
+    leftOut = userData_->Load();
   } catch (const UserDataParseError& e) {
-    auto& prefs = engine::PlayerPrefs();
-    std::string key = std::string(UserData::kPrefsKey) + ".corrupt";
-    for (int n = 1; prefs.HasKey(key); ++n) key = std::string(UserData::kPrefsKey) + ".corrupt." + std::to_string(n);
-    prefs.SetString(key, prefs.GetString(UserData::kPrefsKey));
-    prefs.DeleteKey(UserData::kPrefsKey);
-    lastCorruptBackupKey_ = key;
-    engine::LogError(std::string(e.what()) + "; the unreadable progress was kept under \"" + key +
+    lastCorruptBackupKey_ = KeepStoredProgressAside();
+    engine::PlayerPrefs().DeleteKey(UserData::kPrefsKey);
+    progressSetAsideNotice_ = true;
+    engine::LogError(std::string(e.what()) + "; the unreadable progress was kept under \"" + lastCorruptBackupKey_ +
                      "\" and the game starts with empty progress");
     userData_->Init();
+    return;
   }
+  if (leftOut.empty()) return;
+  lastCorruptBackupKey_ = KeepStoredProgressAside();
+  // The readable rest replaces the text, so that the next Login does not keep another copy.
+  userData_->Save();
+  engine::LogWarning("user-data: the progress as it was stored is kept under \"" + lastCorruptBackupKey_ +
+                     "\"; the game goes on with the entries it could read");
 }

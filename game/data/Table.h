@@ -47,16 +47,30 @@ class Table {
   static const List& GetList();
   static const Map& GetDictionary();
 
+  // The record with `id`, loading first like GetDictionary. A missing record throws
+  // MissingRecordError naming the table, the id, `neededBy` (what wanted it) when given,
+  // and, when the table is empty, why.
+  static const Row& Get(std::int32_t id, std::string_view neededBy = {});
+
   // Reads the resource and installs its table. A missing resource leaves the table not
   // loaded; a rejected cell leaves the previous contents but marks it loaded. Structural
   // faults throw TableLoadError.
   static void Load(bool forceReload = false);
 
   // Builds the table from the resource's "jsonObject"; installs it when forced or not loaded
-  // yet. A rejected cell gives an empty result and changes nothing.
+  // yet. A rejected cell gives an empty result and changes nothing; every rejected cell is
+  // logged, and remembered when the load was to install.
   static std::pair<List, Map> CommonLoad(const nlohmann::ordered_json& jsonObject, bool forceReload);
 
   static bool IsLoaded() { return isLoaded; }
+  // The cells the last installing load rejected, in sheet order; empty after a clean one.
+  static const std::vector<RejectedCell>& Rejections() { return rejections_; }
+  // Whether the last Load threw a TableLoadError (the table then stays as it was).
+  static bool LoadFailed() { return loadFailed_; }
+  // The table's state as the end of a sentence about it: "has 15 records", "is empty
+  // because row 14 of column 8 "time:int" holds "forty", not a 32-bit integer", "is not
+  // loaded because …". Loads nothing.
+  static std::string Condition();
 
   // The online sheet is for authoring tools; the game never reaches it.
   static void LoadFromGoogle(LoadedCallback onLoaded, bool updateCurrentData);
@@ -71,6 +85,9 @@ class Table {
 
  private:
   static inline bool isLoaded = false;
+  static inline std::vector<RejectedCell> rejections_;
+  static inline bool noColumns_ = false;
+  static inline bool loadFailed_ = false;
   static inline const std::string spreadSheetID{TableSettings::kSpreadSheetId};
   static inline const std::string sheetID{TableSettings::SheetIdOf(Record::kTableName)};
   static inline TableReader reader;

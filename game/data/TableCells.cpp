@@ -24,10 +24,6 @@ constexpr TypeWord kTypeWords[] = {
   throw TableLoadError(std::string(kFile), std::move(where), std::move(expected));
 }
 
-TableLocation LocationOf(const CellContext& at) {
-  return {std::string(at.table), at.column.index, at.column.header, static_cast<int>(at.row)};
-}
-
 std::string Quoted(std::string_view text) { return "\"" + std::string(text) + "\""; }
 
 std::string_view Trim(std::string_view text) {
@@ -36,9 +32,8 @@ std::string_view Trim(std::string_view text) {
   return text.substr(first, text.find_last_not_of(kWhiteSpace) - first + 1);
 }
 
-bool Reject(const CellContext& at, std::string_view expected, std::string_view cell, std::string& rejection) {
-  rejection = DescribeLocation(std::string(kFile), LocationOf(at)) + ": expected " + std::string(expected) +
-              ", got " + Quoted(cell) + "; the table keeps its previous contents";
+bool Reject(std::string_view expected, std::string& out) {
+  out = expected;
   return false;
 }
 
@@ -49,6 +44,10 @@ std::string TypeVocabulary() {
 }
 
 }  // namespace
+
+TableLocation LocationOf(const CellContext& at) {
+  return {std::string(at.table), at.column.index, at.column.header, static_cast<int>(at.row)};
+}
 
 std::string_view CellTypeName(CellType type) {
   switch (type) {
@@ -165,9 +164,9 @@ std::optional<bool> ReadBool(std::string_view text) {
   return std::nullopt;
 }
 
-bool ReadCell(const CellContext& at, const std::string& cell, std::int32_t& out, std::string& rejection) {
+bool ReadCell(const CellContext&, const std::string& cell, std::int32_t& out, std::string& expected) {
   const auto value = ReadInt(cell);
-  if (!value) return Reject(at, "a 32-bit integer", cell, rejection);
+  if (!value) return Reject("a 32-bit integer", expected);
   out = *value;
   return true;
 }
@@ -177,17 +176,17 @@ bool ReadCell(const CellContext&, const std::string& cell, std::string& out, std
   return true;
 }
 
-bool ReadCell(const CellContext& at, const std::string& cell, bool& out, std::string& rejection) {
+bool ReadCell(const CellContext&, const std::string& cell, bool& out, std::string& expected) {
   const auto value = ReadBool(cell);
-  if (!value) return Reject(at, "true or false", cell, rejection);
+  if (!value) return Reject("true or false", expected);
   out = *value;
   return true;
 }
 
 bool ReadCell(const CellContext& at, const std::string& cell, std::vector<std::int32_t>& out,
-              std::string& rejection) {
+              std::string& expected) {
   if (cell.size() < 2 || cell.front() != '[' || cell.back() != ']')
-    return Reject(at, "a bracketed list of integers such as [1, 2] or []", cell, rejection);
+    return Reject("a bracketed list of integers such as [1, 2] or []", expected);
   out.clear();
   const std::string_view inner = std::string_view(cell).substr(1, cell.size() - 2);
   if (inner.empty()) return true;

@@ -48,18 +48,20 @@ const nlohmann::ordered_json& FindTable(const nlohmann::ordered_json& jsonObject
 std::vector<Column> ReadColumns(const nlohmann::ordered_json& table, std::string_view tableName,
                                 std::span<const FieldInfo> fields);
 
+TableLocation LocationOf(const CellContext& at);
+
 // The cell's text; cells written as JSON numbers, booleans or arrays read as their JSON text.
 const std::string& CellText(const CellContext& at, std::string& scratch);
 
 std::optional<std::int32_t> ReadInt(std::string_view text);
 std::optional<bool> ReadBool(std::string_view text);
 
-// Each returns false when the cell is rejected, with the parse-failure message in `rejection`.
+// Each returns false when the cell is rejected, with what the column reads in `expected`.
 // A malformed element of a bracketed list is a structural fault and throws TableLoadError.
-bool ReadCell(const CellContext& at, const std::string& cell, std::int32_t& out, std::string& rejection);
-bool ReadCell(const CellContext& at, const std::string& cell, std::string& out, std::string& rejection);
-bool ReadCell(const CellContext& at, const std::string& cell, bool& out, std::string& rejection);
-bool ReadCell(const CellContext& at, const std::string& cell, std::vector<std::int32_t>& out, std::string& rejection);
+bool ReadCell(const CellContext& at, const std::string& cell, std::int32_t& out, std::string& expected);
+bool ReadCell(const CellContext& at, const std::string& cell, std::string& out, std::string& expected);
+bool ReadCell(const CellContext& at, const std::string& cell, bool& out, std::string& expected);
+bool ReadCell(const CellContext& at, const std::string& cell, std::vector<std::int32_t>& out, std::string& expected);
 
 [[noreturn]] void ThrowDuplicateId(std::string_view table, const Column& idColumn, std::size_t row,
                                    std::size_t firstRow, std::int32_t id);

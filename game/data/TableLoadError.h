@@ -33,4 +33,23 @@ class TableLoadError : public std::runtime_error {
 // as in the resource's arrays.
 std::string DescribeLocation(const std::string& file, const TableLocation& where);
 
+// A cell that its column's type does not read. Unlike a TableLoadError it throws nothing: the
+// load leaves the table as it was, and the table remembers the cell to say why.
+struct RejectedCell {
+  TableLocation where;
+  std::string text;      // the cell as written
+  std::string expected;  // what the column reads, e.g. "a 32-bit integer"
+};
+
+// "BaseTable: table "Stage", column 8 "time:int", row 14: expected a 32-bit integer, got "forty"".
+std::string DescribeRejection(const std::string& file, const RejectedCell& cell);
+// "row 14 of column 8 "time:int" holds "forty", not a 32-bit integer", for saying why a table is empty.
+std::string RejectionReason(const RejectedCell& cell);
+
+// A record that the game asked for by id and its table does not hold.
+class MissingRecordError : public std::runtime_error {
+ public:
+  using std::runtime_error::runtime_error;
+};
+
 }  // namespace BaseTable

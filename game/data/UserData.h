@@ -45,8 +45,9 @@ class UserData {
 
   void Init();
   void Save() const;
-  // Reads the stored form; throws UserDataParseError when it cannot be read. Does not save.
-  void Load();
+  // Reads the stored form (see Parse) and logs each entry left out. Throws UserDataParseError
+  // when it cannot be read at all. Does not save. Returns the entries left out, one line each.
+  std::vector<std::string> Load();
   void StageClear(std::int32_t stageId, std::int32_t score);
   void SetItemData(std::int32_t itemId, std::int32_t count);
   void SetShopData(std::int32_t shopId, std::int32_t count);
@@ -59,7 +60,11 @@ class UserData {
   // The compact JSON that Save writes.
   std::string ToString() const;
 
-  // Parses a stored text into a new object (members in any order, names matched exactly,
-  // then ignoring case; missing ones empty, unknown ones ignored).
-  static UserData Parse(const std::string& text);
+  // Parses a stored text into a new object, as leniently as the text allows: members in any
+  // order, names matched exactly, then ignoring case; missing ones empty, unknown ones
+  // ignored; numbers and ids written as 1, 1.0 or "1". An entry whose key or value is no whole
+  // 32-bit number (1.5, "x", true, 1e20) is left out and described in `leftOut`, so one odd
+  // entry does not cost the rest. Throws UserDataParseError when the text is not JSON, is
+  // null, or has another shape (a map that is no object, an object where a number belongs).
+  static UserData Parse(const std::string& text, std::vector<std::string>* leftOut = nullptr);
 };

@@ -23,6 +23,8 @@ void MainSceneScript::OnStart() {
   add("Setting", settingPanelScript.get());
   add("Ingame", ingamePanelScript.get());
   defaultPanel = mainPanelScript.get();
+  // Told at the first main scene after the fault, not at every one after it.
+  if (DataManager::i()->TakeProgressSetAsideNotice()) ShowToast(kProgressSetAsideMessage);
   UserData* progress = DataManager::i()->userData();
   if (progress && progress->GetLastStageId() == 0) {
     EnablePanel("Ingame");

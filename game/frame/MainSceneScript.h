@@ -33,6 +33,8 @@ class MainSceneScript : public BaseSceneScript<MainSceneScript> {
 
   static constexpr const char* kExitMessage =
       "If you leave now, these exciting moments might fade away. Are you sure you want to go?";
+  static constexpr const char* kProgressSetAsideMessage =
+      "Your saved progress could not be read; it was kept aside and a new game started.";
 
   BasePanelScript* GetPanel(const std::string& name) const;
   void EnablePanel(const std::string& panelName);

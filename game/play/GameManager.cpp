@@ -67,12 +67,7 @@ void GameManager::SetStageData(std::int32_t id) {
   stageData = found->second;
   if (auto* label = uiStage.get())
     label->text = "CHAPTER " + std::to_string(stageData->groupId) + "-" + std::to_string(stageData->number);
-  const auto& illusts = BaseTable::Illust::GetDictionary();
-  auto picture = illusts.find(stageData->illustId);
-  if (picture == illusts.end())
-    throw std::runtime_error("stage " + std::to_string(id) + " shows illustration " +
-                             std::to_string(stageData->illustId) + ", which the Illust table does not have");
-  illustData = picture->second;
+  illustData = BaseTable::Illust::Get(stageData->illustId, "stage " + std::to_string(id));
   auto& store = engine::Resources();
   illust = store.LoadSprite("Images/Illust/" + illustData->filename);
   if (!illust) engine::LogWarning("stage " + std::to_string(id) + " illustration: " + store.lastError());
@@ -287,6 +282,11 @@ engine::FrameTask GameManager::IEGameClear() {
 
 void GameManager::Retry() {
   StopAllTasks();
+  // Whichever panel it comes from, a retry deals onto contents shown afresh, as one after an
+  // ending does: the items are usable again, and nothing pending from the last deal (the
+  // preview's face-down, an item's) reaches the new board.
+  CancelInvokes();
+  if (auto* contents = goUIContents.get()) contents->SetActive(false);
   GameInit();
 }
 

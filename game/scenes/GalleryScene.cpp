@@ -35,7 +35,12 @@ GalleryItemScript& BuildItemTemplate(SceneObject& parent) {
   button.AddListener(Call(Handle<GalleryItemScript>(&item), &GalleryItemScript::DoOnClickThis));
   root.AddComponent<ButtonSfx>().clip = scenekit::ClickClip();
   item.uiIllust = &AddPicture(root, "Illust", {6, 6, 184, 336});
+  // Over the whole item, the lock takes every tap: a locked picture offers no zoom or save.
   SceneObject& lock = scenekit::Fill(root, "Lock");
+  scenekit::AddImage(lock, "", Color{0, 0, 0, 0});
+  lock.AddComponent<engine::Button>().AddListener(
+      Call(Handle<GalleryItemScript>(&item), &GalleryItemScript::DoOnClickLock));
+  lock.AddComponent<ButtonSfx>().clip = scenekit::ClickClip();
   item.goLock = &lock;
   item.uilock = &AddPicture(lock, "Thumb", {6, 6, 184, 336});
   SceneObject& badge = scenekit::Place(lock, "Badge", {58, 134, 80, 80});

@@ -21,7 +21,7 @@ void Show(engine::Image* image, bool shown) {
 }  // namespace
 
 void ChapterItemScript::Setup(std::int32_t chapterId) {
-  const auto& chapter = BaseTable::Chapter::GetDictionary().at(chapterId);
+  const auto& chapter = BaseTable::Chapter::Get(chapterId, "the stage selection");
   std::vector<std::shared_ptr<const BaseTable::Stage>> stages;
   for (const auto& stage : BaseTable::Stage::GetList())
     if (stage->groupId == chapterId) stages.push_back(stage);
@@ -32,7 +32,7 @@ void ChapterItemScript::Setup(std::int32_t chapterId) {
     if (ClearValue(stage->id) > 0) pictured = stage;
 
   if (engine::Image* thumbnail = uiThumbnail.get(); thumbnail && pictured) {
-    const auto& illust = BaseTable::Illust::GetDictionary().at(pictured->illustId);
+    const auto& illust = BaseTable::Illust::Get(pictured->illustId, "stage " + std::to_string(pictured->id));
     thumbnail->sprite = scenekit::LoadSprite("Images/Thumbnail/thumbnail_" + illust->filename);
   }
   if (engine::Image* silhouette = uiSilhouette.get())

@@ -1,10 +1,13 @@
 #include "screens/GalleryPanelScript.h"
 
 #include <algorithm>
+#include <cmath>
+#include <numbers>
 #include <string>
 #include <vector>
 
 #include "data/DataManager.h"
+#include "engine/core/Engine.h"
 #include "engine/core/Scene.h"
 #include "frame/MainSceneScript.h"
 #include "scenes/SceneKit.h"
@@ -32,7 +35,7 @@ bool HasIllust(std::int32_t id) {
   return progress && progress->hasIllust(id);
 }
 
-std::shared_ptr<const BaseTable::Illust> IllustOf(std::int32_t id) { return BaseTable::Illust::GetDictionary().at(id); }
+std::shared_ptr<const BaseTable::Illust> IllustOf(std::int32_t id) { return BaseTable::Illust::Get(id, "the gallery"); }
 
 // Rows of `cell`-sized items centred across `contents`, growing it downward from its top.
 void LayOut(engine::SceneObject& contents, const std::vector<engine::SceneObject*>& items, engine::Vec2 cell) {
@@ -109,6 +112,33 @@ void GalleryItemScript::SetItem(std::int32_t id, std::function<void(std::int32_t
 
 void GalleryItemScript::DoOnClickThis() {
   if (onClick) onClick(illustId);
+}
+
+void GalleryItemScript::DoOnClickLock() {
+  // A tap during a shake starts it again from the place kept, so that shakes never add up.
+  if (shaking_) StopTask(shakeTask_);
+  else restX_ = transform().localPosition.x;
+  shaking_ = true;
+  shakeTask_ = StartTask(Shake(), "Shake");
+}
+
+engine::FrameTask GalleryItemScript::Shake() {
+  constexpr float kCycles = 3;
+  for (float t = 0; t < kShakeSeconds; t += engine::GameTime().deltaTime()) {
+    const float phase = t / kShakeSeconds;
+    transform().localPosition.x =
+        restX_ + kShakeAmplitude * (1 - phase) * std::sin(2 * std::numbers::pi_v<float> * kCycles * phase);
+    co_await engine::NextFrame{};
+  }
+  transform().localPosition.x = restX_;
+  shaking_ = false;
+}
+
+void GalleryItemScript::OnHide() {
+  // Hiding stops the shake wherever it is; the entry goes back to its place.
+  if (!shaking_) return;
+  transform().localPosition.x = restX_;
+  shaking_ = false;
 }
 
 void GalleryItemPopupPanel::OnShow() { SetEscape(CloseOf(this)); }

@@ -46,9 +46,13 @@ class GalleryItemPopupPanel : public BasePanelScript {
   void OnHide() override;
 };
 
-// One entry of the gallery list; every tap is forwarded, locked or not.
+// One entry of the gallery list. A click on it is forwarded, locked or not; a locked entry's
+// lock overlay takes the taps, though, and answers them with a shake.
 class GalleryItemScript : public engine::Component {
  public:
+  static constexpr float kShakeSeconds = 0.3f;
+  static constexpr float kShakeAmplitude = 14;
+
   engine::Handle<engine::SceneObject> goLock;
   engine::Handle<engine::Image> uiIllust;
   engine::Handle<engine::Image> uilock;
@@ -57,6 +61,20 @@ class GalleryItemScript : public engine::Component {
 
   void SetItem(std::int32_t id, std::function<void(std::int32_t)> onClick);
   void DoOnClickThis();
+  // A short horizontal shake that ends exactly where the entry stood before it.
+  void DoOnClickLock();
+  bool shaking() const { return shaking_; }
+
+ protected:
+  void OnHide() override;
+
+ private:
+  engine::FrameTask Shake();
+
+  engine::TaskRunner::TaskId shakeTask_ = 0;
+  bool shaking_ = false;
+  // Where the entry stands when it is not shaking.
+  float restX_ = 0;
 };
 
 class GalleryPanelScript : public BasePanelScript {

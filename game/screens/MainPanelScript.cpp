@@ -42,7 +42,7 @@ void MainPanelScript::Init() {
   const UserData* progress = Progress();
   const std::int32_t last = progress ? progress->GetLastStageId() : 0;
   selectedStageId = last == 0 ? 1 : last;
-  const auto& stage = BaseTable::Stage::GetDictionary().at(selectedStageId);
+  const auto& stage = BaseTable::Stage::Get(selectedStageId, last == 0 ? "a first run" : "the progress's last stage");
   SetChapter(stage->groupId);
   selectedChapterId = stage->groupId;
 }
@@ -65,7 +65,7 @@ void MainPanelScript::SetChapter(std::int32_t chapterId) {
 void MainPanelScript::SetChapter(std::int32_t groupId, ChapterItemScript* target, bool useText) {
   if (target) target->Setup(groupId);
   if (!useText) return;
-  const auto& chapter = BaseTable::Chapter::GetDictionary().at(groupId);
+  const auto& chapter = BaseTable::Chapter::Get(groupId, "the stage selection");
   if (engine::Image* image = background.get()) image->sprite = scenekit::LoadSprite(BackgroundPath(groupId));
   if (engine::Label* title = uiTitle.get()) title->text = ChapterTitle(groupId);
   if (engine::Label* description = uiDescription.get()) description->text = chapter->description;

@@ -21,7 +21,7 @@ void SetScale(engine::Transform& transform, float scale) { transform.localScale 
 void StageItemScript::SetStage(std::shared_ptr<const BaseTable::Stage> stage) {
   stageData = std::move(stage);
   stageId_ = stageData->id;
-  const auto& illust = BaseTable::Illust::GetDictionary().at(stageData->illustId);
+  const auto& illust = BaseTable::Illust::Get(stageData->illustId, "stage " + std::to_string(stageData->id));
   if (engine::Image* thumbnail = uiThumbnail.get())
     thumbnail->sprite = scenekit::LoadSprite("Images/Illust/" + illust->filename);
   if (engine::Image* silhouette = uiSilhouette.get())

@@ -1,8 +1,11 @@
 #include <filesystem>
+#include <functional>
 #include <string>
+#include <vector>
 
 #include <gtest/gtest.h>
 
+#include "game/data/TableTestSupport.h"
 #include "support/RunGame.h"
 #include "support/TestEngine.h"
 
@@ -68,6 +71,80 @@ TEST(TableFaultTest, EveryStructuralFaultStopsTheGameWithAMessageNamingIt) {
     EXPECT_NE(run.stderrText.find(c.mustName), std::string::npos)
         << c.what << ": expected the message to name \"" << c.mustName << "\", got: " << run.stderrText;
   }
+}
+
+// Plays a few frames on the built assets with the shipped tables changed by `edit`.
+testing_support::GameRun RunEdited(const std::function<void(tabletest::Json&)>& edit) {
+  testing_support::TempDir dir;
+  tabletest::LinkBuiltAssets(dir.path() / "assets");
+  tabletest::Json doc = tabletest::ShippedDocument();
+  edit(doc["jsonObject"]);
+  dir.Write("assets/BaseTable.json", doc.dump());
+  return testing_support::RunHeadless(
+      "frames 3\n", {"--assets", (dir.path() / "assets").string(), "--data-dir", (dir.path() / "data").string()});
+}
+
+struct StopCase {
+  const char* what;
+  std::function<void(tabletest::Json&)> edit;
+  std::vector<std::string> mustName;
+};
+
+void ExpectStopsNaming(const StopCase& c) {
+  const auto run = RunEdited(c.edit);
+  EXPECT_EQ(run.exitCode, 1) << c.what << ": expected the game to stop\n" << run.stderrText;
+  EXPECT_NE(run.stderrText.find("veyrin: stopped: "), std::string::npos) << c.what << ": " << run.stderrText;
+  EXPECT_EQ(run.stderrText.find("map::at"), std::string::npos) << c.what << ": " << run.stderrText;
+  for (const std::string& part : c.mustName)
+    EXPECT_NE(run.stderrText.find(part), std::string::npos)
+        << c.what << ": expected the message to name " << part << ", got: " << run.stderrText;
+}
+
+TEST(TableFaultTest, ARejectedCellInATableTheGameReadsStopsItAtStartUpNamingTheCell) {
+  const StopCase cases[] = {
+      {"forty as a stage's time", [](tabletest::Json& t) { t["Stage"]["time:int"][14] = "forty"; },
+       {"table \"Stage\" is empty because row 14 of column 8 \"time:int\" holds \"forty\""}},
+      {"12.0 as a stage's look time", [](tabletest::Json& t) { t["Stage"]["lookTime:int"][3] = "12.0"; },
+       {"table \"Stage\" is empty because row 3 of column 9 \"lookTime:int\" holds \"12.0\""}},
+      {"an unclosed list", [](tabletest::Json& t) { t["Stage"]["scores:list<int>"][0] = "[100,200"; },
+       {"table \"Stage\"", "row 0 of column 5 \"scores:list<int>\" holds \"[100,200\""}},
+      {"a word as an illustration's id", [](tabletest::Json& t) { t["Illust"]["id:int"][2] = "x"; },
+       {"table \"Illust\" is empty because row 2 of column 0 \"id:int\" holds \"x\""}},
+  };
+  for (const StopCase& c : cases) ExpectStopsNaming(c);
+}
+
+TEST(TableFaultTest, BrokenReferencesAndMissingPicturesStopTheGameAtStartUp) {
+  const StopCase cases[] = {
+      {"a gallery entry without its illustration", [](tabletest::Json& t) { t["Gallery"]["illustId:int"][2] = "999"; },
+       {"Gallery 3: illustId 999 names no Illust record"}},
+      {"a stage in a missing chapter", [](tabletest::Json& t) { t["Stage"]["groupId:int"][4] = "7"; },
+       {"Stage 5: groupId 7 names no Chapter record"}},
+      {"a level without a board layout", [](tabletest::Json& t) { t["Stage"]["level:int"][1] = "9"; },
+       {"Stage 2: level 9 names no board layout"}},
+      {"an illustration without pictures", [](tabletest::Json& t) { t["Illust"]["filename:string"][0] = "illust_new"; },
+       {"Illust 101: its picture \"Images/Illust/illust_new.png\"", "Images/Thumbnail/thumbnail_illust_new_lock.png"}},
+  };
+  for (const StopCase& c : cases) ExpectStopsNaming(c);
+}
+
+TEST(TableFaultTest, ARejectedCellInATableTheGameDoesNotReadIsReportedAndPlayGoesOn) {
+  const auto run = RunEdited([](tabletest::Json& t) { t["Shop"]["isIap:bool"][1] = ""; });
+  EXPECT_EQ(run.exitCode, 0) << run.stderrText;
+  EXPECT_NE(run.stderrText.find("BaseTable: table \"Shop\", column 4 \"isIap:bool\", row 1: expected true or false, "
+                                "got \"\""),
+            std::string::npos)
+      << run.stderrText;
+}
+
+TEST(TableFaultTest, AProgressNamingAStageTheTableLacksStopsTheGameNamingTableAndId) {
+  testing_support::TempDir dir;
+  dir.Write("data/prefs.json", R"({"user-data":"{\"clearStageDataSet\":{\"20\":1}}"})");
+  const auto run = testing_support::RunHeadless("wait 5\n", {"--data-dir", (dir.path() / "data").string(), "--stage", "1"});
+  EXPECT_EQ(run.exitCode, 1) << run.stderrText;
+  EXPECT_NE(run.stderrText.find("veyrin: stopped: table \"Stage\" has no record with id 20"), std::string::npos)
+      << run.stderrText;
+  EXPECT_EQ(run.stderrText.find("map::at"), std::string::npos) << run.stderrText;
 }
 
 }  // namespace

@@ -111,6 +111,31 @@ inline void ResetAllTables() {
               BaseTable::Shop, BaseTable::Stage>();
 }
 
+// The built asset folder again under `dir`, file by file as hard links (cheap, and unlike a
+// link to a folder they stay inside the asset folder), without its table data, so that a
+// test can write its own and still find every picture. Copies where links fail. Remove
+// linked files if need be, never write into them: they are the build's own.
+inline void LinkBuiltAssets(const std::filesystem::path& dir) {
+  namespace fs = std::filesystem;
+  const fs::path built = VEYRIN_TEST_ASSET_DIR;
+  for (const auto& entry : fs::recursive_directory_iterator(built)) {
+    const fs::path target = dir / fs::relative(entry.path(), built);
+    if (entry.is_directory()) {
+      fs::create_directories(target);
+    } else if (entry.is_regular_file() && entry.path().filename() != "BaseTable.json") {
+      std::error_code ec;
+      fs::create_hard_link(entry.path(), target, ec);
+      if (ec) fs::copy_file(entry.path(), target);
+    }
+  }
+}
+
+// The shipped table data, parsed, for tests that change one thing in it.
+inline Json ShippedDocument() {
+  std::ifstream in(std::filesystem::path(VEYRIN_SOURCE_DIR) / "assets" / "BaseTable.json");
+  return Json::parse(in);
+}
+
 // Built field by field: designated initialisers trip -Wmissing-field-initializers on EngineConfig.
 inline engine::EngineConfig ConfigWithAssets(const std::filesystem::path& dir) {
   engine::EngineConfig config;

@@ -1,8 +1,13 @@
+#include <string>
+#include <string_view>
+#include <vector>
+
 #include <gtest/gtest.h>
 
 #include "data/DataManager.h"
 #include "data/UserData.h"
 #include "engine/core/Engine.h"
+#include "engine/core/Log.h"
 #include "support/TestEngine.h"
 
 namespace {
@@ -95,12 +100,108 @@ TEST_F(UserDataTest, ReadingToleratesOrderCaseMissingAndUnknownMembers) {
   }
 }
 
-TEST_F(UserDataTest, UnreadableTextRaisesFromLoad) {
-  for (const char* text : {"not json", "null", "[1,2]", R"({"clearStageDataSet":{"x":1}})",
-                           R"({"illustDataSet":[1.5]})", R"({"clearStageDataSet":{"1":99999999999}})"}) {
-    engine_->prefs().SetString("user-data", text);
+constexpr const char* kEmptyMaps = R"("itemDataSet":{},"shopDataSet":{})";
+
+// Text another writer could have stored for the same progress, and how it is written back.
+TEST_F(UserDataTest, NumbersAndIdsReadHoweverTheyAreWritten) {
+  struct Case {
+    const char* text;
+    std::string written;
+  };
+  const Case cases[] = {
+      {R"({"clearStageDataSet":{"1":1.0},"illustDataSet":[101.0]})",
+       std::string(R"({"clearStageDataSet":{"1":1},)") + kEmptyMaps + R"(,"illustDataSet":[101]})"},
+      {R"({"clearStageDataSet":{"1":"1"},"itemDataSet":{"2":"-3"},"shopDataSet":{"4":" 5 "},"illustDataSet":["101",102]})",
+       R"({"clearStageDataSet":{"1":1},"itemDataSet":{"2":-3},"shopDataSet":{"4":5},"illustDataSet":[101,102]})"},
+      {R"({"ILLUSTDATASET":[1e2],"ClearStageDataSet":{"-2":"2.0","3":1E0}})",
+       std::string(R"({"clearStageDataSet":{"-2":2,"3":1},)") + kEmptyMaps + R"(,"illustDataSet":[100]})"},
+      {R"({"clearStageDataSet":{"7":2147483647,"8":"-2147483648"}})",
+       std::string(R"({"clearStageDataSet":{"7":2147483647,"8":-2147483648},)") + kEmptyMaps + R"(,"illustDataSet":[]})"},
+      {R"({"clearStageDataSet":null,"illustDataSet":[101,"101",101.0,102]})",
+       std::string(R"({"clearStageDataSet":{},)") + kEmptyMaps + R"(,"illustDataSet":[101,102]})"},
+  };
+  for (const Case& c : cases) {
+    std::vector<std::string> leftOut;
+    EXPECT_EQ(UserData::Parse(c.text, &leftOut).ToString(), c.written) << c.text;
+    EXPECT_TRUE(leftOut.empty()) << c.text << ": " << (leftOut.empty() ? "" : leftOut[0]);
+  }
+}
+
+// A value that is a number of sorts, but not one the progress can hold, costs only its entry.
+TEST_F(UserDataTest, AnEntryThatIsNoWhole32BitNumberIsLeftOutAndNamed) {
+  struct Case {
+    const char* text;
+    std::string written;
+    std::vector<const char*> named;  // a part of each line left out, in order
+  };
+  const Case cases[] = {
+      {R"({"clearStageDataSet":{"1":1,"2":1.5,"3":1}})",
+       std::string(R"({"clearStageDataSet":{"1":1,"3":1},)") + kEmptyMaps + R"(,"illustDataSet":[]})",
+       {R"("clearStageDataSet"["2"] is 1.5)"}},
+      {R"({"clearStageDataSet":{"x":1,"2":1,"":1}})",
+       std::string(R"({"clearStageDataSet":{"2":1},)") + kEmptyMaps + R"(,"illustDataSet":[]})",
+       {R"(the key "x" of "clearStageDataSet")", R"(the key "" of "clearStageDataSet")"}},
+      {R"({"clearStageDataSet":{"1":99999999999,"2":"2147483648","3":1e10}})",
+       std::string(R"({"clearStageDataSet":{},)") + kEmptyMaps + R"(,"illustDataSet":[]})",
+       {R"(["1"] is 99999999999)", R"(["2"] is "2147483648")", R"(["3"] is 10000000000.0)"}},
+      {R"({"itemDataSet":{"1":"1.5","2":true},"shopDataSet":{"3":null,"4":"four"}})",
+       R"({"clearStageDataSet":{},"itemDataSet":{},"shopDataSet":{},"illustDataSet":[]})",
+       {R"("itemDataSet"["1"] is "1.5")", R"("itemDataSet"["2"] is true)", R"("shopDataSet"["3"] is null)",
+        R"("shopDataSet"["4"] is "four")"}},
+      {R"({"illustDataSet":[101,1.5,"abc",false,102]})",
+       std::string(R"({"clearStageDataSet":{},)") + kEmptyMaps + R"(,"illustDataSet":[101,102]})",
+       {R"("illustDataSet"[1] is 1.5)", R"("illustDataSet"[2] is "abc")", R"("illustDataSet"[3] is false)"}},
+  };
+  for (const Case& c : cases) {
+    std::vector<std::string> leftOut;
+    EXPECT_EQ(UserData::Parse(c.text, &leftOut).ToString(), c.written) << c.text;
+    ASSERT_EQ(leftOut.size(), c.named.size()) << c.text;
+    for (std::size_t i = 0; i < leftOut.size(); ++i)
+      EXPECT_NE(leftOut[i].find(c.named[i]), std::string::npos) << "expected " << c.named[i] << " in: " << leftOut[i];
+  }
+}
+
+TEST_F(UserDataTest, TextOfAnotherShapeRaisesFromLoadNamingWhere) {
+  struct Case {
+    const char* text;
+    const char* named;
+  };
+  const Case cases[] = {
+      {"not json", "not JSON"},
+      {"null", "null"},
+      {"[1,2]", "not a JSON object"},
+      {R"("progress")", "not a JSON object"},
+      {R"({"clearStageDataSet":{"1":{"score":1}},"illustDataSet":[101]})", R"("clearStageDataSet"["1"] must be a number)"},
+      {R"({"illustDataSet":[[101]]})", R"("illustDataSet"[0] must be a number)"},
+      {R"({"clearStageDataSet":[1]})", R"("clearStageDataSet" must be an object)"},
+      {R"({"shopDataSet":"none"})", R"("shopDataSet" must be an object)"},
+      {R"({"illustDataSet":{"0":101}})", R"("illustDataSet" must be an array)"},
+  };
+  for (const Case& c : cases) {
+    engine_->prefs().SetString("user-data", c.text);
     UserData data;
-    EXPECT_THROW(data.Load(), UserDataParseError) << text;
+    try {
+      data.Load();
+      ADD_FAILURE() << "expected an error for " << c.text;
+    } catch (const UserDataParseError& e) {
+      EXPECT_NE(std::string(e.what()).find(c.named), std::string::npos) << "expected " << c.named << " in: " << e.what();
+    }
+  }
+}
+
+TEST_F(UserDataTest, ALoginThatReadsEverythingWritesNothing) {
+  const std::string canonical =
+      R"({"clearStageDataSet":{"1":1},"itemDataSet":{},"shopDataSet":{},"illustDataSet":[101]})";
+  for (const std::string& text : {canonical, std::string(R"({"illustDataSet":["101"],"clearStageDataSet":{"1":1.0}})")}) {
+    engine_->prefs().SetString("user-data", text);
+    DataManager* dm = DataManager::i();
+    dm->Login();
+    EXPECT_EQ(Stored(), text) << "reading does not save";
+    EXPECT_EQ(dm->lastCorruptBackupKey(), "") << text;
+    EXPECT_FALSE(engine_->prefs().HasKey("user-data.corrupt")) << text;
+    EXPECT_FALSE(dm->TakeProgressSetAsideNotice()) << text;
+    dm->userData()->StageClear(1, 1);
+    EXPECT_EQ(Stored(), canonical) << "written back in the stored form";
   }
 }
 
@@ -127,6 +228,47 @@ TEST_F(UserDataTest, CorruptProgressIsKeptAsideAndThePlayerStartsAfresh) {
   EXPECT_EQ(engine_->prefs().GetString("user-data.corrupt.1"), "{broken") << "new progress does not touch the backup";
   dm->Login();
   EXPECT_EQ(dm->userData()->GetLastStageId(), 1) << "the next login reads the new progress";
+}
+
+TEST_F(UserDataTest, ProgressSetAsideLeavesOneNoticeUntilItIsTaken) {
+  const char* texts[] = {"not json", "null", R"({"clearStageDataSet":{"1":{"score":1}},"illustDataSet":[101]})"};
+  for (const char* text : texts) {
+    engine_->prefs().DeleteAll();
+    engine_->prefs().SetString("user-data", text);
+    DataManager* dm = DataManager::i();
+    dm->Login();
+    EXPECT_EQ(engine_->prefs().GetString("user-data.corrupt"), text) << "kept whole";
+    EXPECT_FALSE(engine_->prefs().HasKey("user-data")) << text;
+    EXPECT_TRUE(dm->userData()->illustDataSet.empty()) << text;
+    dm->Login();
+    EXPECT_TRUE(dm->TakeProgressSetAsideNotice()) << text << ": a later login that reads does not drop the notice";
+    EXPECT_FALSE(dm->TakeProgressSetAsideNotice()) << text << ": told once";
+  }
+}
+
+TEST_F(UserDataTest, ALoginThatLeavesEntriesOutKeepsTheTextAndPlaysOnWithTheRest) {
+  const std::string text = R"({"clearStageDataSet":{"1":1,"2":1.5},"illustDataSet":[101,"x"]})";
+  engine_->prefs().SetString("user-data", text);
+  std::vector<std::string> warnings;
+  auto previous = engine::SetLogSink([&](engine::LogLevel level, std::string_view line) {
+    if (level == engine::LogLevel::Warning) warnings.emplace_back(line);
+  });
+  DataManager* dm = DataManager::i();
+  dm->Login();
+  engine::SetLogSink(previous);
+  EXPECT_EQ(dm->userData()->GetLastStageId(), 1);
+  EXPECT_TRUE(dm->userData()->hasIllust(101));
+  EXPECT_EQ(dm->lastCorruptBackupKey(), "user-data.corrupt");
+  EXPECT_EQ(engine_->prefs().GetString("user-data.corrupt"), text) << "nothing left out is lost";
+  EXPECT_EQ(Stored(), R"({"clearStageDataSet":{"1":1},"itemDataSet":{},"shopDataSet":{},"illustDataSet":[101]})");
+  EXPECT_FALSE(dm->TakeProgressSetAsideNotice()) << "the game goes on with the progress: nothing to tell";
+  ASSERT_EQ(warnings.size(), 3u);
+  EXPECT_NE(warnings[0].find(R"("clearStageDataSet"["2"] is 1.5)"), std::string::npos) << warnings[0];
+  EXPECT_NE(warnings[1].find(R"("illustDataSet"[1] is "x")"), std::string::npos) << warnings[1];
+  EXPECT_NE(warnings[2].find("user-data.corrupt"), std::string::npos) << warnings[2];
+  dm->Login();
+  EXPECT_EQ(dm->lastCorruptBackupKey(), "") << "the rest was stored, so the next login reads it all";
+  EXPECT_FALSE(engine_->prefs().HasKey("user-data.corrupt.1"));
 }
 
 }  // namespace

@@ -111,6 +111,39 @@ TEST_F(MainSceneTest, PausingAndClosingThePauseLeavesTheGameWaitingAndTheBackKey
   EXPECT_FALSE(hub().onEscape) << "retrying from the pause panel clears the back action";
 }
 
+// Boots with this stored progress; stage 1 is dealt, as for a first run.
+class ProgressNoticeTest : public MainSceneTest {
+ protected:
+  void BootWith(const std::string& userData) {
+    StartEngine();
+    engine_->prefs().SetString("user-data", userData);
+    Boot(1);
+  }
+  bool ToldSetAside() {
+    auto& toast = *hub().toastScript;
+    return toast.object().activeSelf() && toast.uiMessage->text == MainSceneScript::kProgressSetAsideMessage;
+  }
+};
+
+TEST_F(ProgressNoticeTest, TheMainSceneTellsOnceThatProgressWasSetAside) {
+  BootWith("{broken");
+  EXPECT_TRUE(ToldSetAside());
+  EXPECT_EQ(hub().toastScript->uiMessage->text,
+            "Your saved progress could not be read; it was kept aside and a new game started.");
+  EXPECT_FALSE(DataManager::i()->TakeProgressSetAsideNotice()) << "taken, so a later main scene tells nothing";
+  Wait(ToastPopupScript::kShowSeconds + 0.1f);
+  EXPECT_FALSE(hub().toastScript->object().activeSelf()) << "and it goes like any toast";
+}
+
+TEST_F(ProgressNoticeTest, ProgressThatIsReadInWholeOrInPartTellsNothing) {
+  for (const char* text : {R"({"clearStageDataSet":{},"illustDataSet":[]})", R"({"clearStageDataSet":{"1":1.5}})"}) {
+    SCOPED_TRACE(text);
+    BootWith(text);
+    EXPECT_FALSE(hub().toastScript->object().activeSelf());
+    TearDown();
+  }
+}
+
 }  // namespace
 
 namespace {

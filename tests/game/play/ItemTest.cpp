@@ -1,3 +1,4 @@
+#include <functional>
 #include <map>
 #include <vector>
 
@@ -6,6 +7,7 @@
 #include "frame/MainSceneScript.h"
 #include "play/GameManager.h"
 #include "play/ItemObject.h"
+#include "screens/IngamePanels.h"
 #include "services/ADXManager.h"
 #include "support/GameFixture.h"
 
@@ -88,11 +90,78 @@ TEST_F(ItemTest, AnItemWorksOncePerShowing) {
   Use(Item("AddTime"));
   Use(Item("AddTime"));
   EXPECT_FLOAT_EQ(gm().time, 50) << "a used item does nothing";
-  gm().Retry();
-  EXPECT_TRUE(Item("AddTime").used()) << "a retry while playing keeps the board's contents shown";
   gm().GameOver();
   gm().GameInit();
   EXPECT_FALSE(Item("AddTime").used()) << "shown again by the deal after an ending, it is usable again";
+}
+
+TEST_F(ItemTest, EveryRetryButtonMakesTheItemsUsableAgain) {
+  DealAndWait(1);
+  IngamePanelScript& ingame = *MainSceneScript::i()->ingamePanelScript;
+  // The retry buttons of the three panels, each reached as a player reaches it.
+  struct RetryRoute {
+    const char* name;
+    std::function<void()> retry;
+  };
+  const RetryRoute routes[] = {
+      {"pause",
+       [&] {
+         ingame.OnClickPause();
+         ingame.gamePausePanelScript->DoOnClickRetry();
+       }},
+      {"game over",
+       [&] {
+         gm().GameOver();
+         ingame.gameOverPanelScript->DoOnClickRetry();
+       }},
+      {"clear",
+       [&] {
+         gm().GameClear();
+         Wait(1);
+         ingame.gameClearPanelScript->DoOnClickRetry();
+       }},
+  };
+  for (const RetryRoute& route : routes) {
+    SCOPED_TRACE(route.name);
+    Wait(1);  // the next rewarded ad loads
+    Use(Item("AddTime"));
+    ASSERT_TRUE(Item("AddTime").used());
+    route.retry();
+    EXPECT_EQ(gm().stageData->id, 1);
+    EXPECT_FLOAT_EQ(gm().time, 40) << "the stage's own limit again";
+    EXPECT_FALSE(Item("AddTime").used());
+    EXPECT_EQ(Item("AddTime").curImage->color, engine::Color::White());
+    EXPECT_TRUE(Item("AddTime").goAd->activeSelf());
+  }
+}
+
+// The preview lasts its full time after a retry, whatever the last deal had pending.
+TEST_F(ItemTest, NothingPendingFromTheLastDealTurnsTheNewPreviewDown) {
+  struct Case {
+    const char* name;
+    bool showAll;  // else the retry comes during the first preview
+  };
+  for (const Case& c : {Case{"show-all's face-down", true}, Case{"the first preview's face-down", false}}) {
+    SCOPED_TRACE(c.name);
+    Boot(1);
+    const float look = static_cast<float>(gm().stageData->lookTime);
+    if (c.showAll) {
+      Wait(look + 0.3f);
+      Use(Item("ShowAll"));
+      Wait(0.3f);
+    } else {
+      Wait(1);
+    }
+    ASSERT_EQ(FaceUp(), 12);
+    IngamePanelScript& ingame = *MainSceneScript::i()->ingamePanelScript;
+    ingame.OnClickPause();
+    ingame.gamePausePanelScript->DoOnClickRetry();
+    Wait(look - 0.2f);
+    EXPECT_EQ(FaceUp(), 12) << "the new preview is not cut short";
+    Wait(0.5f);
+    EXPECT_EQ(FaceUp(), 0) << "and ends on time";
+    TearDown();
+  }
 }
 
 class NoAdItemTest : public ItemTest {

@@ -1,3 +1,5 @@
+#include <algorithm>
+#include <cmath>
 #include <map>
 #include <string>
 #include <vector>
@@ -111,7 +113,9 @@ TEST_F(GalleryPanelTest, ShowingAgainRebuildsTheListInsteadOfAddingToIt) {
       << "expected 15 items, got " << gallery().goContents->children().size();
 }
 
-TEST_F(GalleryPanelTest, ALockedItemOpensThePopupOnTheFullIllustration) {
+// No tap reaches a locked item's own button (its lock takes them), but a click it forwards
+// opens the popup on the full picture all the same.
+TEST_F(GalleryPanelTest, AClickALockedItemForwardsOpensThePopupOnTheFullIllustration) {
   BootToLobby(R"({"clearStageDataSet":{"1":1},"illustDataSet":[101]})");
   hub().EnablePanel("Gallery");
   ASSERT_TRUE(Items()[1]->goLock->activeSelf()) << "the second item is locked";
@@ -124,6 +128,79 @@ TEST_F(GalleryPanelTest, ALockedItemOpensThePopupOnTheFullIllustration) {
   ASSERT_TRUE(zoom().object().activeSelf());
   EXPECT_EQ(zoom().illustData->id, 102);
   EXPECT_EQ(zoom().uiIllust->sprite, Sprite("Images/Illust/illust_102"));
+}
+
+// Taps go through the real hit test here, as a player's would.
+class GalleryTapTest : public GalleryPanelTest {
+ protected:
+  void SetUp() override {
+    BootToLobby(R"({"clearStageDataSet":{"1":1},"illustDataSet":[101]})");
+    hub().EnablePanel("Gallery");
+  }
+  void TapAt(engine::Vec2 at) {
+    engine_->ui().Inject({engine::InputKind::PointerDown, at});
+    engine_->ui().Inject({engine::InputKind::PointerUp, at});
+    Frames(1);
+  }
+  void Tap(int item) { TapAt(Find(Item(item))->WorldRect().Center()); }
+  float X(int item) { return Find(Item(item))->transform().localPosition.x; }
+};
+
+TEST_F(GalleryTapTest, OnlyAnUnlockedItemOpensItsPopup) {
+  struct Case {
+    const char* name;
+    int item;
+    engine::Vec2 offset;  // from the item's top left
+    bool opens;
+  };
+  const Case cases[] = {
+      {"unlocked", 1, {98, 174}, true},
+      {"locked, on the picture", 2, {98, 60}, false},
+      {"locked, on the lock badge", 2, {98, 174}, false},
+      {"locked, on the frame around the picture", 2, {2, 2}, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const engine::RectF rect = Find(Item(c.item))->WorldRect();
+    TapAt({rect.x + c.offset.x, rect.y + c.offset.y});
+    EXPECT_EQ(popup().object().activeSelf(), c.opens);
+    EXPECT_NE(Items()[c.item - 1]->shaking(), c.opens) << "a locked item shakes instead";
+    if (popup().object().activeSelf()) popup().DoOnClickClose();
+    Wait(0.5f);
+  }
+}
+
+TEST_F(GalleryTapTest, ALockedItemShakesSidewaysAndEndsExactlyWhereItWas) {
+  const float rest = X(2);
+  const float y = Find(Item(2))->transform().localPosition.y;
+  Tap(2);
+  float widest = 0;
+  for (int frame = 0; frame < 17; ++frame) {
+    widest = std::max(widest, std::abs(X(2) - rest));
+    EXPECT_EQ(Find(Item(2))->transform().localPosition.y, y) << "sideways only";
+    Frames(1);
+  }
+  EXPECT_GT(widest, GalleryItemScript::kShakeAmplitude / 2) << "it visibly moves";
+  EXPECT_LE(widest, GalleryItemScript::kShakeAmplitude);
+  Wait(0.1f);
+  EXPECT_FALSE(Items()[1]->shaking()) << "a short shake: about 0.3 s";
+  EXPECT_EQ(X(2), rest);
+}
+
+TEST_F(GalleryTapTest, TapsDuringAShakeDoNotMoveItsPlace) {
+  const float rest = X(2);
+  for (int tap = 0; tap < 6; ++tap) {
+    Tap(2);
+    Frames(2 + tap);  // caught at a different point of the shake each time
+    EXPECT_LE(std::abs(X(2) - rest), GalleryItemScript::kShakeAmplitude) << "tap " << tap;
+  }
+  Wait(GalleryItemScript::kShakeSeconds + 0.1f);
+  EXPECT_EQ(X(2), rest);
+  Tap(2);
+  Frames(4);
+  ASSERT_NE(X(2), rest);
+  hub().DisablePanel("Gallery");
+  EXPECT_EQ(X(2), rest) << "closing the gallery mid-shake puts the item back";
 }
 
 TEST_F(GalleryPanelTest, ReopeningAfterAClearShowsTheNewThumbnailAndAHigherCount) {
