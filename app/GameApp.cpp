@@ -3,6 +3,7 @@
 #include <fstream>
 #include <iostream>
 #include <memory>
+#include <tuple>
 
 #include "ScriptRunner.h"
 #include "data/DataManager.h"
@@ -45,10 +46,13 @@ int Report(const std::string& what) {
 
 std::unique_ptr<engine::Platform> MakePlatform(const Options& options, const std::filesystem::path& assets) {
   if (options.headless) {
-    return std::make_unique<engine::HeadlessPlatform>(assets);
+    engine::Vec2 screen{engine::kDesignWidth, engine::kDesignHeight};
+    if (options.screen) screen = {static_cast<float>(options.screen->first), static_cast<float>(options.screen->second)};
+    return std::make_unique<engine::HeadlessPlatform>(assets, screen);
   }
   engine::SdlWindowConfig config;
   config.assetDir = assets;
+  if (options.screen) std::tie(config.width, config.height) = *options.screen;
   return std::make_unique<engine::SdlWindowPlatform>(config);
 }
 }  // namespace

@@ -15,14 +15,18 @@ bool ParseNumber(const std::string& text, T& out) {
 
 std::string UsageText() {
   return "usage: veyrin [--headless] [--dt S] [--seed N] [--assets DIR] [--data-dir DIR]\n"
-         "              [--culture NAME] [--stage N] [--ads fill=F,latency=S] [--analytics-fail]\n"
-         "              [--script FILE|-]\n";
+         "              [--culture NAME] [--stage N] [--screen WxH] [--ads fill=F,latency=S]\n"
+         "              [--analytics-fail] [--script FILE|-]\n"
+         "       veyrin --check-data [--assets DIR]\n";
 }
 
 std::optional<Options> ParseOptions(const std::vector<std::string>& args, std::string* error) {
   Options options;
+  std::string playOption;  // the first option that only playing uses
   for (std::size_t i = 0; i < args.size(); ++i) {
     const std::string& arg = args[i];
+    if (playOption.empty() && arg != "--assets" && arg != "--check-data" && arg != "--help" && arg != "-h")
+      playOption = arg;
     auto value = [&](const char* what) -> const std::string* {
       if (i + 1 >= args.size()) {
         *error = arg + " needs " + what;
@@ -72,12 +76,25 @@ std::optional<Options> ParseOptions(const std::vector<std::string>& args, std::s
         return std::nullopt;
       }
       options.stage = stage;
+    } else if (arg == "--screen") {
+      const std::string* v = value("a size such as 1080x2400");
+      if (!v) return std::nullopt;
+      const std::size_t x = v->find('x');
+      int w = 0, h = 0;
+      if (x == std::string::npos || !ParseNumber(v->substr(0, x), w) || !ParseNumber(v->substr(x + 1), h) || w < 90 ||
+          h < 90 || w > 8192 || h > 8192) {
+        *error = "--screen needs WIDTHxHEIGHT in pixels, each from 90 to 8192, got \"" + *v + "\"";
+        return std::nullopt;
+      }
+      options.screen = std::make_pair(w, h);
     } else if (arg == "--ads") {
       const std::string* v = value("settings such as fill=0.5,latency=1");
       if (!v) return std::nullopt;
       options.ads = *v;
     } else if (arg == "--analytics-fail") {
       options.analyticsFails = true;
+    } else if (arg == "--check-data") {
+      options.checkData = true;
     } else if (arg == "--script") {
       const std::string* v = value("a file or -");
       if (!v) return std::nullopt;
@@ -86,6 +103,11 @@ std::optional<Options> ParseOptions(const std::vector<std::string>& args, std::s
       *error = "unknown argument \"" + arg + "\"";
       return std::nullopt;
     }
+  }
+  // Said rather than ignored: whoever wrote it expected it to matter.
+  if (options.checkData && !playOption.empty()) {
+    *error = "--check-data reads only --assets, got \"" + playOption + "\"";
+    return std::nullopt;
   }
   return options;
 }

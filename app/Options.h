@@ -3,6 +3,7 @@
 #include <filesystem>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 // Command line of the game.
@@ -14,9 +15,12 @@ struct Options {
   std::filesystem::path dataDir;
   std::string culture;
   std::optional<int> stage;
+  // The screen's size in pixels: the window's at start, or the headless screen's.
+  std::optional<std::pair<int, int>> screen;
   std::optional<std::string> script;  // a file, or "-" for standard input
   std::optional<std::string> ads;     // the local ad network's settings, "fill=F,latency=S"
   bool analyticsFails = false;        // the analytics service's start-up fails
+  bool checkData = false;             // checks the table data and its images instead of playing
   bool help = false;
 };
 

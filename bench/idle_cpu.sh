@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# How much CPU the windowed game takes while nothing on screen moves: the lobby at rest and a
-# paused board, each with SDL's default renderer and with its software renderer. Runs the game
+# How much CPU the windowed game takes while the player does nothing: the title (whose prompt
+# pulses), the lobby at rest and a paused board, each with SDL's default renderer and with its
+# software renderer. Runs the game
 # in a real window on a virtual X display (Xvfb); presses keys with xdotool.
 #
 # Usage: bench/idle_cpu.sh [BINARY [SECONDS [RUNS]]]
@@ -8,7 +9,7 @@
 #   SECONDS  how long each run is measured (default 20)
 #   RUNS     runs per case; the table shows their median (default 3)
 # Environment: SETTLE_SECONDS (default 5), how long the game runs before measuring, once its
-# screen is up.
+# screen is up; SCENARIOS (default "title lobby board"), the screens to measure.
 #
 # Needs the Debian packages xvfb and xdotool; installs them with apt-get when missing.
 set -euo pipefail
@@ -104,6 +105,12 @@ measure() {
   window=$(timeout 20 xdotool search --sync --pid "$game_pid" 2>/dev/null | head -n1) ||
     fail "the game opened no window within 20 s: $(cat "$data/game.log")"
   sleep "$settle"
+  if [[ $scenario != title ]]; then
+    # Enter on the title starts, as a tap does.
+    xdotool windowfocus --sync "$window"
+    xdotool key Return
+    sleep "$settle"
+  fi
   if [[ $scenario == board ]]; then
     # The preview shows every card for 3 s after the deal; Escape then pauses the board.
     sleep 4
@@ -129,7 +136,7 @@ median() { printf '%s\n' "$@" | sort -g | awk '{ v[NR] = $1 } END { print (NR % 
 
 say "display $DISPLAY, $seconds s per run, $runs runs per case, $(nproc) cores"
 results=()
-for scenario in lobby board; do
+for scenario in ${SCENARIOS:-title lobby board}; do
   for renderer in default software; do
     values=()
     for run in $(seq "$runs"); do

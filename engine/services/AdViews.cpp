@@ -76,6 +76,12 @@ void AddThumbnail(SceneObject& object, const HouseAd& ad) {
     image.color = kPlaceholder;
 }
 
+// The dark layer of a full-screen view: it covers all the screen shows, also beside the design
+// on a screen of another ratio, and takes every tap there.
+void AddShade(SceneObject& root, Color color) {
+  AddImage(Place(root, "Shade", Engine::Current().application().visibleRect()), "", color);
+}
+
 void AddBadge(SceneObject& parent, RectF rect) {
   SceneObject& badge = Place(parent, "Badge", rect);
   AddImage(badge, "Images/UI/rounded_rect", kBadge, false);
@@ -116,7 +122,7 @@ FullScreenView BuildFullScreen(const HouseAd& ad, bool rewarded, std::function<v
                                std::vector<std::weak_ptr<const void>> owners) {
   SceneObject& root = Root(rewarded ? kRewardedName : kInterstitialName, {0, 0, kDesignWidth, kDesignHeight},
                            OverlayOrder::kFullScreen, std::move(owners));
-  AddImage(root, "", Color{0.02f, 0.03f, 0.06f, 0.92f});
+  AddShade(root, Color{0.02f, 0.03f, 0.06f, 0.92f});
   root.AddComponent<BackKeyHandler>().onBack = std::move(onBack);
 
   const RectF cardRect{60, 170, 600, 940};
@@ -148,7 +154,7 @@ Handle<SceneObject> BuildConsentPrompt(std::function<void()> onAccept, std::func
                                        std::vector<std::weak_ptr<const void>> owners) {
   SceneObject& root =
       Root(kConsentName, {0, 0, kDesignWidth, kDesignHeight}, OverlayOrder::kFullScreen, std::move(owners));
-  AddImage(root, "", Color{0.02f, 0.03f, 0.06f, 0.85f});
+  AddShade(root, Color{0.02f, 0.03f, 0.06f, 0.85f});
   // An answer is needed before the game can go on.
   root.AddComponent<BackKeyHandler>();
   SceneObject& panel = Place(root, "Panel", {60, 380, 600, 520});

@@ -2,6 +2,7 @@
 
 #include "engine/core/Engine.h"
 #include "frame/MainSceneScript.h"
+#include "frame/ScreenExpendScript.h"
 #include "scenes/Board.h"
 #include "scenes/GalleryScene.h"
 #include "scenes/ItemBar.h"
@@ -28,6 +29,14 @@ namespace {
 
 
 SceneObject& BuildCanvas(engine::Scene& scene) {
+  // Behind every panel, and past the design's edges on a screen of another ratio: the lobby's
+  // night blue, so the screen shows no black bars.
+  SceneObject& backdrop = scene.CreateObject("Backdrop");
+  backdrop.transform().localPosition = {engine::kDesignWidth / 2, engine::kDesignHeight / 2, 0};
+  backdrop.transform().size = {engine::kDesignWidth, engine::kDesignHeight};
+  scenekit::AddImage(backdrop, "", Color{0.09f, 0.08f, 0.17f, 1}).raycastTarget = false;
+  backdrop.AddComponent<ScreenExpendScript>();
+
   SceneObject& canvas = scene.CreateObject("Canvas");
   canvas.transform().localPosition = {engine::kDesignWidth / 2, engine::kDesignHeight / 2, 0};
   canvas.transform().size = {engine::kDesignWidth, engine::kDesignHeight};

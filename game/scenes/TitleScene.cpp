@@ -51,7 +51,9 @@ void BuildTitleScene(engine::Scene& scene) {
   scenekit::AddImage(pill, "Images/UI/rounded_rect", Color{0.12f, 0.09f, 0.26f, 0.42f});
   SceneObject& prompt = scenekit::Place(start, "Prompt", {60, 1010, 600, 80});
   scenekit::AddLabel(prompt, "Tap to start", 44, Color::White(), true);
-  prompt.AddComponent<engine::AlphaPulse>().minAlpha = 0.55f;
+  auto& pulse = prompt.AddComponent<engine::AlphaPulse>();
+  pulse.minAlpha = 0.55f;
+  pulse.periodSeconds = 2.4f;
 
   SceneObject& version = scenekit::Place(canvas, "Version", {420, 1222, 280, 40});
   scenekit::AddLabel(version, "v" + engine::Engine::Current().application().version(), 22, Color{1, 1, 1, 0.75f},

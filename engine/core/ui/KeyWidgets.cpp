@@ -1,5 +1,6 @@
 #include "engine/core/ui/KeyWidgets.h"
 
+#include <algorithm>
 #include <cmath>
 #include <numbers>
 
@@ -9,11 +10,6 @@
 #include "engine/core/ui/Widgets.h"
 
 namespace engine {
-
-namespace {
-// 1/48 of full opacity is below what the eye tells apart in a slow fade.
-constexpr float kAlphaSteps = 48;
-}  // namespace
 
 void SubmitKeyClick::OnFrame() {
   if (!Engine::Current().ui().submitPressed()) return;
@@ -34,7 +30,10 @@ void AlphaPulse::OnFrame() {
   Graphic* graphic = object().GetComponent<Graphic>();
   if (!graphic) return;
   const float alpha = AlphaAt(Engine::Current().time().time() - startTime_);
-  graphic->color.a = std::round(alpha * kAlphaSteps) / kAlphaSteps;
+  // A 1/32 step of opacity hardly shows in a slow fade, and most frames then draw what the
+  // last one did.
+  const float levels = static_cast<float>(std::max(1, steps));
+  graphic->color.a = std::round(alpha * levels) / levels;
 }
 
 }  // namespace engine

@@ -19,6 +19,8 @@ class AlphaPulse : public Component {
   float minAlpha = 0.35f;
   float maxAlpha = 1;
   float periodSeconds = 2;
+  // How many alpha levels full opacity is cut into; fewer levels, fewer redrawn frames.
+  int steps = 32;
 
   // The alpha `seconds` into the pulse, before it is stepped.
   float AlphaAt(double seconds) const;
