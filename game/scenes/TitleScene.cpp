@@ -43,6 +43,10 @@ void BuildTitleScene(engine::Scene& scene) {
   // The whole screen starts the game: a tap anywhere, or Enter or Space.
   SceneObject& start = scenekit::Fill(canvas, "Start");
   scenekit::AddImage(start, "", Color{0, 0, 0, 0});
+  // Grown with the picture, so a tap beside the design on a screen of another ratio starts too.
+  SceneObject& area = scenekit::Fill(start, "Area");
+  scenekit::AddImage(area, "", Color{0, 0, 0, 0});
+  area.AddComponent<ScreenExpendScript>();
   auto& button = start.AddComponent<engine::Button>();
   button.AddListener(scenekit::Call(engine::Handle<TitleSceneScript>(&script), &TitleSceneScript::DoOnClickStart));
   start.AddComponent<engine::SubmitKeyClick>();

@@ -42,7 +42,7 @@ TEST_F(TitleScreenTest, AFirstRunTapsFromTheTitleIntoStageOneAndALaterRunIntoThe
     EXPECT_TRUE(MusicPlays(game, "Bgm")) << "the title plays its music";
     EXPECT_EQ(game.Send("prefs")["prefs"].value("user-data", ""), "") << "nothing is read or written before the tap";
     // Anywhere on the screen starts, not only the prompt.
-    EXPECT_EQ(game.Send("tap-at 600 200")["hit"], "Canvas/Start");
+    EXPECT_EQ(game.Send("tap-at 600 200")["hit"], "Canvas/Start/Area");
     game.Send("wait 1");
     EXPECT_TRUE(IsShown(game, "Canvas/Ingame")) << "a first run goes straight into stage 1";
     EXPECT_TRUE(MusicPlays(game, "Bgm"));
@@ -74,6 +74,26 @@ TEST_F(TitleScreenTest, StageOptionGoesThroughTheTitleAndNamesTheStagesWhenItHas
   EXPECT_EQ(missing.Finish(), 1);
   EXPECT_NE(missing.errors().find("스테이지 데이터를 찾을 수 없습니다. => 99"), std::string::npos) << missing.errors();
   EXPECT_NE(missing.errors().find("there is no stage 99; the stages are 1-15"), std::string::npos) << missing.errors();
+}
+
+TEST_F(TitleScreenTest, OnAScreenOfAnotherRatioThePictureFillsItAndATapBesideTheDesignStarts) {
+  GameProcess game(Args({"--screen", "1536x2048"}));
+  game.Send("wait 0.5");
+  auto shot = game.Send("screenshot " + (data_.path() / "tablet.png").string());
+  EXPECT_EQ(shot["size"], nlohmann::ordered_json::parse("[960,1280]")) << "the screen shows 120 design pixels each side";
+  auto background = game.Send("dump Canvas/Background")["tree"]["rect"];
+  ASSERT_TRUE(background.is_array()) << background.dump();
+  EXPECT_LE(background[0].get<float>(), -120) << "the picture reaches the left edge: " << background.dump();
+  EXPECT_GE(background[0].get<float>() + background[2].get<float>(), 840) << "and the right one";
+  EXPECT_EQ(game.Send("tap-at -60 640")["hit"], "Canvas/Start/Area");
+  game.Send("wait 1");
+  EXPECT_TRUE(IsShown(game, "Canvas/Ingame"));
+  game.Send("quit");
+  EXPECT_EQ(game.Finish(), 0) << game.errors();
+
+  GameProcess bad(Args({"--screen", "wide"}));
+  EXPECT_EQ(bad.Finish(), 2);
+  EXPECT_NE(bad.errors().find("--screen needs WIDTHxHEIGHT"), std::string::npos) << bad.errors();
 }
 
 TEST_F(TitleScreenTest, KeyCommandNamesTheKeysItTakes) {

@@ -96,7 +96,7 @@ std::string LabelText(GameProcess& game, const std::string& path) {
 bool TapTitle(GameProcess& game) {
   for (int i = 0; i < 100 && !IsShown(game, "Canvas/Start"); ++i) game.Send("wait 0.1");
   auto tap = game.Send("tap Canvas/Start");
-  return tap.value("ok", false) && tap.value("hit", "") == "Canvas/Start";
+  return tap.value("ok", false) && tap["hit"].is_string() && tap["hit"].get<std::string>().rfind("Canvas/Start", 0) == 0;
 }
 
 }  // namespace testing_support

@@ -40,7 +40,7 @@ bool IsShown(GameProcess& game, const std::string& path);
 // The text of the label at `path`, or "<no label>".
 std::string LabelText(GameProcess& game, const std::string& path);
 // Waits (up to 10 s of game time) for the title screen and taps it, as a player starts the
-// game; true when the tap hit the start control.
+// game; true when the tap hit the start control (or a part of it).
 bool TapTitle(GameProcess& game);
 
 }  // namespace testing_support

@@ -92,8 +92,9 @@ class IllustSaveTest : public GalleryFixture {
     BootToLobby(userData);
     Wait(1);
   }
+  // Opens the popup of an item the player has unlocked (a locked one takes no tap).
   void OpenPopup(int item) {
-    BootWithAds(R"({"clearStageDataSet":{"1":1},"illustDataSet":[101]})");
+    BootWithAds(R"({"clearStageDataSet":{"1":1,"2":1,"3":1},"illustDataSet":[101,102,103]})");
     hub().EnablePanel("Gallery");
     Click(Item(item));
     ASSERT_TRUE(popup().object().activeSelf());
@@ -144,7 +145,7 @@ class IllustSaveTest : public GalleryFixture {
 const std::string kFirstName = "Pictures/Veyrin/2026.03.05 14-07-09_veyrin_illust.png";
 
 TEST_F(IllustSaveTest, ASaveFromThePopupWritesTheIllustrationRecordsItAndConfirms) {
-  OpenPopup(2);  // locked, saved all the same
+  OpenPopup(2);
   const std::string sceneText = ToastText();
   Click("Canvas/GalleryItemPopup/Card/Download");
   EXPECT_TRUE(Saved().empty()) << "nothing before the reward";
