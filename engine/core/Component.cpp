@@ -82,8 +82,9 @@ void Component::Reconcile() {
     shown_ = false;
     OnHide();
     if (!self) return;
-    if (!object_->activeInHierarchy()) tasks_.StopAll();
   }
+  // Hiding the object ends its tasks, also those of a component that was disabled before.
+  if (!object_->activeInHierarchy() && !tasks_.empty()) tasks_.StopAll();
 }
 
 void Component::RunStart() {

@@ -33,7 +33,11 @@ class Component : public Object {
   void SetEnabled(bool enabled);
   bool isActiveAndEnabled() const;
 
-  // Frame tasks run on this component; hiding or destroying it stops them.
+  // Frame tasks run on this component while its object is active in the hierarchy: hiding
+  // the object or destroying the component stops them. Disabling the component
+  // (SetEnabled(false)) does not: it stops the frame step and hides the component, but its
+  // tasks and delayed calls go on, so a component can finish an animation it began while
+  // switched off. Stop them explicitly (StopAllTasks, CancelInvokes) where that is unwanted.
   // Returns the task's id, 0 when it could not start.
   TaskRunner::TaskId StartTask(FrameTask task, std::string name = "task");
   void StopAllTasks() { tasks_.StopAll(); }

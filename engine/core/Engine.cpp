@@ -99,6 +99,13 @@ void Engine::Step(float realSeconds) {
     UpdateSuspension();
     return;
   }
+  // From here until the scene load at the end, code of the scene is on the stack: it must not
+  // swap the scene under itself (LoadSceneNow refuses). Cleared also when a step throws.
+  struct FrameStepMark {
+    SceneManager& scenes;
+    ~FrameStepMark() { scenes.SetInFrameStep(false); }
+  } mark{*scenes_};
+  scenes_->SetInFrameStep(true);
   UpdateSuspension();
   ui_->BeginFrame(std::move(events));
   if (ui_->quitRequested()) application_.Quit();
@@ -120,7 +127,10 @@ void Engine::Step(float realSeconds) {
   PumpAudio(realSeconds);
   if (!held) scenes_->StepTasks(true);
   scenes_->FlushDestroyed();
+  scenes_->SetInFrameStep(false);
   scenes_->ApplyPendingLoad();
+  // Nothing of this frame's code is on the stack any more.
+  scenes_->ReleaseDestroyed();
   UpdateSuspension();
 }
 

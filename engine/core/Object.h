@@ -22,6 +22,11 @@ class Object {
   std::weak_ptr<char> token() const { return alive_; }
 
  private:
+  friend class SceneManager;
+  // Logical death: handles read none from now on, while the memory stays until it is safe to
+  // release (no code of the object can still be on the stack).
+  void ExpireHandles() { alive_.reset(); }
+
   std::shared_ptr<char> alive_ = std::make_shared<char>();
 };
 

@@ -43,6 +43,7 @@ SceneManager::~SceneManager() {
   if (persistent_) {
     while (!persistent_->roots_.empty()) DestroyImmediate(*persistent_->roots_.back());
   }
+  ReleaseDestroyed();
 }
 
 void SceneManager::Register(std::string name, Builder builder) { builders_[std::move(name)] = std::move(builder); }
@@ -65,6 +66,10 @@ void SceneManager::UnloadActive() {
 }
 
 void SceneManager::LoadSceneNow(const std::string& name) {
+  if (inFrameStep_)
+    throw std::logic_error("LoadSceneNow(\"" + name +
+                           "\") was called during a frame step, which would swap the scene under the code "
+                           "running in it; use LoadScene, which loads it at the end of the frame");
   auto it = builders_.find(name);
   if (it == builders_.end()) throw std::runtime_error("no scene named \"" + name + "\" is registered");
   UnloadActive();
@@ -156,16 +161,41 @@ void SceneManager::DestroyImmediate(SceneObject& object) {
   }
   SceneObject* o = target.get();
   if (!o) return;
+  std::unique_ptr<SceneObject> owned;
   if (SceneObject* parent = o->parent()) {
     auto& list = parent->children_;
     for (auto it = list.begin(); it != list.end(); ++it)
       if (it->get() == o) {
-        auto owned = std::move(*it);
+        owned = std::move(*it);
         list.erase(it);
         break;
       }
   } else if (Scene* scene = o->scene()) {
-    scene->Detach(*o);
+    owned = scene->Detach(*o);
+  }
+  if (!owned) return;
+  ExpireTree(*owned);
+  graveyard_.push_back(std::move(owned));
+}
+
+void SceneManager::ExpireTree(SceneObject& object) {
+  std::vector<SceneObject*> stack{&object};
+  while (!stack.empty()) {
+    SceneObject* o = stack.back();
+    stack.pop_back();
+    for (auto& c : o->components_) c->ExpireHandles();
+    o->ExpireHandles();
+    for (auto& child : o->children_) stack.push_back(child.get());
+  }
+}
+
+void SceneManager::ReleaseDestroyed() {
+  // Releasing runs destructors, which may take more apart; go on until nothing is left.
+  while (!graveyard_.empty() || !deadComponents_.empty()) {
+    auto objects = std::move(graveyard_);
+    auto components = std::move(deadComponents_);
+    graveyard_.clear();
+    deadComponents_.clear();
   }
 }
 
@@ -177,8 +207,10 @@ void SceneManager::DestroyImmediate(Component& component) {
   auto& list = component.object_->components_;
   for (auto it = list.begin(); it != list.end(); ++it)
     if (it->get() == &component) {
-      auto owned = std::move(*it);
+      std::unique_ptr<Component> owned = std::move(*it);
       list.erase(it);
+      owned->ExpireHandles();
+      deadComponents_.push_back(std::move(owned));
       break;
     }
 }

@@ -53,8 +53,11 @@ class SceneManager {
   bool HasScene(std::string_view name) const;
   // Replaces the loaded scene at the end of this frame.
   void LoadScene(std::string name);
-  // Replaces it now; for start-up and tests, never from inside a frame step.
+  // Replaces it now; for start-up and tests. Inside a frame step it throws std::logic_error
+  // (the scene being stepped would be swapped under its own code): use LoadScene there.
   void LoadSceneNow(const std::string& name);
+  // Set by the engine while it steps a frame.
+  void SetInFrameStep(bool inStep) { inFrameStep_ = inStep; }
   Scene* activeScene() const { return active_.get(); }
   Scene& persistentScene() const { return *persistent_; }
   // The loaded scene first, then the scene of the survivors.
@@ -79,8 +82,17 @@ class SceneManager {
   void KeepAcrossScenes(SceneObject& object);
   // At the end of the frame.
   void Destroy(SceneObject& object);
+  // Destroys now in every way that shows: the object leaves its parent, its hide and destroy
+  // steps run, its tasks stop, and handles to it (and to its subtree and components) read
+  // none. Its memory is released only at the end of the frame (ReleaseDestroyed), so code of
+  // the object that is still running (a frame task or click handler destroying its own
+  // object or an ancestor) runs on safely until it returns.
   void DestroyImmediate(SceneObject& object);
   void DestroyImmediate(Component& component);
+  // Frees what DestroyImmediate took apart; the engine calls it when its frame step is over.
+  void ReleaseDestroyed();
+  // Objects and components destroyed but not yet released.
+  std::size_t pendingReleaseCount() const { return graveyard_.size() + deadComponents_.size(); }
   // Copies `original` with its subtree and components under `parent`; handles inside the
   // copied subtree point into the copy.
   SceneObject& Instantiate(const SceneObject& original, SceneObject& parent);
@@ -116,8 +128,14 @@ class SceneManager {
   void UnloadActive();
   std::unique_ptr<SceneObject> CloneTree(const SceneObject& original, SceneObject* parent, CloneContext& context);
 
+  // Expires the handles of the subtree's objects and components.
+  static void ExpireTree(SceneObject& object);
+
   std::map<std::string, Builder, std::less<>> builders_;
   std::unique_ptr<Scene> active_;
+  std::vector<std::unique_ptr<SceneObject>> graveyard_;
+  std::vector<std::unique_ptr<Component>> deadComponents_;
+  bool inFrameStep_ = false;
   std::unique_ptr<Scene> persistent_;
   std::optional<std::string> pendingLoad_;
   std::vector<Handle<Component>> registry_;

@@ -15,19 +15,20 @@ float ApplyEase(Ease ease, float t) {
   return t;
 }
 
-Tween& Tweens::ScaleX(SceneObject& target, float to, float durationSeconds) {
+TweenRef Tweens::ScaleX(SceneObject& target, float to, float durationSeconds) {
   auto tween = std::make_unique<Tween>();
   tween->target_ = Handle<SceneObject>(&target);
   tween->to_ = to;
   tween->durationSeconds_ = std::max(0.f, durationSeconds);
   tweens_.push_back(std::move(tween));
-  return *tweens_.back();
+  return TweenRef(tweens_.back().get());
 }
 
 void Tweens::Step(float deltaSeconds) {
   // Tweens made by a completion step start with the next frame.
   const std::size_t count = tweens_.size();
-  for (std::size_t i = 0; i < count; ++i) {
+  // A completion step may also clear every tween.
+  for (std::size_t i = 0; i < count && i < tweens_.size(); ++i) {
     Tween& tween = *tweens_[i];
     if (tween.finished_) continue;
     SceneObject* target = tween.target_.get();
