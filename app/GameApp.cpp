@@ -5,6 +5,7 @@
 #include <memory>
 #include <tuple>
 
+#include "DataFolderLock.h"
 #include "ScriptRunner.h"
 #include "data/DataManager.h"
 #include "engine/core/Engine.h"
@@ -74,9 +75,22 @@ int RunGame(const Options& options, const std::filesystem::path& executable) {
     return Report(std::string("cannot set up the display: ") + e.what());
   }
 
+  // Before anything reads or writes the data folder: a second game on it would overwrite the
+  // first one's preferences. Held until the game ends, after the engine has saved.
+  const std::filesystem::path dataDir = options.dataDir.empty() ? DefaultDataDir() : options.dataDir;
+  DataFolderLock lock;
+  std::string lockError;
+  switch (lock.Acquire(dataDir, &lockError)) {
+    case DataFolderLock::Outcome::Held: break;
+    case DataFolderLock::Outcome::InUse:
+      std::cerr << "veyrin: " << AlreadyRunningMessage(dataDir) << std::endl;
+      return 2;
+    case DataFolderLock::Outcome::Failed: return Report(lockError);
+  }
+
   engine::EngineConfig config;
   config.assetDir = assets;
-  config.dataDir = options.dataDir.empty() ? DefaultDataDir() : options.dataDir;
+  config.dataDir = dataDir;
   config.seeded = options.seed.has_value();
   config.seed = options.seed.value_or(0);
   config.version = VEYRIN_VERSION;

@@ -1,17 +1,30 @@
 #include "Options.h"
 
 #include <charconv>
+#include <cmath>
 #include <cstdlib>
+#include <type_traits>
 
 namespace {
 template <class T>
-bool ParseNumber(const std::string& text, T& out) {
+bool ParseWhole(std::string_view text, T& out) {
   const char* first = text.data();
   const char* last = first + text.size();
-  auto [end, ec] = std::from_chars(first, last, out);
-  return ec == std::errc() && end == last;
+  T value{};
+  auto [end, ec] = std::from_chars(first, last, value);
+  if (ec != std::errc() || end != last || first == last) return false;
+  if constexpr (std::is_floating_point_v<T>)
+    if (!std::isfinite(value)) return false;
+  out = value;
+  return true;
 }
 }  // namespace
+
+bool ParseNumber(std::string_view text, int& out) { return ParseWhole(text, out); }
+bool ParseNumber(std::string_view text, long long& out) { return ParseWhole(text, out); }
+bool ParseNumber(std::string_view text, std::uint64_t& out) { return ParseWhole(text, out); }
+bool ParseNumber(std::string_view text, float& out) { return ParseWhole(text, out); }
+bool ParseNumber(std::string_view text, double& out) { return ParseWhole(text, out); }
 
 std::string UsageText() {
   return "usage: veyrin [--headless] [--dt S] [--seed N] [--assets DIR] [--data-dir DIR]\n"
@@ -41,10 +54,9 @@ std::optional<Options> ParseOptions(const std::vector<std::string>& args, std::s
     } else if (arg == "--dt") {
       const std::string* v = value("a frame time in seconds");
       if (!v) return std::nullopt;
-      char* end = nullptr;
-      float dt = std::strtof(v->c_str(), &end);
-      if (end == v->c_str() || *end || !(dt > 0 && dt <= 1)) {
-        *error = "--dt needs seconds between 0 and 1, got \"" + *v + "\"";
+      float dt = 0;
+      if (!ParseNumber(*v, dt) || !(dt >= kMinFrameSeconds && dt <= kMaxFrameSeconds)) {
+        *error = "--dt needs a frame time from 0.001 to 1 seconds, got \"" + *v + "\"";
         return std::nullopt;
       }
       options.frameSeconds = dt;

@@ -1,10 +1,18 @@
 #pragma once
 
+#include <cstdint>
 #include <filesystem>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
+
+// The bounds of the headless frame time. Below a millisecond a second of script time costs
+// thousands of frames (at 1e-30 s, `wait 1` would not end); above a second one step jumps past
+// whole animations and timers, which no real frame does.
+constexpr float kMinFrameSeconds = 0.001f;
+constexpr float kMaxFrameSeconds = 1.f;
 
 // Command line of the game.
 struct Options {
@@ -23,6 +31,15 @@ struct Options {
   bool checkData = false;             // checks the table data and its images instead of playing
   bool help = false;
 };
+
+// Reads all of `text` as a number: no spaces, no '+', no trailing text, no minus for an
+// unsigned type, nothing out of the type's range, and for fractions nothing but finite numbers
+// (no NaN or infinity). The command line and the script protocol read their numbers with it.
+bool ParseNumber(std::string_view text, int& out);
+bool ParseNumber(std::string_view text, long long& out);
+bool ParseNumber(std::string_view text, std::uint64_t& out);
+bool ParseNumber(std::string_view text, float& out);
+bool ParseNumber(std::string_view text, double& out);
 
 // Parses argv; on a bad argument returns nothing and sets `error`.
 std::optional<Options> ParseOptions(const std::vector<std::string>& args, std::string* error);

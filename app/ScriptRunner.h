@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <functional>
 #include <iosfwd>
 #include <string>
@@ -13,13 +14,24 @@
 //   dump [PATH] | screenshot FILE | prefs | prefs-set KEY VALUE | quit
 // A tap, key or window event is delivered in the input step of one frame, which it runs.
 // Frames run whether or not the game is suspended; the answers' `time` is the game's.
+// Every line gets an answer that is valid JSON whatever bytes it held, and no line ends the game
+// but `quit`: a command that fails, or throws, answers {"ok":false,...} and the script goes on.
+// Only a fault of the game itself while a frame runs or is drawn stops it, with status 1.
 class ScriptRunner {
  public:
+  // One `frames` or `wait` runs at most this many frames, and a `wait` at most this much frame
+  // time, so a mistyped number cannot hang a script (an hour of play at 60 frames a second is
+  // 216,000 frames).
+  static constexpr long long kMaxFrames = 1'000'000;
+  static constexpr double kMaxWaitSeconds = 3600;
+  // Longer lines are answered with an error unread; what is kept of a line is bounded.
+  static constexpr std::size_t kMaxLineBytes = 64 * 1024;
+
   ScriptRunner(engine::Engine& engine, float frameSeconds, std::ostream& out);
 
-  // Runs until `quit`, the end of input, or an error that stops the game. Returns the exit status.
+  // Runs until `quit`, the end of input, or a fault of the game. Returns the exit status.
   int Run(std::istream& in);
-  // One command; sets `stop` when the game must end, and `failed` when it ended by an error.
+  // One command; sets `stop` when the game must end, and `failed` when it ended by a fault.
   nlohmann::ordered_json Execute(const std::string& line, bool& stop, bool& failed);
 
  private:

@@ -63,6 +63,9 @@ struct InputEvent {
 class ImageCodec {
  public:
   virtual ~ImageCodec() = default;
+  // Reads a PNG file, and nothing else: every image the game reads is one, and guessing the
+  // format from the content would let any file named ".png" reach a decoder never meant for it.
+  // Anything else, or a damaged or oversized PNG, gives nothing and the fault in `error`.
   virtual std::optional<Bitmap> Decode(std::span<const std::uint8_t> bytes, std::string* error) = 0;
   virtual bool WritePng(const Bitmap& bitmap, const std::filesystem::path& file, std::string* error) = 0;
 };

@@ -1,51 +1,108 @@
 #pragma once
 
+#include <cstddef>
 #include <filesystem>
+#include <functional>
 #include <map>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <variant>
 
 #include <nlohmann/json.hpp>
 
+#include "engine/core/SafeFile.h"
+
 namespace engine {
 
 // Key-value preferences kept in one JSON file. Every change is written through atomically
-// (temporary file, flush, rename), so a crash leaves either the old or the new file.
+// (see WriteFileAtomicallyNoFollow), so a crash leaves either the old or the new file. A write
+// that fails keeps every value in memory and is retried at the next change, at Flush and when
+// the store is destroyed; the store never forgets a change it took.
 class Prefs {
  public:
-  using Value = std::variant<std::string, int>;
+  // The file is read whole, and one far larger than this is not a preferences file. The
+  // store never writes more: a change that would make the file larger is refused.
+  static constexpr std::size_t kMaxFileBytes = std::size_t{16} << 20;
+
+  // A value found in the file that is neither a string nor a 32-bit integer (a fraction, a
+  // larger number, true, null, an object, an array): it is kept and written back unchanged,
+  // (objects with their keys sorted), and GetString and GetInt answer their fallback for it.
+  struct Foreign {
+    nlohmann::json json;
+  };
+  using Value = std::variant<std::string, int, Foreign>;
+
+  // Why the changes in memory have not reached the file.
+  struct SaveFailure {
+    bool diskFull = false;  // no space left (or the quota is used up)
+    std::string reason;     // short, in lower case, naming no folder: e.g. "permission denied"
+  };
+
+  // Writes the file; by default WriteFileAtomicallyNoFollow. Tests put in one that fails.
+  using FileWriter = std::function<std::optional<FileWriteError>(const std::filesystem::path&, std::string_view)>;
 
   // An empty path keeps the store in memory only.
   explicit Prefs(std::filesystem::path file = {});
+  // Writes changes that are still pending, a last chance after failed writes.
+  ~Prefs();
+  Prefs(const Prefs&) = delete;
+  Prefs& operator=(const Prefs&) = delete;
 
-  // Reads the file; a missing file is an empty store. An unreadable one is moved aside to
-  // "<file>.corrupt" (never overwriting an earlier one), reported through `error`, and the
-  // store starts empty.
+  // Reads the file; a missing file is an empty store. One that is not a JSON object (or cannot
+  // be read) is moved aside to "<file>.corrupt" (never overwriting an earlier one), reported
+  // through `error`, and the store starts empty. Within an object, a value of another type is
+  // kept as Foreign (a whole number written as 1.0 reads as the integer), with a warning
+  // naming the key. A file that is a symbolic link is neither read nor replaced.
   bool Load(std::string* error = nullptr);
 
   bool HasKey(const std::string& key) const;
   std::string GetString(const std::string& key, const std::string& fallback = "") const;
   int GetInt(const std::string& key, int fallback = 0) const;
-  void SetString(const std::string& key, const std::string& value);
-  void SetInt(const std::string& key, int value);
-  void DeleteKey(const std::string& key);
-  void DeleteAll();
+  // Any value as text: a string as it is, an integer in decimal, a Foreign value as its JSON.
+  std::string GetText(const std::string& key, const std::string& fallback = "") const;
+
+  // Each answers true when the change reached the file (or the store has none). False: the
+  // write failed and the change waits in memory for the next write (see saveFailure), or the
+  // change was refused because the file would grow past kMaxFileBytes; lastError says which.
+  bool SetString(const std::string& key, const std::string& value);
+  bool SetInt(const std::string& key, int value);
+  bool DeleteKey(const std::string& key);
+  bool DeleteAll();
+  // Writes pending changes, if any; true when nothing is left pending.
+  bool Flush();
+  bool pending() const { return pending_; }
+
+  // Set from the first failed write until the next good one.
+  const std::optional<SaveFailure>& saveFailure() const { return saveFailure_; }
+  // The failure, once per run of failed writes, for whoever tells the player; then nothing.
+  std::optional<SaveFailure> TakeSaveFailureNotice();
+
+  void SetFileWriter(FileWriter writer) { writer_ = std::move(writer); }
 
   // The whole store as a JSON object (strings as strings, integers as numbers).
   nlohmann::ordered_json ToJson() const;
   const std::filesystem::path& file() const { return file_; }
-  // Why the last write failed; empty when it succeeded.
+  // Why the last write or change failed; empty when it succeeded.
   const std::string& lastError() const { return lastError_; }
 
  private:
-  void Write();
+  bool Put(const std::string& key, Value value);
+  // The file's text: indented, or compact when only that fits kMaxFileBytes.
+  std::string Serialize() const;
+  bool Write();
+  bool WriteText(const std::string& text);
+  void Fail(const FileWriteError& fault);
 
   std::filesystem::path file_;
   std::map<std::string, Value> values_;
   std::string lastError_;
   // Why writing must not replace the file (it may hold data that could not be moved aside); empty when it may.
   std::string writeBlocked_;
+  bool pending_ = false;
+  std::optional<SaveFailure> saveFailure_;
+  bool failureNoticePending_ = false;
+  FileWriter writer_;
 };
 
 }  // namespace engine

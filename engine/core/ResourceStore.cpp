@@ -1,7 +1,11 @@
 #include "engine/core/ResourceStore.h"
 
+#include <cmath>
+#include <cstdint>
 #include <fstream>
+#include <limits>
 #include <sstream>
+#include <stdexcept>
 
 #include <nlohmann/json.hpp>
 
@@ -36,6 +40,60 @@ bool IsPlainRelative(std::string_view path) {
   return true;
 }
 
+// Atlases are two levels deep; refusing deep nesting early keeps a damaged file from making
+// later copies of it recurse without bound.
+constexpr int kMaxJsonDepth = 64;
+
+bool LimitDepth(int depth, nlohmann::json::parse_event_t, nlohmann::json&) {
+  if (depth > kMaxJsonDepth)
+    throw std::runtime_error("nested more than " + std::to_string(kMaxJsonDepth) + " levels deep");
+  return true;
+}
+
+// One of a sprite's x, y, w, h: a whole number in int range. Fractions are refused, not
+// rounded, since a sprite cut between pixels is a mistake in the sheet's data.
+std::int64_t SheetCoordinate(const std::string& sprite, const char* field, const nlohmann::json& value) {
+  const std::string where = "sprite \"" + sprite + "\": " + field;
+  constexpr auto kMin = static_cast<std::int64_t>(std::numeric_limits<int>::min());
+  constexpr auto kMax = static_cast<std::int64_t>(std::numeric_limits<int>::max());
+  if (value.is_number_unsigned()) {
+    const auto v = value.get<std::uint64_t>();
+    if (v > static_cast<std::uint64_t>(kMax)) throw std::runtime_error(where + " is " + value.dump() + ", too large");
+    return static_cast<std::int64_t>(v);
+  }
+  if (value.is_number_integer()) {
+    const auto v = value.get<std::int64_t>();
+    if (v < kMin || v > kMax) throw std::runtime_error(where + " is " + value.dump() + ", out of range");
+    return v;
+  }
+  if (value.is_number_float()) {
+    const double v = value.get<double>();
+    if (!std::isfinite(v) || v < static_cast<double>(kMin) || v > static_cast<double>(kMax))
+      throw std::runtime_error(where + " is " + value.dump() + ", out of range");
+    if (std::trunc(v) != v) throw std::runtime_error(where + " is " + value.dump() + ", not a whole number");
+    return static_cast<std::int64_t>(v);
+  }
+  throw std::runtime_error(where + " is not a number");
+}
+
+// The rectangle `rect` names on `sheet`, checked to lie inside it (in 64 bits, so no sum overflows).
+RectI SheetRect(const std::string& sprite, const nlohmann::json& rect, const Texture& sheet) {
+  if (!rect.is_array() || rect.size() != 4) throw std::runtime_error("sprite \"" + sprite + "\" needs [x, y, w, h]");
+  const std::int64_t x = SheetCoordinate(sprite, "x", rect[0]);
+  const std::int64_t y = SheetCoordinate(sprite, "y", rect[1]);
+  const std::int64_t w = SheetCoordinate(sprite, "w", rect[2]);
+  const std::int64_t h = SheetCoordinate(sprite, "h", rect[3]);
+  const auto box = [&] {
+    return "[" + std::to_string(x) + ", " + std::to_string(y) + ", " + std::to_string(w) + ", " + std::to_string(h) + "]";
+  };
+  if (w <= 0 || h <= 0)
+    throw std::runtime_error("sprite \"" + sprite + "\" " + box() + " has no area: w and h must be positive");
+  if (x < 0 || y < 0 || x + w > sheet.width() || y + h > sheet.height())
+    throw std::runtime_error("sprite \"" + sprite + "\" " + box() + " lies outside the " + std::to_string(sheet.width()) +
+                             " x " + std::to_string(sheet.height()) + " sheet");
+  return {static_cast<int>(x), static_cast<int>(y), static_cast<int>(w), static_cast<int>(h)};
+}
+
 bool IsInside(const fs::path& file, const fs::path& root) {
   auto fileIt = file.begin();
   for (auto rootIt = root.begin(); rootIt != root.end(); ++rootIt, ++fileIt) {
@@ -68,6 +126,14 @@ std::optional<fs::path> ResourceStore::Resolve(std::string_view path,
 }
 
 std::optional<std::string> ResourceStore::ReadBytes(const fs::path& file) const {
+  std::error_code ec;
+  const std::uintmax_t size = fs::file_size(file, ec);
+  if (!ec && size > kMaxAssetBytes) {
+    lastError_ = "asset " + file.string() + " is " + std::to_string(size) + " bytes, more than the " +
+                 std::to_string(kMaxAssetBytes >> 20) + " MB an asset may be";
+    LogWarning(lastError_);
+    return std::nullopt;
+  }
   std::ifstream in(file, std::ios::binary);
   if (!in) {
     lastError_ = "cannot open " + file.string();
@@ -127,15 +193,11 @@ std::shared_ptr<const SpriteAtlas> ResourceStore::LoadAtlas(std::string_view pat
   if (!text) return nullptr;
   auto atlas = std::make_shared<SpriteAtlas>();
   try {
-    auto doc = nlohmann::json::parse(*text);
-    for (auto& [name, rect] : doc.at("sprites").items()) {
-      if (!rect.is_array() || rect.size() != 4)
-        throw std::runtime_error("sprite \"" + name + "\" needs [x, y, w, h]");
-      RectI r{rect[0].get<int>(), rect[1].get<int>(), rect[2].get<int>(), rect[3].get<int>()};
-      if (r.x < 0 || r.y < 0 || r.w <= 0 || r.h <= 0 || r.x + r.w > texture->width() || r.y + r.h > texture->height())
-        throw std::runtime_error("sprite \"" + name + "\" lies outside the sheet");
-      atlas->Add(std::make_shared<const Sprite>(Sprite{name, texture, r}));
-    }
+    const nlohmann::json doc = nlohmann::json::parse(*text, LimitDepth);
+    const nlohmann::json& sprites = doc.at("sprites");
+    if (!sprites.is_object()) throw std::runtime_error("\"sprites\" must be an object of [x, y, w, h] rectangles");
+    for (auto& [name, rect] : sprites.items())
+      atlas->Add(std::make_shared<const Sprite>(Sprite{name, texture, SheetRect(name, rect, *texture)}));
   } catch (const std::exception& e) {
     lastError_ = "bad sprite atlas " + file->string() + ": " + e.what();
     LogWarning(lastError_);

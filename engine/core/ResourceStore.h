@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <filesystem>
 #include <initializer_list>
 #include <map>
@@ -38,6 +39,9 @@ class ResourceStore {
   std::shared_ptr<const SpriteAtlas> LoadAtlas(std::string_view path);
   // Sound assets ("<path>.wav"); cached.
   std::shared_ptr<const AudioClip> LoadClip(std::string_view path);
+
+  // A file larger than this is refused unread: no asset the game ships comes near it.
+  static constexpr std::uintmax_t kMaxAssetBytes = std::uintmax_t{256} << 20;
 
   // Why the last load returned nothing, naming the file and the fault.
   const std::string& lastError() const { return lastError_; }

@@ -4,10 +4,18 @@
 
 namespace engine {
 
-// Image files through SDL2_image: decodes PNG (and whatever else SDL2_image reads) into RGBA8
-// bitmaps and writes PNG files. Needs no SDL subsystem.
+// Image files: decodes PNG, and only PNG, into RGBA8 bitmaps through libpng, and writes PNG
+// files through SDL2_image. Needs no SDL subsystem.
+//
+// Decoding reads the header first and refuses an image wider or taller than kMaxImageSide or
+// holding more than kMaxImagePixels before it allocates anything for the pixels, so a hostile
+// or mistaken file costs a message, not the machine's memory.
 class SdlCodec final : public ImageCodec {
  public:
+  static constexpr int kMaxImageSide = 8192;
+  // 128 MB of RGBA; the largest picture the game ships is near 1.3 Mpixel.
+  static constexpr std::uint64_t kMaxImagePixels = std::uint64_t{32} << 20;
+
   std::optional<Bitmap> Decode(std::span<const std::uint8_t> bytes, std::string* error) override;
   // Writes "<file>.tmp" and renames it over `file`, so a failed write leaves no broken file;
   // creates missing parent folders.

@@ -1,12 +1,14 @@
 #include "engine/services/Analytics.h"
 
+#include <cerrno>
+#include <cstring>
 #include <ctime>
-#include <fstream>
 
 #include <nlohmann/json.hpp>
 
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
+#include "engine/services/NoFollowFiles.h"
 
 namespace engine {
 
@@ -150,21 +152,24 @@ void LocalAnalytics::RecordEvent(const CustomEvent& event) {
 void LocalAnalytics::Flush() {
   if (waiting_.empty()) return;
   if (!file_.empty()) {
+    // The data folder itself may be a link of the player's choosing; the file in it is only
+    // ever written as itself, never through a link planted in its place.
     std::error_code ec;
     std::filesystem::create_directories(file_.parent_path(), ec);
-    std::ofstream out(file_, std::ios::binary | std::ios::app);
+    std::string why;
+    nofollow::UniqueFd out = nofollow::OpenForAppend(file_, &why);
     std::size_t written = 0;
     // Line by line, so a failure part way leaves only unwritten lines waiting.
-    for (; out && written < waiting_.size(); ++written) {
-      out << waiting_[written] << '\n';
-      out.flush();
-      if (!out) break;
-    }
+    for (; out && written < waiting_.size(); ++written)
+      if (!nofollow::WriteAll(out.get(), waiting_[written] + '\n')) {
+        why = "cannot write to " + file_.string() + ": " + std::strerror(errno);
+        break;
+      }
     collected_.insert(collected_.end(), waiting_.begin(), waiting_.begin() + static_cast<std::ptrdiff_t>(written));
     waiting_.erase(waiting_.begin(), waiting_.begin() + static_cast<std::ptrdiff_t>(written));
     if (!waiting_.empty()) {
       if (!reportedWriteFailure_)
-        LogWarning("analytics: cannot append to " + file_.string() + "; keeping the events to write later");
+        LogWarning("analytics: " + why + "; keeping the events to write later");
       reportedWriteFailure_ = true;
       return;
     }

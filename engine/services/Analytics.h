@@ -83,6 +83,8 @@ struct AnalyticsSettings {
 
 // The local stand-in for an analytics service: each collected event becomes one JSON line
 // {"event", "parameters", "timestamp", "sessionId"} appended to "<dataDir>/analytics.jsonl".
+// A link (or anything but a plain file) in that file's place is never written through: the
+// events wait as after any failed write, and a warning names the file.
 class LocalAnalytics : public IAnalyticsService {
  public:
   static constexpr const char* kFileName = "analytics.jsonl";

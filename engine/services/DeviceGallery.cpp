@@ -12,6 +12,7 @@
 #include "engine/core/Platform.h"
 #include "engine/core/Scene.h"
 #include "engine/core/SceneObject.h"
+#include "engine/services/NoFollowFiles.h"
 
 namespace engine {
 
@@ -20,6 +21,7 @@ namespace fs = std::filesystem;
 namespace {
 constexpr int kDenied = 0;
 constexpr int kGranted = 1;
+constexpr const char* kPicturesFolder = "Pictures";
 
 // Keeps the installed gallery among the survivors of scene changes, so it ends with the engine.
 class DeviceGalleryHost : public Component {
@@ -57,7 +59,7 @@ bool LocalDeviceGallery::IsPortableFileName(const std::string& name) {
 
 fs::path LocalDeviceGallery::AlbumFolder(const fs::path& dataDir, const std::string& album) {
   if (dataDir.empty() || !IsPortableFileName(album)) return {};
-  return dataDir / "Pictures" / album;
+  return dataDir / kPicturesFolder / album;
 }
 
 GalleryPermission LocalDeviceGallery::CheckPermission() {
@@ -90,28 +92,36 @@ void LocalDeviceGallery::SaveImageToGallery(const Texture& texture, const std::s
   }
   Platform* platform = engine.platform();
   if (!platform) return finish(false, {});
+  // The data folder may be a link of the player's choosing; the folders below it are the
+  // game's own and must be real ones, so a link planted there never takes a picture elsewhere.
+  const fs::path dataDir = engine.config().dataDir;
   std::error_code ec;
-  fs::create_directories(folder, ec);
-  if (ec) {
-    LogWarning("device gallery: cannot create " + folder.string() + ": " + ec.message());
+  fs::create_directories(dataDir, ec);
+  std::string error;
+  if (!nofollow::EnsureRealFolders(dataDir, fs::path(kPicturesFolder) / album, 0755, &error)) {
+    LogWarning("device gallery: cannot save " + (folder / name).string() + ": " + error);
     return finish(false, {});
   }
   const fs::path file = folder / name;
-  // Written beside the target and renamed, so the album never shows a half-written picture.
-  const fs::path partial = folder / ("." + name + ".part");
-  std::string error;
-  if (!platform->codec().WritePng(texture.bitmap(), partial, &error)) {
-    fs::remove(partial, ec);
+  // Written in a fresh private folder beside the target and renamed into the album, so the
+  // album never shows a half-written picture and no link planted in it is written through:
+  // the rename replaces whatever name stands in the picture's place, never what it points at.
+  const fs::path scratch = nofollow::MakePrivateFolder(folder, ".saving-", &error);
+  if (scratch.empty()) {
+    LogWarning("device gallery: cannot save " + file.string() + ": " + error);
+    return finish(false, {});
+  }
+  const fs::path partial = scratch / name;
+  bool saved = platform->codec().WritePng(texture.bitmap(), partial, &error);
+  if (!saved) {
     LogWarning("device gallery: cannot write " + file.string() + ": " + error);
-    return finish(false, {});
+  } else {
+    fs::rename(partial, file, ec);
+    if (ec) LogWarning("device gallery: cannot write " + file.string() + ": " + ec.message());
+    saved = !ec;
   }
-  fs::rename(partial, file, ec);
-  if (ec) {
-    fs::remove(partial, ec);
-    LogWarning("device gallery: cannot write " + file.string());
-    return finish(false, {});
-  }
-  finish(true, file);
+  fs::remove_all(scratch, ec);
+  finish(saved, saved ? file : fs::path());
 }
 
 IDeviceGallery& DeviceGallery() {

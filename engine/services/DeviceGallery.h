@@ -24,6 +24,8 @@ class IDeviceGallery {
   virtual void OpenSettings() = 0;
   // Encodes the whole texture as PNG under `fileName` + ".png" in `album`. The permission is
   // requested first; when it is not granted nothing is written and `onComplete` never runs.
+  // Where the album's folders are links rather than folders, the save fails and nothing is
+  // written through them.
   virtual void SaveImageToGallery(const Texture& texture, const std::string& album, const std::string& fileName,
                                   SaveCompletion onComplete = nullptr) = 0;
 };

@@ -19,13 +19,15 @@ void DataManager::Initalize() {
 }
 
 namespace {
-// Copies the stored progress text under the first free backup key and answers that key.
+// Copies the stored progress under the first free backup key and answers that key. The copy
+// is the value's text whatever its type (an integer's digits, another JSON value's JSON), so
+// progress stored in a form the game cannot read is still kept.
 std::string KeepStoredProgressAside() {
   auto& prefs = engine::PlayerPrefs();
   const std::string base = std::string(UserData::kPrefsKey) + ".corrupt";
   std::string key = base;
   for (int n = 1; prefs.HasKey(key); ++n) key = base + "." + std::to_string(n);
-  prefs.SetString(key, prefs.GetString(UserData::kPrefsKey));
+  prefs.SetString(key, prefs.GetText(UserData::kPrefsKey));
   return key;
 }
 }  // namespace

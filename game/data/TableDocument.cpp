@@ -62,6 +62,8 @@ class JsonObjectReader : public nlohmann::json_sax<Json> {
   }
 
  private:
+  static constexpr std::size_t kMaxDepth = 64;
+
   enum class Kind { Root, Tables, BuildObject, BuildArray, Skip };
   enum class Slot { Document, JsonObject, Build, Skip };
   struct Frame {
@@ -100,6 +102,10 @@ class JsonObjectReader : public nlohmann::json_sax<Json> {
   }
 
   bool Open(Json empty, const char* type) {
+    // The sheets need a handful of levels; a document nested far deeper is damaged or hostile,
+    // and copying or printing such a value later would recurse once per level.
+    if (stack_.size() >= kMaxDepth)
+      Fail("expected JSON nested at most " + std::to_string(kMaxDepth) + " levels deep, got deeper nesting");
     const bool isObject = empty.is_object();
     Json* into = nullptr;
     switch (Place(into)) {

@@ -4,30 +4,32 @@
 #include <cctype>
 #include <charconv>
 #include <cmath>
+#include <deque>
 #include <limits>
 #include <optional>
 #include <string_view>
+#include <unordered_map>
+#include <unordered_set>
 
 #include <nlohmann/json.hpp>
 
+#include "data/BaseTable.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
 
 using ojson = nlohmann::ordered_json;
 
 const InsertionOrderedMap::Entry* InsertionOrderedMap::Find(std::int32_t key) const {
-  for (auto& e : entries_)
-    if (e.first == key) return &e;
-  return nullptr;
+  auto it = index_.find(key);
+  return it == index_.end() ? nullptr : &entries_[it->second];
 }
 
 void InsertionOrderedMap::Set(std::int32_t key, std::int32_t value) {
-  for (auto& e : entries_)
-    if (e.first == key) {
-      e.second = value;
-      return;
-    }
-  entries_.emplace_back(key, value);
+  auto [it, added] = index_.try_emplace(key, entries_.size());
+  if (added)
+    entries_.emplace_back(key, value);
+  else
+    entries_[it->second].second = value;
 }
 
 void UserData::Init() {
@@ -38,12 +40,6 @@ void UserData::Init() {
 }
 
 namespace {
-ojson MapToJson(const InsertionOrderedMap& map) {
-  ojson out = ojson::object();
-  for (auto& [key, value] : map.entries()) out[std::to_string(key)] = value;
-  return out;
-}
-
 // A whole number that fits 32 bits, from a double (exact for every such number); none for a
 // fraction, infinity or NaN.
 std::optional<std::int32_t> WholeNumber(double d) {
@@ -64,96 +60,315 @@ std::optional<std::int32_t> WholeNumber(std::string_view text) {
   return ec == std::errc() && end == last ? WholeNumber(d) : std::nullopt;
 }
 
-// A number as the stored form holds it, however it was written: 1, 1.0 or "1". None for a
-// value that is a scalar but no whole 32-bit number; an object or array is another shape.
-std::optional<std::int32_t> WholeNumber(const ojson& value, const std::string& where) {
-  if (value.is_structured())
-    throw UserDataParseError("user-data: " + where + " must be a number, found " + value.dump());
+// A scalar as the stored form holds it, however it was written: 1, 1.0 or "1". None for one
+// that is no whole 32-bit number (true, null, 1.5, "x").
+std::optional<std::int32_t> WholeNumber(const ojson& value) {
   if (value.is_number()) return WholeNumber(value.get<double>());
   if (value.is_string()) return WholeNumber(std::string_view(value.get_ref<const std::string&>()));
-  return std::nullopt;  // true, false or null
+  return std::nullopt;
+}
+
+// A value found where a number belongs, as the message shows it: whole when short, else only
+// its kind (a fuzzed or foreign text may nest it past any sensible depth or length).
+std::string Shown(const ojson& value, bool clipped) {
+  constexpr std::size_t kLongest = 80;
+  if (!clipped) {
+    std::string text = value.dump();
+    if (text.size() <= kLongest) return text;
+  }
+  return value.is_array() ? "an array too large to show" : "an object too large to show";
 }
 
 std::string LeftOut(const std::string& where, const ojson& value) {
   return "user-data: " + where + " is " + value.dump() + ", not a whole 32-bit number; it was left out";
 }
 
-InsertionOrderedMap MapFromJson(const ojson& value, const std::string& member, std::vector<std::string>& leftOut) {
-  InsertionOrderedMap map;
-  if (value.is_null()) return map;
-  if (!value.is_object()) throw UserDataParseError("user-data: member \"" + member + "\" must be an object");
-  for (auto& [name, v] : value.items()) {
-    const std::string where = "\"" + member + "\"[" + ojson(name).dump() + "]";
-    const std::optional<std::int32_t> number = WholeNumber(v, where);
-    const std::optional<std::int32_t> key = WholeNumber(std::string_view(name));
-    if (!key) {
-      leftOut.push_back("user-data: the key " + ojson(name).dump() + " of \"" + member +
-                        "\" is not a whole 32-bit number; its entry was left out");
-    } else if (!number) {
-      leftOut.push_back(LeftOut(where, v));
-    } else {
-      map.Set(*key, *number);
-    }
-  }
-  return map;
-}
-
-std::vector<std::int32_t> ListFromJson(const ojson& value, const std::string& member,
-                                       std::vector<std::string>& leftOut) {
-  std::vector<std::int32_t> list;
-  if (value.is_null()) return list;
-  if (!value.is_array()) throw UserDataParseError("user-data: member \"" + member + "\" must be an array");
-  for (std::size_t i = 0; i < value.size(); ++i) {
-    const std::string where = "\"" + member + "\"[" + std::to_string(i) + "]";
-    const std::optional<std::int32_t> id = WholeNumber(value[i], where);
-    if (!id)
-      leftOut.push_back(LeftOut(where, value[i]));
-    else if (std::find(list.begin(), list.end(), *id) == list.end())  // each id once, as AddIllust keeps it
-      list.push_back(*id);
-  }
-  return list;
-}
-
-bool SameIgnoringCase(const std::string& a, const std::string& b) {
+bool SameIgnoringCase(std::string_view a, std::string_view b) {
   return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
            return std::tolower(static_cast<unsigned char>(x)) == std::tolower(static_cast<unsigned char>(y));
          });
 }
 
-const ojson* Member(const ojson& doc, const std::string& name) {
-  if (auto it = doc.find(name); it != doc.end()) return &*it;
-  for (auto it = doc.begin(); it != doc.end(); ++it)
-    if (SameIgnoringCase(it.key(), name)) return &*it;
-  return nullptr;
+// The stored form's members, in the order they are read and written.
+enum MemberId { kClears, kItems, kShop, kIllusts, kMemberCount };
+constexpr const char* kMemberNames[kMemberCount] = {"clearStageDataSet", "itemDataSet", "shopDataSet", "illustDataSet"};
+
+// One member of the stored text that names a member of the progress (exactly or ignoring
+// case), as read so far.
+struct MemberRead {
+  MemberId id = kClears;
+  std::string spelling;
+  InsertionOrderedMap map;
+  std::vector<std::int32_t> list;
+  std::unordered_set<std::int32_t> listed;  // each illustration once, as AddIllust keeps it
+  std::size_t nextIndex = 0;
+  std::vector<std::string> leftOut;
+  std::optional<std::string> error;  // a fault of shape: the whole text cannot be read
+
+  bool IsList() const { return id == kIllusts; }
+  const char* name() const { return kMemberNames[id]; }
+  std::string Where(const std::string& key) const { return "\"" + std::string(name()) + "\"[" + ojson(key).dump() + "]"; }
+  std::string Where(std::size_t index) const { return "\"" + std::string(name()) + "\"[" + std::to_string(index) + "]"; }
+
+  void Clear() {
+    map = {};
+    list.clear();
+    listed.clear();
+    nextIndex = 0;
+    leftOut.clear();
+    error.reset();
+  }
+
+  // `clipped`: the value was nested too deep to be read whole.
+  void AddEntry(const std::string& key, const ojson& value, bool clipped = false) {
+    if (error) return;
+    if (IsList()) {
+      const std::size_t index = nextIndex++;
+      if (value.is_structured()) {
+        error = "user-data: " + Where(index) + " must be a number, found " + Shown(value, clipped);
+      } else if (const std::optional<std::int32_t> id = WholeNumber(value); !id) {
+        leftOut.push_back(LeftOut(Where(index), value));
+      } else if (listed.insert(*id).second) {
+        list.push_back(*id);
+      }
+      return;
+    }
+    if (value.is_structured()) {
+      error = "user-data: " + Where(key) + " must be a number, found " + Shown(value, clipped);
+      return;
+    }
+    const std::optional<std::int32_t> number = WholeNumber(value);
+    const std::optional<std::int32_t> id = WholeNumber(std::string_view(key));
+    if (!id)
+      leftOut.push_back("user-data: the key " + ojson(key).dump() + " of \"" + name() +
+                        "\" is not a whole 32-bit number; its entry was left out");
+    else if (!number)
+      leftOut.push_back(LeftOut(Where(key), value));
+    else
+      map.Set(*id, *number);
+  }
+};
+
+// Reads the stored text in one pass, without building the whole document: an ordered JSON
+// object finds each new key by a linear search, which made reading a large progress
+// quadratic. Members and entries are read as the document form read them: a member written
+// twice counts as written once, at its first place, with its last value.
+class StoredFormReader final : public nlohmann::json_sax<ojson> {
+ public:
+  enum class Top { Nothing, Null, Object, Other };
+
+  Top top() const { return top_; }
+  std::deque<MemberRead>& members() { return members_; }
+
+  bool null() override { return Scalar(nullptr); }
+  bool boolean(bool v) override { return Scalar(v); }
+  bool number_integer(number_integer_t v) override { return Scalar(v); }
+  bool number_unsigned(number_unsigned_t v) override { return Scalar(v); }
+  bool number_float(number_float_t v, const string_t&) override { return Scalar(v); }
+  bool string(string_t& v) override { return Scalar(std::move(v)); }
+  bool binary(binary_t& v) override { return Scalar(ojson::binary(std::move(v))); }
+  bool start_object(std::size_t) override { return Open(ojson::object()); }
+  bool start_array(std::size_t) override { return Open(ojson::array()); }
+  bool end_object() override { return Close(); }
+  bool end_array() override { return Close(); }
+  bool parse_error(std::size_t, const std::string&, const nlohmann::detail::exception&) override { return false; }
+
+  bool key(string_t& name) override {
+    if (depth_ == 1) {
+      current_ = MemberNamed(name);
+    } else if (depth_ == 2) {
+      entryKey_ = std::move(name);
+    } else if (Reading() && hidden_ == 0) {
+      slot_ = &nested_.back()->operator[](name);
+    }
+    return true;
+  }
+
+ private:
+  bool Reading() const { return current_ && !current_->error; }
+
+  // Where a value inside an entry's nested value goes.
+  ojson* NestedSlot() {
+    ojson* parent = nested_.back();
+    if (!parent->is_array()) return slot_;
+    parent->push_back(nullptr);
+    return &parent->back();
+  }
+
+  bool Scalar(ojson value) {
+    switch (depth_) {
+      case 0:
+        top_ = value.is_null() ? Top::Null : Top::Other;
+        break;
+      case 1:  // a member's value that is no container: null is an empty member
+        if (Reading() && !value.is_null()) current_->error = ShapeError(*current_);
+        break;
+      case 2:
+        if (Reading()) current_->AddEntry(entryKey_, value);
+        break;
+      default:
+        if (Reading() && hidden_ == 0) *NestedSlot() = std::move(value);
+    }
+    return true;
+  }
+
+  bool Open(ojson empty) {
+    switch (depth_) {
+      case 0:
+        top_ = empty.is_object() ? Top::Object : Top::Other;
+        break;
+      case 1:
+        if (Reading() && empty.is_array() != current_->IsList()) current_->error = ShapeError(*current_);
+        break;
+      case 2:
+        if (Reading()) {
+          entryValue_ = std::move(empty);
+          nested_.assign(1, &entryValue_);
+          clipped_ = false;
+        }
+        break;
+      default:
+        if (Reading() && (hidden_ > 0 || nested_.size() >= kShownDepth)) {
+          ++hidden_;
+          clipped_ = true;
+        } else if (Reading()) {
+          ojson* slot = NestedSlot();
+          *slot = std::move(empty);
+          nested_.push_back(slot);
+        }
+    }
+    ++depth_;
+    return true;
+  }
+
+  bool Close() {
+    --depth_;
+    if (depth_ >= 2 && Reading()) {
+      if (hidden_ > 0) {
+        --hidden_;
+      } else {
+        nested_.pop_back();
+        if (depth_ == 2) current_->AddEntry(entryKey_, entryValue_, clipped_);
+      }
+    }
+    if (depth_ == 1) current_ = nullptr;
+    return true;
+  }
+
+  static std::string ShapeError(const MemberRead& member) {
+    return std::string("user-data: member \"") + member.name() + "\" must be " + (member.IsList() ? "an array" : "an object");
+  }
+
+  // The member read for `name`, started afresh; none when it names no member of the progress.
+  MemberRead* MemberNamed(const std::string& name) {
+    if (auto found = bySpelling_.find(name); found != bySpelling_.end()) {
+      found->second->Clear();
+      return found->second;
+    }
+    for (int id = 0; id < kMemberCount; ++id)
+      if (SameIgnoringCase(name, kMemberNames[id])) {
+        MemberRead& member = members_.emplace_back();
+        member.id = static_cast<MemberId>(id);
+        member.spelling = name;
+        bySpelling_.emplace(name, &member);
+        return &member;
+      }
+    return nullptr;
+  }
+
+  Top top_ = Top::Nothing;
+  int depth_ = 0;
+  // In the order first seen; a deque, so that the pointers to them stay valid.
+  std::deque<MemberRead> members_;
+  std::unordered_map<std::string, MemberRead*> bySpelling_;
+  MemberRead* current_ = nullptr;
+  std::string entryKey_;
+  // An entry's value that is itself a container is kept only to name it in the fault, and
+  // only to this depth: the parts below are counted in hidden_, not built.
+  static constexpr std::size_t kShownDepth = 8;
+  ojson entryValue_;
+  std::vector<ojson*> nested_;
+  ojson* slot_ = nullptr;
+  int hidden_ = 0;
+  bool clipped_ = false;
+};
+
+// The member read for `id`: the one spelt exactly, else the first spelt ignoring case.
+MemberRead* Chosen(std::deque<MemberRead>& members, MemberId id) {
+  MemberRead* first = nullptr;
+  for (MemberRead& member : members) {
+    if (member.id != id) continue;
+    if (member.spelling == kMemberNames[id]) return &member;
+    if (!first) first = &member;
+  }
+  return first;
+}
+
+void AppendNumber(std::string& out, std::int32_t n) {
+  char digits[16];
+  const auto [end, ec] = std::to_chars(digits, digits + sizeof digits, n);
+  out.append(digits, end);
+}
+
+// Written by hand, in one pass: the keys are numbers, so nothing needs escaping.
+void AppendMap(std::string& out, const char* name, const InsertionOrderedMap& map) {
+  out += '"';
+  out += name;
+  out += "\":{";
+  bool first = true;
+  for (const auto& [key, value] : map.entries()) {
+    if (!first) out += ',';
+    first = false;
+    out += '"';
+    AppendNumber(out, key);
+    out += "\":";
+    AppendNumber(out, value);
+  }
+  out += '}';
 }
 }  // namespace
 
 std::string UserData::ToString() const {
-  ojson doc = ojson::object();
-  doc["clearStageDataSet"] = MapToJson(clearStageDataSet);
-  doc["itemDataSet"] = MapToJson(itemDataSet);
-  doc["shopDataSet"] = MapToJson(shopDataSet);
-  doc["illustDataSet"] = illustDataSet;
-  return doc.dump();
+  std::string out = "{";
+  out.reserve(32 + 12 * (clearStageDataSet.size() + itemDataSet.size() + shopDataSet.size()) + 6 * illustDataSet.size());
+  AppendMap(out, kMemberNames[kClears], clearStageDataSet);
+  out += ',';
+  AppendMap(out, kMemberNames[kItems], itemDataSet);
+  out += ',';
+  AppendMap(out, kMemberNames[kShop], shopDataSet);
+  out += ",\"";
+  out += kMemberNames[kIllusts];
+  out += "\":[";
+  for (std::size_t i = 0; i < illustDataSet.size(); ++i) {
+    if (i) out += ',';
+    AppendNumber(out, illustDataSet[i]);
+  }
+  out += "]}";
+  return out;
 }
 
 void UserData::Save() const { engine::PlayerPrefs().SetString(kPrefsKey, ToString()); }
 
 UserData UserData::Parse(const std::string& text, std::vector<std::string>* leftOut) {
-  ojson doc = ojson::parse(text, nullptr, false);
-  if (doc.is_discarded()) throw UserDataParseError("user-data: the stored text is not JSON");
-  if (doc.is_null()) throw UserDataParseError("user-data: the stored text is the JSON literal null");
-  if (!doc.is_object()) throw UserDataParseError("user-data: the stored text is not a JSON object");
-  std::vector<std::string> skipped;
+  StoredFormReader reader;
+  if (!ojson::sax_parse(text, &reader)) throw UserDataParseError("user-data: the stored text is not JSON");
+  if (reader.top() == StoredFormReader::Top::Null)
+    throw UserDataParseError("user-data: the stored text is the JSON literal null");
+  if (reader.top() != StoredFormReader::Top::Object)
+    throw UserDataParseError("user-data: the stored text is not a JSON object");
+  MemberRead* chosen[kMemberCount];
+  for (int id = 0; id < kMemberCount; ++id) {
+    chosen[id] = Chosen(reader.members(), static_cast<MemberId>(id));
+    if (chosen[id] && chosen[id]->error) throw UserDataParseError(*chosen[id]->error);
+  }
   UserData data;
-  auto readMap = [&](const char* name) {
-    const ojson* m = Member(doc, name);
-    return m ? MapFromJson(*m, name, skipped) : InsertionOrderedMap{};
-  };
-  data.clearStageDataSet = readMap("clearStageDataSet");
-  data.itemDataSet = readMap("itemDataSet");
-  data.shopDataSet = readMap("shopDataSet");
-  if (const ojson* m = Member(doc, "illustDataSet")) data.illustDataSet = ListFromJson(*m, "illustDataSet", skipped);
+  std::vector<std::string> skipped;
+  for (MemberRead* member : chosen)
+    if (member) skipped.insert(skipped.end(), member->leftOut.begin(), member->leftOut.end());
+  if (chosen[kClears]) data.clearStageDataSet = std::move(chosen[kClears]->map);
+  if (chosen[kItems]) data.itemDataSet = std::move(chosen[kItems]->map);
+  if (chosen[kShop]) data.shopDataSet = std::move(chosen[kShop]->map);
+  if (chosen[kIllusts]) data.illustDataSet = std::move(chosen[kIllusts]->list);
   if (leftOut) *leftOut = std::move(skipped);
   return data;
 }
@@ -203,6 +418,18 @@ std::int32_t UserData::GetLastStageId() const {
   bool any = false;
   for (auto& [key, value] : clearStageDataSet.entries()) {
     if (!any || key > last) last = key;
+    any = true;
+  }
+  return last;
+}
+
+std::int32_t UserData::GetLastKnownStageId() const {
+  const auto& stages = BaseTable::Stage::GetDictionary();
+  std::int32_t last = 0;
+  bool any = false;
+  for (auto& [key, value] : clearStageDataSet.entries()) {
+    if (stages.count(key) == 0 || (any && key <= last)) continue;
+    last = key;
     any = true;
   }
   return last;

@@ -3,10 +3,12 @@
 #include <cstdint>
 #include <stdexcept>
 #include <string>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
-// A map that keeps its entries in insertion order; replacing a value keeps its place.
+// A map that keeps its entries in insertion order; replacing a value keeps its place. Keys are
+// found through an index, so that filling it stays linear however many entries it holds.
 class InsertionOrderedMap {
  public:
   using Entry = std::pair<std::int32_t, std::int32_t>;
@@ -20,11 +22,12 @@ class InsertionOrderedMap {
   bool empty() const { return entries_.empty(); }
   std::size_t size() const { return entries_.size(); }
   const std::vector<Entry>& entries() const { return entries_; }
-  bool operator==(const InsertionOrderedMap&) const = default;
+  bool operator==(const InsertionOrderedMap& other) const { return entries_ == other.entries_; }
 
  private:
   const Entry* Find(std::int32_t key) const;
   std::vector<Entry> entries_;
+  std::unordered_map<std::int32_t, std::size_t> index_;  // key -> its place in entries_
 };
 
 // The stored progress under "user-data" could not be read.
@@ -33,7 +36,10 @@ class UserDataParseError : public std::runtime_error {
   using std::runtime_error::runtime_error;
 };
 
-// The player's progress, written through to the preferences store on every change.
+// The player's progress, written through to the preferences store on every change. It keeps
+// every entry it read, also those naming ids the tables no longer have (after a table update
+// removed a stage, say): they are written back as they were, but play looks only at the ids
+// its tables know.
 class UserData {
  public:
   static constexpr const char* kPrefsKey = "user-data";
@@ -52,7 +58,10 @@ class UserData {
   void SetItemData(std::int32_t itemId, std::int32_t count);
   void SetShopData(std::int32_t shopId, std::int32_t count);
   void AddIllust(std::int32_t illustId);
+  // The highest stored stage id, known to the Stage table or not; 0 when none is stored.
   std::int32_t GetLastStageId() const;
+  // The highest cleared stage the Stage table has; 0 when none is. What play goes by.
+  std::int32_t GetLastKnownStageId() const;
   std::int32_t GetStageClearData(std::int32_t stageId) const { return clearStageDataSet.Get(stageId); }
   std::int32_t GetItemCount(std::int32_t itemId) const { return itemDataSet.Get(itemId); }
   std::int32_t GetShopData(std::int32_t shopId) const { return shopDataSet.Get(shopId); }

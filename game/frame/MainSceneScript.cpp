@@ -26,7 +26,7 @@ void MainSceneScript::OnStart() {
   // Told at the first main scene after the fault, not at every one after it.
   if (DataManager::i()->TakeProgressSetAsideNotice()) ShowToast(kProgressSetAsideMessage);
   UserData* progress = DataManager::i()->userData();
-  if (progress && progress->GetLastStageId() == 0) {
+  if (progress && progress->GetLastKnownStageId() == 0) {
     EnablePanel("Ingame");
     GameManager::i()->SetStageData(1);
     GameManager::i()->GameInit();
@@ -70,7 +70,15 @@ void MainSceneScript::ShowPopup(const std::string& message, std::function<void()
   popup->Show();
 }
 
+void MainSceneScript::NoticeSaveFailure() {
+  // The store hands a failure out once per run of failed writes, so a scene loaded later does not repeat it.
+  std::optional<engine::Prefs::SaveFailure> failure = engine::PlayerPrefs().TakeSaveFailureNotice();
+  if (!failure) return;
+  ShowToast(failure->diskFull ? std::string(kSaveFailedDiskFullMessage) : kSaveFailedMessagePrefix + failure->reason);
+}
+
 void MainSceneScript::OnFrame() {
+  NoticeSaveFailure();
   if (!engine::Engine::Current().ui().backKeyReleased()) return;
   if (onEscape) {
     auto action = onEscape;

@@ -35,6 +35,9 @@ class MainSceneScript : public BaseSceneScript<MainSceneScript> {
       "If you leave now, these exciting moments might fade away. Are you sure you want to go?";
   static constexpr const char* kProgressSetAsideMessage =
       "Your saved progress could not be read; it was kept aside and a new game started.";
+  static constexpr const char* kSaveFailedDiskFullMessage = "Progress cannot be saved: the disk is full";
+  // Followed by the reason, e.g. "permission denied".
+  static constexpr const char* kSaveFailedMessagePrefix = "Progress cannot be saved: ";
 
   BasePanelScript* GetPanel(const std::string& name) const;
   void EnablePanel(const std::string& panelName);
@@ -48,6 +51,8 @@ class MainSceneScript : public BaseSceneScript<MainSceneScript> {
   void OnFrame() override;
 
  private:
+  // Tells the player once when the preferences store starts failing to write.
+  void NoticeSaveFailure();
   // Registration order, which EnablePanel follows when it hides the others.
   std::vector<std::string> panelOrder_;
 };

@@ -266,7 +266,7 @@ engine::FrameTask GameManager::IEGameClear() {
     event.clearTime(static_cast<std::int32_t>(startTime));
     AnalyticsManager::i()->Record(event);
   }
-  const std::int32_t lastStageId = progress.GetLastStageId();
+  const std::int32_t lastStageId = progress.GetLastKnownStageId();
   progress.AddIllust(stage->illustId);
   progress.StageClear(stage->id, score);
   SoundManager::i()->PlaySFX("sfx-finish", SoundLayer::UI, 1, false);

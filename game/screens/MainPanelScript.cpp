@@ -40,7 +40,7 @@ void MainPanelScript::Init() {
   chapterDataSet.clear();
   for (const auto& stage : BaseTable::Stage::GetList()) chapterDataSet[stage->groupId].push_back(stage);
   const UserData* progress = Progress();
-  const std::int32_t last = progress ? progress->GetLastStageId() : 0;
+  const std::int32_t last = progress ? progress->GetLastKnownStageId() : 0;
   selectedStageId = last == 0 ? 1 : last;
   const auto& stage = BaseTable::Stage::Get(selectedStageId, last == 0 ? "a first run" : "the progress's last stage");
   SetChapter(stage->groupId);

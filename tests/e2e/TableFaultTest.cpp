@@ -137,14 +137,18 @@ TEST(TableFaultTest, ARejectedCellInATableTheGameDoesNotReadIsReportedAndPlayGoe
       << run.stderrText;
 }
 
-TEST(TableFaultTest, AProgressNamingAStageTheTableLacksStopsTheGameNamingTableAndId) {
+// A table update may remove a stage the player cleared: the game plays on without it and
+// keeps the clear in the stored text.
+TEST(TableFaultTest, AProgressNamingAStageTheTableLacksPlaysOnAndKeepsTheEntry) {
   testing_support::TempDir dir;
   dir.Write("data/prefs.json", R"({"user-data":"{\"clearStageDataSet\":{\"20\":1}}"})");
-  const auto run = testing_support::RunHeadless("wait 5\n", {"--data-dir", (dir.path() / "data").string(), "--stage", "1"});
-  EXPECT_EQ(run.exitCode, 1) << run.stderrText;
-  EXPECT_NE(run.stderrText.find("veyrin: stopped: table \"Stage\" has no record with id 20"), std::string::npos)
-      << run.stderrText;
+  const auto run =
+      testing_support::RunHeadless("wait 5\nprefs\n", {"--data-dir", (dir.path() / "data").string(), "--stage", "1"});
+  EXPECT_EQ(run.exitCode, 0) << run.stderrText;
+  EXPECT_EQ(run.stderrText.find("no record"), std::string::npos) << run.stderrText;
   EXPECT_EQ(run.stderrText.find("map::at"), std::string::npos) << run.stderrText;
+  ASSERT_EQ(run.answers.size(), 2u) << run.stderrText;
+  EXPECT_EQ(run.answers[1]["prefs"]["user-data"], R"({"clearStageDataSet":{"20":1}})") << run.answers[1].dump();
 }
 
 }  // namespace

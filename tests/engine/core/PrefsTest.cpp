@@ -212,18 +212,20 @@ TEST_F(PrefsFileTest, FailedWriteLeavesThePreviousFileIntactAndLaterWritesRecove
   ASSERT_EQ(prefs.lastError(), "");
   const std::string before = ReadAll(file_);
 
-  // A folder where the temporary file belongs makes creating it fail, even for root.
-  const fs::path temp = WithSuffix(file_, ".tmp");
-  fs::create_directory(temp);
+  // The folder is swapped for a regular file while the store runs: creating the temporary file fails, even for root.
+  const fs::path moved = WithSuffix(dir_, ".away");
+  fs::rename(dir_, moved);
+  WriteAll(dir_, "in the way");
   engine::LogSink previous = engine::SetLogSink([](engine::LogLevel, std::string_view) {});
   prefs.SetInt("a", 2);
   engine::SetLogSink(std::move(previous));
-  EXPECT_TRUE(Contains(prefs.lastError(), file_.string()))
-      << "expected the error to name " << file_ << ", got: " << prefs.lastError();
+  EXPECT_TRUE(Contains(prefs.lastError(), dir_.string()))
+      << "expected the error to name " << dir_ << ", got: " << prefs.lastError();
   EXPECT_EQ(prefs.GetInt("a"), 2) << "expected the new value to stay in memory";
+  fs::remove(dir_);
+  fs::rename(moved, dir_);
   EXPECT_EQ(ReadAll(file_), before) << "expected the previous file to be untouched";
 
-  fs::remove(temp);
   prefs.SetInt("b", 3);
   EXPECT_EQ(prefs.lastError(), "") << "expected the error to clear after a good write";
   Prefs reloaded(file_);
@@ -326,13 +328,9 @@ INSTANTIATE_TEST_SUITE_P(
                       CorruptCase{"InvalidUtf8", "{\"a\": \"\xff\xfe\"}", "not valid JSON"},
                       CorruptCase{"TopLevelArray", "[1, 2]", "array"},
                       CorruptCase{"TopLevelString", "\"text\"", "string"},
-                      CorruptCase{"BoolValue", "{\"ok\": 1, \"flag\": true}", "\"flag\""},
-                      CorruptCase{"FloatValue", "{\"volume\": 0.5}", "\"volume\""},
-                      CorruptCase{"NullValue", "{\"n\": null}", "\"n\""},
-                      CorruptCase{"ObjectValue", "{\"o\": {\"x\": 1}}", "\"o\""},
-                      CorruptCase{"ArrayValue", "{\"a\": [1]}", "\"a\""},
-                      CorruptCase{"AboveIntRange", "{\"big\": 2147483648}", "out of integer range"},
-                      CorruptCase{"BelowIntRange", "{\"small\": -2147483649}", "out of integer range"}),
+                      CorruptCase{"TopLevelNull", "null", "null"},
+                      // Values of other types inside an object keep the file: see PrefsReadTest.
+                      CorruptCase{"NumberOverflow", "{\"BgmMute\": 1e999}", "too large"}),
     [](const ::testing::TestParamInfo<CorruptCase>& info) { return std::string(info.param.name); });
 
 TEST(PrefsJson, KeysAreInAlphabeticalOrderWithTheirTypes) {

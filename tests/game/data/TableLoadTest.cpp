@@ -350,11 +350,27 @@ std::string EditedDocument(const std::function<void(Json&)>& edit) {
 
 std::string Raw(const char* text) { return text; }
 
+// Nesting `depth` arrays deep, as text: building it as a Json value would itself recurse that deep.
+std::string Nest(std::size_t depth) { return std::string(depth, '[') + std::string(depth, ']'); }
+// A document whose `table` has one cell nested `depth` arrays deep.
+std::string DeepCell(const std::string& table, std::size_t depth) {
+  return R"({"jsonObject": {")" + table + R"(": {"id:int": [)" + Nest(depth) + "]}}}";
+}
+// The minimal document with a member beside "jsonObject" nested `depth` arrays deep.
+std::string WithDeepNote(std::size_t depth) {
+  std::string text = DocumentText(MinimalDocument());
+  return text.insert(1, R"("notes": )" + Nest(depth) + ",");
+}
+
 const std::function<void()> kLoadStage = [] { Stage::Load(true); };
 
 const FaultCase kFaults[] = {
     {"not JSON", [] { return Raw("{\"jsonObject\": {"); }, kLoadStage, {}, "expected JSON text"},
     {"text after the document", [] { return Raw("{\"jsonObject\": {}} x"); }, kLoadStage, {}, "expected JSON text"},
+    {"cell nested 100000 arrays deep", [] { return DeepCell("Stage", 100000); }, kLoadStage, {}, "levels deep"},
+    {"deep cell in a table not asked for", [] { return DeepCell("Card", 100000); }, kLoadStage, {}, "levels deep"},
+    // The document is the first level; 64 arrays beside "jsonObject" make 65.
+    {"one level past the limit", [] { return WithDeepNote(64); }, kLoadStage, {}, "at most 64 levels deep"},
     {"not an object", [] { return Raw("[1, 2]"); }, kLoadStage, {}, "\"jsonObject\""},
     {"no jsonObject", [] { return Raw("{\"tables\": {}}"); }, kLoadStage, {}, "\"jsonObject\" member"},
     {"jsonObject not an object", [] { return Raw("{\"jsonObject\": []}"); }, kLoadStage, {}, "object of tables"},
@@ -402,6 +418,13 @@ const FaultCase kFaults[] = {
     {"column not an array", [] { return EditedDocument([](Json& d) { d["Stage"]["time:int"] = "5"; }); }, kLoadStage,
      {"Stage", 8, "time:int"}, "array of cells"},
 };
+
+TEST_F(BaseTableLoadTest, NestingUpToTheLimitStillLoads) {
+  ResetAllTables();
+  WriteResource(WithDeepNote(63));
+  EXPECT_NO_THROW(Stage::Load(true));
+  EXPECT_TRUE(Stage::IsLoaded());
+}
 
 TEST_F(BaseTableLoadTest, StructuralFaultsNameFileTableColumnAndRow) {
   for (const FaultCase& c : kFaults) {

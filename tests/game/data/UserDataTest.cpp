@@ -89,6 +89,13 @@ TEST_F(UserDataTest, ReadingToleratesOrderCaseMissingAndUnknownMembers) {
       {R"({"CLEARSTAGEDATASET":{"8":1},"illustdataset":[1,2]})", 8, 2},
       {R"({"clearStageDataSet":{"2":1},"extra":{"x":1}})", 2, 0},
       {R"({})", 0, 0},
+      // A member written twice counts once, with its last value; the exact spelling wins.
+      {R"({"clearStageDataSet":{"1":1},"illustDataSet":[1],"clearStageDataSet":{"5":1}})", 5, 1},
+      {R"({"clearstagedataset":{"3":1},"clearStageDataSet":{"2":1},"ClearStageDataSet":{"9":1}})", 2, 0},
+      {R"({"ILLUSTDATASET":[1],"IllustDataSet":[1,2,3],"clearStageDataSet":{"6":1}})", 6, 1},
+      // Unknown members are skipped whatever they hold, even what would be a fault elsewhere.
+      {R"({"extra":{"a":[1,{"b":[2,{}]}],"c":null},"clearStageDataSet":{"2":1},"more":[[{"x":1.5}]]})", 2, 0},
+      {R"({"clearStageDataSetX":{"1":{"a":1}},"illustDataSets":{"0":1},"clearStageDataSet":{"4":1}})", 4, 0},
   };
   for (const Case& c : cases) {
     engine_->prefs().SetString("user-data", c.text);
@@ -163,9 +170,12 @@ TEST_F(UserDataTest, AnEntryThatIsNoWhole32BitNumberIsLeftOutAndNamed) {
 
 TEST_F(UserDataTest, TextOfAnotherShapeRaisesFromLoadNamingWhere) {
   struct Case {
-    const char* text;
+    std::string text;
     const char* named;
   };
+  const std::string deep = std::string(200000, '[') + std::string(200000, ']');
+  std::string many;
+  for (int i = 0; i < 100; ++i) many += "1,";
   const Case cases[] = {
       {"not json", "not JSON"},
       {"null", "null"},
@@ -176,6 +186,22 @@ TEST_F(UserDataTest, TextOfAnotherShapeRaisesFromLoadNamingWhere) {
       {R"({"clearStageDataSet":[1]})", R"("clearStageDataSet" must be an object)"},
       {R"({"shopDataSet":"none"})", R"("shopDataSet" must be an object)"},
       {R"({"illustDataSet":{"0":101}})", R"("illustDataSet" must be an array)"},
+      {R"({"illustDataSet":"101"})", R"("illustDataSet" must be an array)"},
+      {R"({"clearStageDataSet":{"1":1})", "not JSON"},
+      {R"([1,2)", "not JSON"},
+      {"", "not JSON"},
+      {R"({"clearStageDataSet":{"1":1}} {})", "not JSON"},
+      // A nested value is named as it was written.
+      {R"({"clearStageDataSet":{"1":{"a":[1,{"b":null}],"c":"d"}}})", R"(["1"] must be a number, found {"a":[1,{"b":null}],"c":"d"})"},
+      {R"({"illustDataSet":[101,[1,[2,{}]]]})", R"("illustDataSet"[1] must be a number, found [1,[2,{}]])"},
+      // The first member of the progress at fault is named, whatever order the text has.
+      {R"({"illustDataSet":[[1]],"shopDataSet":{"1":[2]}})", R"("shopDataSet"["1"] must be a number)"},
+      // Too deep or too long to show: named by its kind alone.
+      {R"({"illustDataSet":[)" + deep + "]}", R"("illustDataSet"[0] must be a number, found an array too large to show)"},
+      {R"({"itemDataSet":{"1":{"a":)" + deep + "}}}", R"("itemDataSet"["1"] must be a number, found an object too large to show)"},
+      {R"({"itemDataSet":{"1":[)" + many + "1]}}", R"(["1"] must be a number, found an array too large to show)"},
+      {"[" + deep + "]", "not a JSON object"},
+      {R"({"unknown":)" + deep + R"(,"clearStageDataSet":{"1":[]}})", R"(["1"] must be a number, found [])"},
   };
   for (const Case& c : cases) {
     engine_->prefs().SetString("user-data", c.text);
@@ -187,6 +213,35 @@ TEST_F(UserDataTest, TextOfAnotherShapeRaisesFromLoadNamingWhere) {
       EXPECT_NE(std::string(e.what()).find(c.named), std::string::npos) << "expected " << c.named << " in: " << e.what();
     }
   }
+}
+
+// Reading once took time growing with the square of the entries; every entry must still be
+// read, in its place, and written back as it was.
+TEST_F(UserDataTest, ALargeProgressIsReadWholeInOrderAndWrittenBackAsItWas) {
+  constexpr int kEntries = 100000;
+  std::string items, illusts;
+  for (int i = kEntries; i >= 1; --i) {
+    items += (items.empty() ? "\"" : ",\"") + std::to_string(i * 3) + "\":" + std::to_string(i % 5);
+    illusts += (illusts.empty() ? "" : ",") + std::to_string(i);
+  }
+  const std::string text = R"({"clearStageDataSet":{"2":1,"1":1},"itemDataSet":{)" + items +
+                           R"(},"shopDataSet":{"1":4},"illustDataSet":[)" + illusts + "]}";
+  std::vector<std::string> leftOut;
+  const UserData data = UserData::Parse(text, &leftOut);
+  EXPECT_TRUE(leftOut.empty());
+  ASSERT_EQ(data.itemDataSet.size(), static_cast<std::size_t>(kEntries));
+  EXPECT_EQ(data.itemDataSet.entries().front(), (InsertionOrderedMap::Entry{kEntries * 3, kEntries % 5}));
+  EXPECT_EQ(data.itemDataSet.entries().back(), (InsertionOrderedMap::Entry{3, 1}));
+  EXPECT_EQ(data.GetItemCount(3 * 777), 777 % 5);
+  EXPECT_EQ(data.GetItemCount(3 * 777 + 1), 0);
+  EXPECT_EQ(data.illustDataSet.size(), static_cast<std::size_t>(kEntries));
+  EXPECT_TRUE(data.hasIllust(kEntries));
+  EXPECT_TRUE(data.ToString() == text) << "written back byte for byte";
+
+  // Repeated keys keep the first place and the last value, as they always did.
+  const UserData repeated = UserData::Parse(R"({"itemDataSet":{"5":1,"6":1,"5":3},"illustDataSet":[7,8,7]})");
+  EXPECT_EQ(repeated.ToString(),
+            R"({"clearStageDataSet":{},"itemDataSet":{"5":3,"6":1},"shopDataSet":{},"illustDataSet":[7,8]})");
 }
 
 TEST_F(UserDataTest, ALoginThatReadsEverythingWritesNothing) {

@@ -1,0 +1,255 @@
+// How the preferences store reads files it did not write itself: only a file that is not a
+// JSON object is set aside; odd values inside one cost that value at most, never the rest.
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <map>
+#include <ostream>
+#include <string>
+#include <unistd.h>
+#include <vector>
+
+#include "engine/core/Log.h"
+#include "engine/core/Prefs.h"
+
+namespace fs = std::filesystem;
+using engine::Prefs;
+
+namespace {
+
+std::string ReadAll(const fs::path& file) {
+  std::ifstream in(file, std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+void WriteAll(const fs::path& file, const std::string& text) {
+  std::ofstream out(file, std::ios::binary | std::ios::trunc);
+  out << text;
+}
+
+bool Contains(const std::string& haystack, const std::string& needle) {
+  return haystack.find(needle) != std::string::npos;
+}
+
+// Collects the warnings logged while it lives.
+class Warnings {
+ public:
+  Warnings()
+      : previous_(engine::SetLogSink([this](engine::LogLevel level, std::string_view message) {
+          if (level == engine::LogLevel::Warning) lines.emplace_back(message);
+        })) {}
+  ~Warnings() { engine::SetLogSink(std::move(previous_)); }
+  std::string All() const {
+    std::string all;
+    for (const std::string& line : lines) all += line + "\n";
+    return all;
+  }
+  std::vector<std::string> lines;
+
+ private:
+  engine::LogSink previous_;
+};
+
+class PrefsReadTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
+    std::string name = std::string(info->test_suite_name()) + "_" + info->name();
+    for (char& c : name)
+      if (c == '/') c = '_';
+    dir_ = fs::temp_directory_path() / ("veyrin_prefs_read_" + std::to_string(::getpid())) / name;
+    fs::remove_all(dir_);
+    fs::create_directories(dir_);
+    file_ = dir_ / "prefs.json";
+  }
+  void TearDown() override {
+    std::error_code ec;
+    fs::remove_all(dir_.parent_path(), ec);
+  }
+  fs::path Backup() const { return fs::path(file_.string() + ".corrupt"); }
+
+  fs::path dir_;
+  fs::path file_;
+};
+
+// What a file holds, and what the store makes of it.
+struct ReadCase {
+  const char* name;
+  std::string contents;
+  bool movedAside;
+  std::map<std::string, int> ints;              // keys that read as these integers
+  std::map<std::string, std::string> strings;   // keys that read as these strings
+  std::vector<std::string> unusable;            // keys kept, read by neither GetString nor GetInt
+  std::vector<std::string> message;             // parts of the load error, or of the warnings
+};
+
+void PrintTo(const ReadCase& c, std::ostream* os) { *os << c.name; }
+
+class PrefsReadCaseTest : public PrefsReadTest, public ::testing::WithParamInterface<ReadCase> {};
+
+TEST_P(PrefsReadCaseTest, KeepsWhatIsReadableAndSaysWhatIsNot) {
+  const ReadCase& c = GetParam();
+  WriteAll(file_, c.contents);
+  Prefs prefs(file_);
+  std::string error;
+  bool loaded;
+  Warnings warnings;
+  loaded = prefs.Load(&error);
+  const std::string told = loaded ? warnings.All() : error;
+
+  EXPECT_EQ(loaded, !c.movedAside) << "error: " << error;
+  EXPECT_EQ(fs::exists(Backup()), c.movedAside);
+  if (c.movedAside) {
+    EXPECT_TRUE(Contains(error, file_.string())) << "expected the error to name the file, got: " << error;
+    EXPECT_TRUE(Contains(error, Backup().string())) << "expected the error to say where it went, got: " << error;
+    EXPECT_EQ(ReadAll(Backup()), c.contents) << "expected the backup to hold the original bytes";
+  } else {
+    EXPECT_EQ(ReadAll(file_), c.contents) << "expected loading to leave the file alone";
+  }
+  for (const std::string& part : c.message)
+    EXPECT_TRUE(Contains(told, part)) << "expected \"" << part << "\" in: " << told;
+  for (const auto& [key, value] : c.ints) EXPECT_EQ(prefs.GetInt(key, -99), value) << key;
+  for (const auto& [key, value] : c.strings) EXPECT_EQ(prefs.GetString(key, "<none>"), value) << key;
+  for (const std::string& key : c.unusable) {
+    EXPECT_TRUE(prefs.HasKey(key)) << key;
+    EXPECT_EQ(prefs.GetInt(key, -99), -99) << key;
+    EXPECT_EQ(prefs.GetString(key, "<none>"), "<none>") << key;
+  }
+  const size_t kept = c.ints.size() + c.strings.size() + c.unusable.size();
+  EXPECT_EQ(prefs.ToJson().size(), kept) << "got " << prefs.ToJson().dump();
+}
+
+const std::string kProgress = R"("user-data":"{\"illustDataSet\":[1,2]}")";
+
+INSTANTIATE_TEST_SUITE_P(
+    Files, PrefsReadCaseTest,
+    ::testing::Values(
+        // Valid JSON to a reader, but a number no double holds: the parser throws out_of_range.
+        ReadCase{"NumberTooLargeForADouble", R"({"BgmMute":1e999,)" + kProgress + "}", true, {}, {}, {},
+                 {"a number is too large to read"}},
+        ReadCase{"NegativeNumberTooLarge", R"({"a":-1e400})", true, {}, {}, {}, {"too large"}},
+        ReadCase{"FractionKeepsTheRest", R"({"BgmMute":1.5,"SfxMute":1,)" + kProgress + "}", false,
+                 {{"SfxMute", 1}}, {{"user-data", R"({"illustDataSet":[1,2]})"}}, {"BgmMute"},
+                 {"\"BgmMute\"", "not a 32-bit integer"}},
+        ReadCase{"WholeNumberAsFractionReadsAsInteger", R"({"BgmMute":1.0,"neg":-3.0,"zero":-0.0})", false,
+                 {{"BgmMute", 1}, {"neg", -3}, {"zero", 0}}, {}, {}, {"\"BgmMute\"", "read as an integer"}},
+        ReadCase{"AboveInt32", R"({"big":2147483648,"max":2147483647,)" + kProgress + "}", false,
+                 {{"max", 2147483647}}, {{"user-data", R"({"illustDataSet":[1,2]})"}}, {"big"},
+                 {"\"big\"", "outside the 32-bit range"}},
+        ReadCase{"BelowInt32", R"({"small":-2147483649,"min":-2147483648})", false, {{"min", -2147483648}}, {},
+                 {"small"}, {"\"small\""}},
+        ReadCase{"AboveUint64", R"({"huge":123456789012345678901234567890,"n":2})", false, {{"n", 2}}, {},
+                 {"huge"}, {"\"huge\""}},
+        ReadCase{"WholeFractionOutsideInt32", R"({"f":3e9})", false, {}, {}, {"f"}, {"\"f\""}},
+        ReadCase{"ObjectUnderAKey", R"({"o":{"x":[1]},)" + kProgress + "}", false, {},
+                 {{"user-data", R"({"illustDataSet":[1,2]})"}}, {"o"}, {"\"o\"", "JSON object"}},
+        ReadCase{"ArrayUnderAKey", R"({"a":[1,"x"],"n":4})", false, {{"n", 4}}, {}, {"a"},
+                 {"\"a\"", "JSON array"}},
+        ReadCase{"ProgressItselfAnObject", R"({"user-data":{"illustDataSet":[1]}})", false, {}, {}, {"user-data"},
+                 {"\"user-data\""}},
+        ReadCase{"BoolAndNull", R"({"flag":true,"n":null,"s":"v"})", false, {}, {{"s", "v"}}, {"flag", "n"},
+                 {"\"flag\"", "boolean", "\"n\"", "null"}},
+        ReadCase{"TooDeeplyNestedIsLeftOut", R"({"deep":)" + std::string(300, '[') + std::string(300, ']') +
+                                                 R"(,"s":"kept"})",
+                 false, {}, {{"s", "kept"}}, {}, {"\"deep\"", "nested deeper"}},
+        ReadCase{"NotJson", "hello", true, {}, {}, {}, {"not valid JSON"}},
+        ReadCase{"TopLevelArray", "[1]", true, {}, {}, {}, {"array"}}),
+    [](const ::testing::TestParamInfo<ReadCase>& info) { return std::string(info.param.name); });
+
+TEST_F(PrefsReadTest, ValuesKeptAsTheyWereAreWrittenBackUnchanged) {
+  WriteAll(file_, R"({"f":1.5,"o":{"z":1,"a":[true,null]},"big":4294967296,"n":1})");
+  {
+    Warnings quiet;
+    Prefs prefs(file_);
+    ASSERT_TRUE(prefs.Load());
+    ASSERT_TRUE(prefs.SetInt("n", 2));
+  }
+  nlohmann::ordered_json onDisk = nlohmann::ordered_json::parse(ReadAll(file_));
+  EXPECT_EQ(onDisk.dump(), R"({"big":4294967296,"f":1.5,"n":2,"o":{"a":[true,null],"z":1}})");
+}
+
+TEST_F(PrefsReadTest, GetTextGivesAnyValueAsText) {
+  WriteAll(file_, R"({"s":"text","i":-5,"o":{"b":1,"a":[2]},"f":0.25})");
+  Warnings quiet;
+  Prefs prefs(file_);
+  ASSERT_TRUE(prefs.Load());
+  EXPECT_EQ(prefs.GetText("s"), "text");
+  EXPECT_EQ(prefs.GetText("i"), "-5");
+  EXPECT_EQ(prefs.GetText("o"), R"({"a":[2],"b":1})") << "the JSON as it was, its keys sorted";
+  EXPECT_EQ(prefs.GetText("f"), "0.25");
+  EXPECT_EQ(prefs.GetText("missing", "fb"), "fb");
+}
+
+TEST_F(PrefsReadTest, MessagesNeverQuoteTheFile) {
+  const std::string secret = "root:x:0:0:secret-line";
+  for (const std::string& text : {"{\"a\":" + secret + "}", secret, "{\"a\":1e999" + secret + "}"}) {
+    SCOPED_TRACE(text);
+    WriteAll(file_, text);
+    Prefs prefs(file_);
+    std::string error;
+    EXPECT_FALSE(prefs.Load(&error));
+    EXPECT_FALSE(Contains(error, "root")) << error;
+    EXPECT_FALSE(Contains(error, "secret")) << error;
+    fs::remove(Backup());
+  }
+}
+
+TEST_F(PrefsReadTest, ALargePreferenceTheGameWroteReadsBack) {
+  // Larger than any file the reader accepted before, with the store still under its limit.
+  const std::string big(Prefs::kMaxFileBytes - 1024, 'x');
+  {
+    Prefs prefs(file_);
+    ASSERT_TRUE(prefs.SetString("user-data", big)) << prefs.lastError();
+    ASSERT_TRUE(prefs.SetInt("SfxMute", 1)) << prefs.lastError();
+  }
+  EXPECT_LE(fs::file_size(file_), Prefs::kMaxFileBytes);
+  Prefs reloaded(file_);
+  std::string error;
+  ASSERT_TRUE(reloaded.Load(&error)) << error;
+  EXPECT_EQ(reloaded.GetString("user-data"), big);
+  EXPECT_EQ(reloaded.GetInt("SfxMute"), 1);
+}
+
+TEST_F(PrefsReadTest, AChangeThatWouldOutgrowTheFileIsRefusedAndTheStoreKeepsItsLastGoodState) {
+  Prefs prefs(file_);
+  ASSERT_TRUE(prefs.SetString("user-data", "progress"));
+  Warnings warnings;
+  // Escaped as \u0001, six bytes each: the text itself is below the limit, its JSON is not.
+  EXPECT_FALSE(prefs.SetString("user-data", std::string(Prefs::kMaxFileBytes / 4, '\x01')));
+  EXPECT_TRUE(Contains(prefs.lastError(), "\"user-data\"")) << prefs.lastError();
+  EXPECT_TRUE(Contains(prefs.lastError(), "limit")) << prefs.lastError();
+  EXPECT_EQ(prefs.GetString("user-data"), "progress") << "the refused change is not taken";
+  EXPECT_FALSE(prefs.SetString("new", std::string(Prefs::kMaxFileBytes + 1, 'y')));
+  EXPECT_FALSE(prefs.HasKey("new"));
+  EXPECT_EQ(prefs.saveFailure(), std::nullopt) << "nothing is pending: the file holds the store";
+  EXPECT_EQ(warnings.lines.size(), 2u);
+
+  Prefs reloaded(file_);
+  ASSERT_TRUE(reloaded.Load());
+  EXPECT_EQ(reloaded.GetString("user-data"), "progress");
+}
+
+TEST_F(PrefsReadTest, AFileJustUnderTheLimitThatWouldGrowIndentedIsWrittenCompactly) {
+  // Compact on disk, so indenting it would take it past the limit.
+  std::string text = "{";
+  const std::string value(1000, 'v');
+  for (int i = 0; text.size() < Prefs::kMaxFileBytes - 2000; ++i)
+    text += (i ? ",\"" : "\"") + std::to_string(i) + "\":\"" + value + "\"";
+  text += "}";
+  WriteAll(file_, text);
+  {
+    Prefs prefs(file_);
+    ASSERT_TRUE(prefs.Load());
+    EXPECT_TRUE(prefs.SetInt("n", 1)) << prefs.lastError();
+  }
+  EXPECT_LE(fs::file_size(file_), Prefs::kMaxFileBytes);
+  Prefs reloaded(file_);
+  ASSERT_TRUE(reloaded.Load());
+  EXPECT_EQ(reloaded.GetInt("n"), 1);
+  EXPECT_EQ(reloaded.GetString("0"), value);
+}
+
+}  // namespace

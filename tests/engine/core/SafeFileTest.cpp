@@ -1,0 +1,186 @@
+// Links planted in the data folder: the writer never writes through one, and the store
+// neither reads a linked preferences file nor quotes it.
+
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "engine/core/Log.h"
+#include "engine/core/Prefs.h"
+#include "engine/core/SafeFile.h"
+
+namespace fs = std::filesystem;
+using engine::Prefs;
+using engine::WriteFileAtomicallyNoFollow;
+
+namespace {
+
+std::string ReadAll(const fs::path& file) {
+  std::ifstream in(file, std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+void WriteAll(const fs::path& file, const std::string& text) {
+  std::ofstream out(file, std::ios::binary | std::ios::trunc);
+  out << text;
+}
+
+bool Contains(const std::string& haystack, const std::string& needle) {
+  return haystack.find(needle) != std::string::npos;
+}
+
+std::set<std::string> Names(const fs::path& dir) {
+  std::set<std::string> names;
+  for (const auto& entry : fs::directory_iterator(dir)) names.insert(entry.path().filename().string());
+  return names;
+}
+
+class SafeFileTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
+    dir_ = fs::temp_directory_path() / ("veyrin_safefile_" + std::to_string(::getpid())) / info->name();
+    fs::remove_all(dir_);
+    fs::create_directories(dir_ / "data");
+    fs::create_directories(dir_ / "elsewhere");
+    file_ = dir_ / "data" / "prefs.json";
+    target_ = dir_ / "elsewhere" / "precious.txt";
+    WriteAll(target_, "root:x:0:0:someone else's file\n");
+  }
+  void TearDown() override {
+    std::error_code ec;
+    fs::remove_all(dir_.parent_path(), ec);
+  }
+
+  fs::path dir_;
+  fs::path file_;
+  fs::path target_;
+};
+
+TEST_F(SafeFileTest, WritesTheBytesAndLeavesNothingElse) {
+  ASSERT_EQ(WriteFileAtomicallyNoFollow(file_, "first"), std::nullopt);
+  ASSERT_EQ(WriteFileAtomicallyNoFollow(file_, std::string("second\0bytes", 12)), std::nullopt);
+  EXPECT_EQ(ReadAll(file_), std::string("second\0bytes", 12));
+  EXPECT_EQ(Names(file_.parent_path()), std::set<std::string>{"prefs.json"});
+}
+
+TEST_F(SafeFileTest, CreatesMissingFoldersOnlyWhenAsked) {
+  const fs::path nested = dir_ / "a" / "b" / "f.txt";
+  auto fault = WriteFileAtomicallyNoFollow(nested, "x", {.mode = 0644, .createFolders = false});
+  ASSERT_NE(fault, std::nullopt);
+  EXPECT_EQ(fault->osError, ENOENT);
+  EXPECT_EQ(WriteFileAtomicallyNoFollow(nested, "x"), std::nullopt);
+  EXPECT_EQ(ReadAll(nested), "x");
+}
+
+TEST_F(SafeFileTest, ANewFileGetsTheModeAsked) {
+  const mode_t old = ::umask(022);
+  EXPECT_EQ(WriteFileAtomicallyNoFollow(file_, "x", {.mode = 0600}), std::nullopt);
+  ::umask(old);
+  EXPECT_EQ(fs::status(file_).permissions() & fs::perms::all, fs::perms::owner_read | fs::perms::owner_write);
+}
+
+// The names an earlier writer used, and a guess at a pattern, planted as links to a foreign file.
+TEST_F(SafeFileTest, LinksPlantedAtTemporaryNamesAreNotWrittenThrough) {
+  for (const char* name : {"prefs.json.tmp", "prefs.json.tmp.0", "prefs.json~", ".prefs.json.swp"})
+    fs::create_symlink(target_, file_.parent_path() / name);
+  const std::string before = ReadAll(target_);
+  for (int i = 0; i < 20; ++i) ASSERT_EQ(WriteFileAtomicallyNoFollow(file_, "mine " + std::to_string(i)), std::nullopt);
+  EXPECT_EQ(ReadAll(target_), before);
+  EXPECT_EQ(ReadAll(file_), "mine 19");
+  EXPECT_TRUE(fs::is_symlink(file_.parent_path() / "prefs.json.tmp")) << "the planted link is left alone";
+  EXPECT_EQ(Names(file_.parent_path()).size(), 5u) << "no temporary file is left";
+}
+
+TEST_F(SafeFileTest, ALinkInTheFilesPlaceIsRefusedAndLeftAsItIs) {
+  for (bool dangling : {false, true}) {
+    SCOPED_TRACE(dangling ? "dangling link" : "link to a file");
+    fs::remove(file_);
+    fs::create_symlink(dangling ? dir_ / "nothing" : target_, file_);
+    const std::string before = ReadAll(target_);
+    auto fault = WriteFileAtomicallyNoFollow(file_, "mine");
+    ASSERT_NE(fault, std::nullopt);
+    EXPECT_EQ(fault->osError, ELOOP);
+    EXPECT_TRUE(Contains(fault->message, file_.string())) << fault->message;
+    EXPECT_TRUE(Contains(fault->message, "symbolic link")) << fault->message;
+    EXPECT_EQ(fault->reason, "prefs.json is a symbolic link");
+    EXPECT_TRUE(fs::is_symlink(file_));
+    EXPECT_EQ(ReadAll(target_), before);
+    EXPECT_FALSE(fs::exists(dir_ / "nothing"));
+    EXPECT_EQ(Names(file_.parent_path()), std::set<std::string>{"prefs.json"});
+  }
+}
+
+TEST_F(SafeFileTest, AFolderInTheFilesPlaceIsRefused) {
+  fs::create_directory(file_);
+  auto fault = WriteFileAtomicallyNoFollow(file_, "mine");
+  ASSERT_NE(fault, std::nullopt);
+  EXPECT_TRUE(Contains(fault->message, "not a regular file")) << fault->message;
+  EXPECT_TRUE(fs::is_directory(file_));
+}
+
+TEST_F(SafeFileTest, AFolderThatIsARegularFileFailsWithTheOsReason) {
+  WriteAll(dir_ / "blocker", "file");
+  auto fault = WriteFileAtomicallyNoFollow(dir_ / "blocker" / "prefs.json", "mine");
+  ASSERT_NE(fault, std::nullopt);
+  EXPECT_EQ(fault->osError, ENOTDIR);
+  EXPECT_EQ(fault->reason, "not a directory");
+  EXPECT_EQ(ReadAll(dir_ / "blocker"), "file");
+}
+
+class Quiet {
+ public:
+  Quiet() : previous_(engine::SetLogSink([](engine::LogLevel, std::string_view) {})) {}
+  ~Quiet() { engine::SetLogSink(std::move(previous_)); }
+
+ private:
+  engine::LogSink previous_;
+};
+
+TEST_F(SafeFileTest, ALinkedPreferencesFileIsNeitherReadNorQuotedNorReplaced) {
+  fs::create_symlink(target_, file_);
+  const std::string before = ReadAll(target_);
+  Prefs prefs(file_);
+  std::string error;
+  EXPECT_FALSE(prefs.Load(&error));
+  EXPECT_TRUE(Contains(error, file_.string())) << error;
+  EXPECT_TRUE(Contains(error, "symbolic link")) << error;
+  EXPECT_FALSE(Contains(error, "root")) << "the linked file's text must not be shown: " << error;
+  EXPECT_EQ(prefs.ToJson().size(), 0u);
+
+  Quiet quiet;
+  EXPECT_FALSE(prefs.SetString("user-data", "progress"));
+  EXPECT_TRUE(Contains(prefs.lastError(), file_.string())) << prefs.lastError();
+  EXPECT_TRUE(Contains(prefs.lastError(), "symbolic link")) << prefs.lastError();
+  ASSERT_TRUE(prefs.saveFailure());
+  EXPECT_EQ(prefs.saveFailure()->reason, "prefs.json is a symbolic link");
+  EXPECT_EQ(ReadAll(target_), before);
+  EXPECT_TRUE(fs::is_symlink(file_));
+  EXPECT_FALSE(fs::exists(fs::path(file_.string() + ".corrupt")));
+
+  // Once the player removes the link, the progress kept in memory is written.
+  fs::remove(file_);
+  EXPECT_TRUE(prefs.SetInt("SfxMute", 1));
+  Prefs reloaded(file_);
+  ASSERT_TRUE(reloaded.Load());
+  EXPECT_EQ(reloaded.GetString("user-data"), "progress");
+}
+
+TEST_F(SafeFileTest, APipeInThePreferencesPlaceDoesNotHangTheLoad) {
+  ASSERT_EQ(::mkfifo(file_.c_str(), 0600), 0);
+  Prefs prefs(file_);
+  std::string error;
+  EXPECT_FALSE(prefs.Load(&error));
+  EXPECT_TRUE(Contains(error, "not a regular file")) << error;
+}
+
+}  // namespace
