@@ -9,6 +9,7 @@
 #include <string_view>
 #include <system_error>
 
+#include "engine/core/SafeFile.h"
 #include "engine/sdl/SdlHandles.h"
 
 namespace engine {
@@ -164,19 +165,42 @@ std::optional<Bitmap> SdlCodec::Decode(std::span<const std::uint8_t> bytes, std:
   return bitmap;
 }
 
+namespace {
+// An SDL stream that appends what is written to `out`; it only writes.
+SDL_RWops* GrowingMemoryWriter(std::string& out) {
+  SDL_RWops* rw = SDL_AllocRW();
+  if (!rw) return nullptr;
+  rw->type = SDL_RWOPS_UNKNOWN;
+  rw->hidden.unknown.data1 = &out;
+  rw->size = [](SDL_RWops* self) -> Sint64 {
+    return static_cast<Sint64>(static_cast<std::string*>(self->hidden.unknown.data1)->size());
+  };
+  rw->seek = [](SDL_RWops* self, Sint64, int whence) -> Sint64 {
+    // Only "where am I" is answered; the PNG writer never seeks back.
+    if (whence != RW_SEEK_CUR) return SDL_SetError("this stream cannot seek");
+    return static_cast<Sint64>(static_cast<std::string*>(self->hidden.unknown.data1)->size());
+  };
+  rw->read = [](SDL_RWops*, void*, size_t, size_t) -> size_t {
+    SDL_SetError("this stream cannot be read");
+    return 0;
+  };
+  rw->write = [](SDL_RWops* self, const void* data, size_t size, size_t count) -> size_t {
+    static_cast<std::string*>(self->hidden.unknown.data1)->append(static_cast<const char*>(data), size * count);
+    return count;
+  };
+  rw->close = [](SDL_RWops* self) -> int {
+    SDL_FreeRW(self);
+    return 0;
+  };
+  return rw;
+}
+}  // namespace
+
 bool SdlCodec::WritePng(const Bitmap& bitmap, const std::filesystem::path& file, std::string* error) {
   if (bitmap.width <= 0 || bitmap.height <= 0 ||
       bitmap.pixels.size() != static_cast<std::size_t>(bitmap.width) * bitmap.height * 4) {
     SetError(error, "cannot write " + file.string() + ": the bitmap is empty or malformed");
     return false;
-  }
-  std::error_code ec;
-  if (file.has_parent_path()) {
-    std::filesystem::create_directories(file.parent_path(), ec);
-    if (ec) {
-      SetError(error, "cannot create the folder of " + file.string() + ": " + ec.message());
-      return false;
-    }
   }
   // SDL only reads the pixels here; its API is not const-correct.
   sdl::SurfacePtr surface(SDL_CreateRGBSurfaceWithFormatFrom(const_cast<std::uint8_t*>(bitmap.pixels.data()),
@@ -186,17 +210,16 @@ bool SdlCodec::WritePng(const Bitmap& bitmap, const std::filesystem::path& file,
     SetError(error, "cannot write " + file.string() + ": " + sdl::LastError());
     return false;
   }
-  std::filesystem::path temp = file;
-  temp += ".tmp";
-  if (IMG_SavePNG(surface.get(), temp.string().c_str()) != 0) {
+  // Encoded in memory, then written by the one file writer that never follows a planted link
+  // nor leaves a half-written file under the name.
+  std::string bytes;
+  SDL_RWops* sink = GrowingMemoryWriter(bytes);
+  if (!sink || IMG_SavePNG_RW(surface.get(), sink, 1) != 0) {
     SetError(error, "cannot write " + file.string() + ": " + sdl::LastError());
-    std::filesystem::remove(temp, ec);
     return false;
   }
-  std::filesystem::rename(temp, file, ec);
-  if (ec) {
-    SetError(error, "cannot write " + file.string() + ": " + ec.message());
-    std::filesystem::remove(temp, ec);
+  if (auto failure = WriteFileAtomicallyNoFollow(file, bytes)) {
+    SetError(error, "cannot write " + file.string() + ": " + failure->message);
     return false;
   }
   return true;

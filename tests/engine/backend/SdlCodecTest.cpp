@@ -192,6 +192,25 @@ TEST(SdlCodecWriteTest, UnwritablePlaceGivesAnErrorNamingTheFile) {
       << "expected the error to name " << file << ", got \"" << error << "\"";
 }
 
+TEST(SdlCodecWriteTest, ALinkAtTheNameOrItsOldTemporaryNameIsNeverWrittenThrough) {
+  TempDir dir;
+  backend_test::WriteFile(dir.path() / "outside.txt", "not ours");
+  engine::SdlCodec codec;
+  std::string error;
+  // The name itself a link: refused, the link and its target left as they are.
+  std::filesystem::create_symlink(dir.path() / "outside.txt", dir.path() / "shot.png");
+  EXPECT_FALSE(codec.WritePng(backend_test::SolidBitmap(2, 2, {0, 0, 0, 255}), dir.path() / "shot.png", &error));
+  EXPECT_NE(error.find("shot.png"), std::string::npos) << error;
+  EXPECT_TRUE(std::filesystem::is_symlink(dir.path() / "shot.png"));
+  // A link planted where a predictable temporary file would go is not followed either.
+  std::filesystem::create_symlink(dir.path() / "outside.txt", dir.path() / "other.png.tmp");
+  EXPECT_TRUE(codec.WritePng(backend_test::SolidBitmap(2, 2, {0, 0, 0, 255}), dir.path() / "other.png", &error))
+      << error;
+  std::ifstream in(dir.path() / "outside.txt");
+  std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  EXPECT_EQ(text, "not ours");
+}
+
 TEST(SdlCodecWriteTest, EmptyBitmapGivesAnErrorNamingTheFile) {
   TempDir dir;
   auto file = dir.path() / "empty.png";
