@@ -10,7 +10,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/core/Log.h"
-#include "fuzz/FuzzEntries.h"
+#include "FuzzEntries.h"
 #include "support/TestEngine.h"
 
 namespace {
