@@ -318,12 +318,22 @@ TEST_F(HeadlessCanvasTest, LargerSizeGivesTallerText) {
   EXPECT_NEAR(largeH, smallH * 4, smallH) << "expected about four times the height " << smallH << ", got " << largeH;
 }
 
-TEST_F(HeadlessCanvasTest, NonUtf8TextDoesNotCrash) {
+TEST_F(HeadlessCanvasTest, NonUtf8TextDrawsLikeItsReplacementAndIsRetriedNoMoreThanOnce) {
   backend_test::LogCapture log;
   Begin().DrawText(std::string("\xff\xfe\xfd", 3), {0, 0, 720, 100}, {30, Color::White()});
-  EndAndRead();
+  const engine::Bitmap bad = EndAndRead();
+  // Whatever the font makes of the bytes stays inside the box, and a second frame draws the
+  // same (from the text cache, or as the same remembered failure) without logging again.
+  Ink ink = FindInk(bad, kWholeFrame);
+  if (ink.count > 0) {
+    EXPECT_GE(ink.top, 0);
+    EXPECT_LE(ink.bottom, 99) << "nothing drawn outside the text's box";
+  }
+  const std::size_t linesAfterFirst = log.lines().size();
   Begin().DrawText(std::string("\xff\xfe\xfd", 3), {0, 0, 720, 100}, {30, Color::White()});
-  EndAndRead();
+  const engine::Bitmap again = EndAndRead();
+  EXPECT_EQ(again.pixels, bad.pixels);
+  EXPECT_EQ(log.lines().size(), linesAfterFirst) << "a failure is remembered, not logged every frame: " << log.Joined();
 }
 
 class HeadlessCanvasSmallCacheTest : public HeadlessCanvasTest {

@@ -1,6 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <string>
+#include <vector>
+
 #include "data/DataManager.h"
+#include "engine/core/Log.h"
 #include "engine/core/Scene.h"
 #include "frame/BaseSceneScript.h"
 #include "frame/Debug.h"
@@ -94,11 +98,20 @@ TEST_F(SingletonTest, PlainSingletonsAreMadeOnFirstUse) {
 TEST_F(SingletonTest, UserDataIsNoneBeforeLogin) { EXPECT_EQ(DataManager::i()->userData(), nullptr); }
 
 TEST_F(SingletonTest, DebugDoesNothingWithWhateverItIsGiven) {
+  std::vector<std::string> logged;
+  engine::LogSink previous = engine::SetLogSink([&](engine::LogLevel, std::string_view m) { logged.emplace_back(m); });
+  testing::internal::CaptureStdout();
+  testing::internal::CaptureStderr();
   Debug::Log("message");
   Debug::LogWarning("message", nullptr);
   Debug::LogErrorFormat("{0}", 1, 2);
   Debug::DrawRay(1, 2, 3, 4.0f);
-  SUCCEED();
+  const std::string out = testing::internal::GetCapturedStdout();
+  const std::string err = testing::internal::GetCapturedStderr();
+  engine::SetLogSink(std::move(previous));
+  EXPECT_TRUE(logged.empty()) << "the engine's log heard: " << logged.front();
+  EXPECT_EQ(out, "");
+  EXPECT_EQ(err, "");
 }
 
 class ScriptableTest : public testing_support::EngineTest {
