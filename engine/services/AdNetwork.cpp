@@ -396,14 +396,14 @@ void LocalAdNetwork::Initialize(const AdConfiguration& configuration,
     core->consentWaiting.push_back(callback);
     if (core->consentView) return;
     auto answer = [weak](const char* state) {
-      auto core = weak.lock();
-      if (!core || !core->consentView) return;
-      Scenes().Destroy(*core->consentView);
-      core->consentView = nullptr;
+      auto live = weak.lock();
+      if (!live || !live->consentView) return;
+      Scenes().Destroy(*live->consentView);
+      live->consentView = nullptr;
       PlayerPrefs().SetString(kConsentKey, state);
-      auto waiting = std::move(core->consentWaiting);
-      core->consentWaiting.clear();
-      for (auto& call : waiting) core->CompleteConsent(call, state);
+      auto waiting = std::move(live->consentWaiting);
+      live->consentWaiting.clear();
+      for (auto& call : waiting) live->CompleteConsent(call, state);
     };
     core->consentView = adviews::BuildConsentPrompt([answer] { answer(ConsentState::Granted); },
                                                     [answer] { answer(ConsentState::Denied); }, {weak});

@@ -126,10 +126,10 @@ struct MemberRead {
       const std::size_t index = nextIndex++;
       if (value.is_structured()) {
         error = "user-data: " + Where(index) + " must be a number, found " + Shown(value, clipped);
-      } else if (const std::optional<std::int32_t> id = WholeNumber(value); !id) {
+      } else if (const std::optional<std::int32_t> entry = WholeNumber(value); !entry) {
         leftOut.push_back(LeftOut(Where(index), value));
-      } else if (listed.insert(*id).second) {
-        list.push_back(*id);
+      } else if (listed.insert(*entry).second) {
+        list.push_back(*entry);
       }
       return;
     }
@@ -138,14 +138,14 @@ struct MemberRead {
       return;
     }
     const std::optional<std::int32_t> number = WholeNumber(value);
-    const std::optional<std::int32_t> id = WholeNumber(std::string_view(key));
-    if (!id)
+    const std::optional<std::int32_t> entryId = WholeNumber(std::string_view(key));
+    if (!entryId)
       leftOut.push_back("user-data: the key " + ojson(key).dump() + " of \"" + name() +
                         "\" is not a whole 32-bit number; its entry was left out");
     else if (!number)
       leftOut.push_back(LeftOut(Where(key), value));
     else
-      map.Set(*id, *number);
+      map.Set(*entryId, *number);
   }
 };
 

@@ -116,7 +116,7 @@ INSTANTIATE_TEST_SUITE_P(
                   Outcome::Failed},
         PlantCase{"AnOldLockFileFromAnEndedGame",
                   [](const fs::path& d, const fs::path&) { std::ofstream(d / ".lock") << ""; }, Outcome::Held}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& test_info) { return std::string(test_info.param.name); });
 
 TEST(DataFolderLock, TheDataFolderMayBeALinkThePlayerSetUp) {
   testing_support::TempDir dir;

@@ -52,7 +52,7 @@ TEST_P(CorpusTest, EveryStoredInputIsHandled) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Readers, CorpusTest, ::testing::ValuesIn(fuzzing::Targets()),
-                         [](const ::testing::TestParamInfo<fuzzing::Target>& info) { return std::string(info.param.name); });
+                         [](const ::testing::TestParamInfo<fuzzing::Target>& test_info) { return std::string(test_info.param.name); });
 
 std::vector<std::uint8_t> Script(const std::string& text) { return {text.begin(), text.end()}; }
 

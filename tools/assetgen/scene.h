@@ -10,7 +10,7 @@
 // A scene paints two pictures at once: the illustration and its locked silhouette. Every shape
 // is drawn into both, so the silhouette always matches the picture's composition.
 struct Scene {
-    Scene(int w, int h) : w(w), h(h), art(w, h), shade(w, h) {}
+    Scene(int width, int height) : w(width), h(height), art(width, height), shade(width, height) {}
     int w, h;
     Image art;
     Image shade;

@@ -133,7 +133,7 @@ INSTANTIATE_TEST_SUITE_P(
         TintCase{"tint alpha blends", {255, 0, 0, 255}, {1, 1, 1, 0.5f}, {0, 0, 1, 1}, {128, 0, 127, 255}},
         TintCase{"texel alpha blends", {0, 255, 0, 128}, Color::White(), Color::Black(), {0, 128, 0, 255}},
         TintCase{"zero alpha draws nothing", kWhite, {1, 1, 1, 0}, Color::Black(), kBlack}),
-    [](const auto& info) { return std::to_string(info.index); });
+    [](const auto& test_info) { return std::to_string(test_info.index); });
 
 TEST_F(HeadlessCanvasTest, NestedClipsIntersectAndPopRestores) {
   engine::Canvas& canvas = Begin();
@@ -419,6 +419,6 @@ INSTANTIATE_TEST_SUITE_P(
                                "DejaVuSans.ttf"},
                       FontCase{
                           "bold is empty", {"DejaVuSans.ttf"}, {{"DejaVuSans-Bold.ttf", ""}}, "DejaVuSans-Bold.ttf"}),
-    [](const auto& info) { return std::to_string(info.index); });
+    [](const auto& test_info) { return std::to_string(test_info.index); });
 
 }  // namespace

@@ -39,7 +39,7 @@ INSTANTIATE_TEST_SUITE_P(Outputs, LetterboxRectTest,
                                            FrameCase{"landscape screen", {1920, 1080}, {656, 0, 608, 1080}},
                                            FrameCase{"odd size rounds to whole pixels", {451, 801}, {0, 0, 451, 801}},
                                            FrameCase{"empty output", {0, 0}, {0, 0, 0, 0}}),
-                         [](const auto& info) { return std::to_string(info.index); });
+                         [](const auto& test_info) { return std::to_string(test_info.index); });
 
 struct PointCase {
   const char* name;
@@ -78,6 +78,6 @@ INSTANTIATE_TEST_SUITE_P(
                       PointCase{"a pixel off the ratio: stretched, no bar", {449, 799}, {449, 799}, {449, 799}, {720, 1280}},
                       PointCase{"past the widest view, in the bar", {4000, 100}, {4000, 100}, {0, 50}, {-25240, 640}},
                       PointCase{"empty window", {0, 0}, {0, 0}, {10, 10}, {0, 0}}),
-    [](const auto& info) { return std::to_string(info.index); });
+    [](const auto& test_info) { return std::to_string(test_info.index); });
 
 }  // namespace

@@ -109,7 +109,7 @@ INSTANTIATE_TEST_SUITE_P(
                    1,
                    1,
                    {{255, 128, 0, 255}}}),
-    [](const auto& info) { return std::to_string(info.index); });
+    [](const auto& test_info) { return std::to_string(test_info.index); });
 
 struct CorruptCase {
   const char* name;
@@ -147,7 +147,7 @@ INSTANTIATE_TEST_SUITE_P(
                                     return b;
                                   }()},
                       CorruptCase{"damaged compressed data", WithByteFlipped(43)}),
-    [](const auto& info) { return std::to_string(info.index); });
+    [](const auto& test_info) { return std::to_string(test_info.index); });
 
 TEST(SdlCodecWriteTest, RoundTripKeepsEveryPixelAndAlpha) {
   TempDir dir;

@@ -214,7 +214,7 @@ INSTANTIATE_TEST_SUITE_P(
                       UrlCase{"NonAscii", "https://example.com/\xed\x95\x9c", false},
                       UrlCase{"BadPercent", "https://example.com/%zz", false},
                       UrlCase{"UnclosedIpv6", "http://[::1/", false}),
-    [](const ::testing::TestParamInfo<UrlCase>& info) { return std::string(info.param.name); });
+    [](const ::testing::TestParamInfo<UrlCase>& test_info) { return std::string(test_info.param.name); });
 
 TEST(OpenUrl, WorksWithoutAPlatformAndKeepsOrder) {
   LogCapture log;

@@ -157,7 +157,7 @@ INSTANTIATE_TEST_SUITE_P(
                  false, {}, {{"s", "kept"}}, {}, {"\"deep\"", "nested deeper"}},
         ReadCase{"NotJson", "hello", true, {}, {}, {}, {"not valid JSON"}},
         ReadCase{"TopLevelArray", "[1]", true, {}, {}, {}, {"array"}}),
-    [](const ::testing::TestParamInfo<ReadCase>& info) { return std::string(info.param.name); });
+    [](const ::testing::TestParamInfo<ReadCase>& test_info) { return std::string(test_info.param.name); });
 
 TEST_F(PrefsReadTest, ValuesKeptAsTheyWereAreWrittenBackUnchanged) {
   WriteAll(file_, R"({"f":1.5,"o":{"z":1,"a":[true,null]},"big":4294967296,"n":1})");

@@ -331,7 +331,7 @@ INSTANTIATE_TEST_SUITE_P(
                       CorruptCase{"TopLevelNull", "null", "null"},
                       // Values of other types inside an object keep the file: see PrefsReadTest.
                       CorruptCase{"NumberOverflow", "{\"BgmMute\": 1e999}", "too large"}),
-    [](const ::testing::TestParamInfo<CorruptCase>& info) { return std::string(info.param.name); });
+    [](const ::testing::TestParamInfo<CorruptCase>& test_info) { return std::string(test_info.param.name); });
 
 TEST(PrefsJson, KeysAreInAlphabeticalOrderWithTheirTypes) {
   Prefs prefs;
@@ -391,6 +391,6 @@ INSTANTIATE_TEST_SUITE_P(Types, PrefsGetTest,
                                            GetCase{"String", false, "hello", 0, "hello", -99},
                                            GetCase{"NumericString", false, "42", 0, "42", -99},
                                            GetCase{"EmptyString", false, "", 0, "", -99}),
-                         [](const ::testing::TestParamInfo<GetCase>& info) { return std::string(info.param.name); });
+                         [](const ::testing::TestParamInfo<GetCase>& test_info) { return std::string(test_info.param.name); });
 
 }  // namespace

@@ -32,6 +32,6 @@ INSTANTIATE_TEST_SUITE_P(
                       ViewCase{"odd growth goes right", {1443, 1280}, {-361, 0, 1443, 1280}},
                       ViewCase{"extreme strip stops growing", {4000, 100}, {-920, 0, 2560, 1280}},
                       ViewCase{"empty screen", {0, 0}, {0, 0, 720, 1280}}),
-    [](const auto& info) { return std::to_string(info.index); });
+    [](const auto& test_info) { return std::to_string(test_info.index); });
 
 }  // namespace

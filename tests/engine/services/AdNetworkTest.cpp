@@ -177,9 +177,9 @@ TEST_P(AdLoadTest, LoadBeforeInitializeFailsAsAnInvalidRequest) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Kinds, AdLoadTest, ::testing::Values(Kind::Banner, Kind::Interstitial, Kind::Rewarded),
-                         [](const auto& info) {
+                         [](const auto& test_info) {
                            std::ostringstream os;
-                           PrintTo(info.param, &os);
+                           PrintTo(test_info.param, &os);
                            return os.str();
                          });
 
@@ -512,7 +512,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, FullScreenBackKey,
                          ::testing::Values(BackKeyCase{"InterstitialAtOnce", false, 0, true, false},
                                            BackKeyCase{"RewardedDuringItsCountdown", true, 1, false, false},
                                            BackKeyCase{"RewardedOnceItsCountdownEnded", true, 2.1f, true, true}),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& test_info) { return std::string(test_info.param.name); });
 
 TEST_F(LocalAdNetworkTest, TheCountdownRunsWhileTheGameIsHeldAndStopsWhileTheWindowIsHidden) {
   engine::AdNetworkSettings settings;

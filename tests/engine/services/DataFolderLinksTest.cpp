@@ -189,7 +189,7 @@ INSTANTIATE_TEST_SUITE_P(
                           fs::create_directory_symlink(l.outside().parent_path() / "elsewhere", l.data());
                         },
                         true, ""}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& test_info) { return std::string(test_info.param.name); });
 
 struct AnalyticsLinkCase {
   const char* name;
@@ -248,7 +248,7 @@ INSTANTIATE_TEST_SUITE_P(
                           [](Layout& l) { fs::create_directory(l.data() / "analytics.jsonl"); }, false},
         AnalyticsLinkCase{"AnOrdinaryFileIsAppendedTo",
                           [](Layout& l) { std::ofstream(l.data() / "analytics.jsonl") << "{}\n"; }, true}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& test_info) { return std::string(test_info.param.name); });
 
 TEST(AnalyticsFile, IsCreatedReadableByThePlayerOnly) {
   testing_support::TempDir dir;
@@ -289,6 +289,6 @@ INSTANTIATE_TEST_SUITE_P(Cases, RealFolders,
                                            FolderCase{"ParentStep", "../escaped", false},
                                            FolderCase{"ParentStepInside", "a/../../escaped", false},
                                            FolderCase{"Absolute", "/escaped", false}),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& test_info) { return std::string(test_info.param.name); });
 
 }  // namespace

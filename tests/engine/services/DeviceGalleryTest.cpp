@@ -137,7 +137,7 @@ INSTANTIATE_TEST_SUITE_P(
                        GalleryPermission::Granted},
         PermissionCase{"AskedAndRefused", {GalleryPermission::ShouldAsk, false}, GalleryPermission::ShouldAsk, false,
                        GalleryPermission::Denied}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& test_info) { return std::string(test_info.param.name); });
 
 TEST_F(DeviceGalleryTest, TheDesktopHasNoSettingsPageToOpen) {
   LocalDeviceGallery gallery;
@@ -179,7 +179,7 @@ INSTANTIATE_TEST_SUITE_P(
                       UnsafeCase{"ParentAlbum", "..", "x"},
                       UnsafeCase{"NestedAlbum", "../elsewhere", "x"},
                       UnsafeCase{"EmptyAlbum", "", "x"}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& test_info) { return std::string(test_info.param.name); });
 
 TEST(DeviceGalleryWithoutDataFolder, ReportsAFailedSave) {
   engine::Engine engine(engine::EngineConfig{});

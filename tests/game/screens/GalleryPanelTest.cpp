@@ -86,7 +86,7 @@ INSTANTIATE_TEST_SUITE_P(
                   {true, false}},
         CountCase{"TwoRecordsOfOneIllustrationCountTwice", {101, 102, 101},
                   R"({"clearStageDataSet":{"1":1},"illustDataSet":[101]})", "2/3", {true, false, true}}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& test_info) { return std::string(test_info.param.name); });
 
 TEST_F(GalleryPanelTest, ItemsShowTheThumbnailsOfTheirIllustrationInTableOrder) {
   BootToLobby(R"({"clearStageDataSet":{"1":1},"illustDataSet":[101]})");

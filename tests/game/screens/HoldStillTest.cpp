@@ -207,7 +207,7 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(DealUnderAdCase{"RetryAfterALossOnEleven", 11, true, "GameOver/Card/Retry", 11},
                       DealUnderAdCase{"NextAfterClearingEleven", 11, false, "GameClear/Card/Next", 12},
                       DealUnderAdCase{"RetryAfterClearingTwelve", 12, false, "GameClear/Card/Retry", 12}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& test_info) { return std::string(test_info.param.name); });
 
 TEST_F(HoldStillTest, TenSecondsBoughtWithThreeLeftSaveTheStage) {
   Boot(1);
@@ -369,7 +369,7 @@ TEST_P(FocusDuringPlay, PausesLikeThePauseButtonAndWaitsForThePlayer) {
 
 INSTANTIATE_TEST_SUITE_P(Phases, FocusDuringPlay,
                          ::testing::Values(FocusCase{"DuringThePreview", false}, FocusCase{"WhileTheTimerRuns", true}),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& test_info) { return std::string(test_info.param.name); });
 
 TEST_F(HoldStillTest, FocusLostInTheLobbyOrOverAnEndingPausesNothing) {
   Boot(1);
@@ -523,7 +523,7 @@ INSTANTIATE_TEST_SUITE_P(Moments, PauseAroundTheClear,
                                            LastPairCase{"FocusLostAt0_1ThenNext", 0.1f, true, "Next"},
                                            LastPairCase{"FocusLostAt0_6ThenNext", 0.6f, true, "Next"},
                                            LastPairCase{"FocusLostAt1_2ThenRetry", 1.2f, true, "Retry"}),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& test_info) { return std::string(test_info.param.name); });
 
 // The end-of-stage panels clear the back action and the board they deal keeps it cleared: the
 // back key asks before leaving until the pause button is used, and no pause is left over.
@@ -563,7 +563,7 @@ INSTANTIATE_TEST_SUITE_P(Buttons, BackOnTheNextBoard,
                          ::testing::Values(NextBoardCase{"NextAfterAClear", false, "GameClear/Card/Next"},
                                            NextBoardCase{"RetryAfterAClear", false, "GameClear/Card/Retry"},
                                            NextBoardCase{"RetryAfterALoss", true, "GameOver/Card/Retry"}),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& test_info) { return std::string(test_info.param.name); });
 
 TEST_F(HoldStillTest, TheToastShowsOverAFullScreenAdAndCountsOnlyWhileVisible) {
   Boot(1);

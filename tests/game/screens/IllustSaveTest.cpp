@@ -56,7 +56,7 @@ INSTANTIATE_TEST_SUITE_P(
                       NameCase{"LastSecondOfTheYear", Local(2026, 12, 31, 23, 59, 59),
                                "2026.12.31 23-59-59_veyrin_illust"},
                       NameCase{"EarlyYear", Local(999, 7, 4, 9, 5, 1), "0999.07.04 09-05-01_veyrin_illust"}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& test_info) { return std::string(test_info.param.name); });
 
 TEST(IllustFileNameNow, UsesTheLocalTimeOfTheClock) {
   std::tm local = Local(2026, 3, 5, 14, 7, 9);

@@ -188,7 +188,7 @@ TEST_P(AdManagerShowRewardedWithNothingLoaded, FailsBeforeReturningAndRequestsLo
 INSTANTIATE_TEST_SUITE_P(Cases, AdManagerShowRewardedWithNothingLoaded,
                          ::testing::Values(NothingLoadedCase{"InterstitialMissing", false, 2},
                                            NothingLoadedCase{"InterstitialReady", true, 1}),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& test_info) { return std::string(test_info.param.name); });
 
 TEST_F(AdManagerTest, ShowRewardedAdWithALoadedAdShowsItAndKeepsTheReward) {
   Consent();
@@ -359,7 +359,7 @@ INSTANTIATE_TEST_SUITE_P(
         ConfigCase{"IdNotText", R"({"ads": {"appId": 5}})", "ads.appId must be a text"},
         ConfigCase{"IdTooShort", R"({"ads": {"appId": "00112233"}})", "got 8 characters"},
         ConfigCase{"IdUpperCase", R"({"ads": {"appId": "00112233445566778899AABB"}})", "not all of them 0-9 or a-f"}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& test_info) { return std::string(test_info.param.name); });
 
 TEST(AdServicesConfigFaultText, NeverRepeatsTheIdItRejects) {
   std::string error;

@@ -87,7 +87,7 @@ INSTANTIATE_TEST_SUITE_P(
                     return Describe(e);
                   },
                   R"({"name":"stageClear","parameters":{"stageId":2,"time":3}})"}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& test_info) { return std::string(test_info.param.name); });
 
 class AnalyticsManagerTest : public testing_support::EngineTest {
  protected:

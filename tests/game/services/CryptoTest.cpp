@@ -63,7 +63,7 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(AesVector{"Empty", "", "2vAVsV0lVEqVELhPttlO/Q=="}, AesVector{"Short", "Veyrin", "Ch2/wS2m+30cACUBuZV8Xw=="},
                       AesVector{"FullBlockAddsAPaddingBlock", "sixteen byte msg", "YIrXe5ENjqLkhs931shAlp7BjYzHia01rQz8PqRE+dM="},
                       AesVector{"Utf8", "h\xC3\xA9llo \xE2\x9C\x93", "WIIwQVf+ROlwWONmuBxFLA=="}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& test_info) { return std::string(test_info.param.name); });
 
 TEST(AesRoundTrip, LongTextComesBack) {
   std::string text;
@@ -105,7 +105,7 @@ INSTANTIATE_TEST_SUITE_P(
                       BadInput{"KeyNotBase64", "!!!!AwQFBgcICQoLDA0ODxAREhMUFRYXGBkaGxwdHh8=", kIv, "key: not valid Base64"},
                       BadInput{"KeyBadLength", "AAECAwQFBgcICQoLDA0ODxAREhMUFRYXGBkaGxwdHh8", kIv, "key: not valid Base64"},
                       BadInput{"IvPaddingInTheMiddle", kKey, "Dw4=DAsKCQgHBgUEAwIBAA==", "iv: not valid Base64"}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& test_info) { return std::string(test_info.param.name); });
 
 TEST(AesDecrypt, RefusesCipherTextThatIsNotBase64) {
   try {

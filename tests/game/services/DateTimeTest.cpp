@@ -51,7 +51,7 @@ INSTANTIATE_TEST_SUITE_P(
                       DateCase{"SundayRule", At(2024, 1, 10), Sunday, At(2024, 1, 7)},
                       DateCase{"AcrossMonthStart", At(2024, 3, 1, 23, 59, 59), Monday, At(2024, 2, 26, 23, 59, 59)},
                       DateCase{"AcrossYearStart", At(2025, 1, 1, 12), Sunday, At(2024, 12, 29, 12)}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& test_info) { return std::string(test_info.param.name); });
 
 class DateTimeLastDateOfWeek : public ::testing::TestWithParam<DateCase> {};
 
@@ -67,7 +67,7 @@ INSTANTIATE_TEST_SUITE_P(
                       DateCase{"RuleDayItself", At(2024, 1, 15), Monday, At(2024, 1, 21)},
                       DateCase{"IntoNextMonth", At(2024, 1, 31, 1, 2, 3), Sunday, At(2024, 2, 3, 1, 2, 3)},
                       DateCase{"LeapDay", At(2024, 2, 26), Monday, At(2024, 3, 3)}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& test_info) { return std::string(test_info.param.name); });
 
 TEST(DateTimeFirstDateOfMonth, MovesToDayOneAndKeepsTheTime) {
   struct Case {
@@ -111,6 +111,6 @@ INSTANTIATE_TEST_SUITE_P(
         WeekCase{"SundayRuleSecondWeek", At(2024, 1, 14), Sunday, 2},
         // (5 - 6) / 7 truncates toward zero.
         WeekCase{"NegativeDifferenceTruncates", At(2024, 10, 1), Sunday, 1}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& test_info) { return std::string(test_info.param.name); });
 
 }  // namespace

@@ -62,7 +62,7 @@ INSTANTIATE_TEST_SUITE_P(
                       IntListCase{"Single", "7", ',', {7}}, IntListCase{"Signs", "-3,+4", ',', {-3, 4}},
                       IntListCase{"Blanks", " 8 , 9", ',', {8, 9}},
                       IntListCase{"Extremes", "-2147483648;2147483647", ';', {-2147483647 - 1, 2147483647}}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& test_info) { return std::string(test_info.param.name); });
 
 TEST(UtilsStringToIntListErrors, AnInvalidPieceRaises) {
   for (const char* src : {"1,a,3", "1.5", "2,3x", "- 1", "+-1", "1,2147483648", " , ", "0x10"}) {
