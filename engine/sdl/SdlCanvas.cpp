@@ -134,6 +134,7 @@ struct SdlCanvas::Impl {
     std::filesystem::path path;
     long face = 0;  // within the collection
     bool usable = false;
+    bool probed = false;
   };
   FallbackFile fallbackRegular;
   FallbackFile fallbackBold;
@@ -162,15 +163,20 @@ struct SdlCanvas::Impl {
       if (!Open(*file, 16))
         throw std::runtime_error("not a usable font file: " + file->path.string() + " (" + sdl::LastError() + ")");
     }
-    // Without the fallback only the scripts the main font covers draw; the game still runs.
-    for (FallbackFile* file : {&fallbackRegular, &fallbackBold}) {
-      file->face = KoreanFace(file->path);
-      FontPtr probe = OpenFallback(*file, 16);
-      file->usable = probe != nullptr;
-      if (!file->usable)
-        LogWarning("no usable font at " + file->path.string() + " (" + sdl::LastError() +
-                   "); text in scripts the main font lacks (Korean, Japanese, Chinese) shows as boxes");
-    }
+  }
+
+  // Looks at a fallback collection the first time text needs it, not at start-up: opening its
+  // faces costs more than the rest of start-up's font work, and most texts never need it.
+  // Without it only the scripts the main font covers draw; the game still runs.
+  static void Probe(FallbackFile& file) {
+    if (file.probed) return;
+    file.probed = true;
+    file.face = KoreanFace(file.path);
+    FontPtr probe = OpenFallback(file, 16);
+    file.usable = probe != nullptr;
+    if (!file.usable)
+      LogWarning("no usable font at " + file.path.string() + " (" + sdl::LastError() +
+                 "); text in scripts the main font lacks (Korean, Japanese, Chinese) shows as boxes");
   }
 
   static FontPtr OpenFallback(const FallbackFile& file, int sizePx) {
@@ -219,6 +225,8 @@ struct SdlCanvas::Impl {
   }
 
   TTF_Font* FallbackFont(bool isBold, int sizePx) {
+    Probe(fallbackRegular);
+    if (isBold) Probe(fallbackBold);
     // Without a bold collection, bold text gets the regular one emboldened.
     const FallbackFile& file = isBold && fallbackBold.usable ? fallbackBold : fallbackRegular;
     if (!file.usable) return nullptr;
@@ -315,7 +323,9 @@ struct SdlCanvas::Impl {
     if (TTF_SizeUTF8(font, text.c_str(), &lineWidth, &lineHeight) != 0) lineWidth = 0;
     int wrapWidth = (lineWidth > boxWidth && boxWidth >= 1) ? static_cast<int>(boxWidth) : 0;
     bool wrapped = wrapWidth > 0 || text.find('\n') != std::string::npos;
-    TTF_Font* fallbackFont = FallbackFont(isBold, sizePx);
+    // Text of plain ASCII is all the main font's; only other text may need the fallback.
+    const bool ascii = std::all_of(text.begin(), text.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; });
+    TTF_Font* fallbackFont = ascii ? nullptr : FallbackFont(isBold, sizePx);
     const bool mixed = NeedsFallback(text, font, fallbackFont);
     // Mixed text measures with both fonts, so it wraps at the box whatever the main font says.
     if (mixed) wrapWidth = boxWidth >= 1 ? static_cast<int>(boxWidth) : 0;

@@ -10,9 +10,7 @@ using engine::SceneObject;
 
 void BuildInitScene(engine::Scene& scene) {
   BuildSoundManager(scene);
-  SceneObject& canvas = scene.CreateObject("Canvas");
-  canvas.transform().localPosition = {engine::kDesignWidth / 2, engine::kDesignHeight / 2, 0};
-  canvas.transform().size = {engine::kDesignWidth, engine::kDesignHeight};
+  SceneObject& canvas = scenekit::AddScreenRoot(scene, "Canvas");
   SceneObject& background = scenekit::Fill(canvas, "Background");
   scenekit::AddImage(background, "", scenekit::kInk);
   background.AddComponent<ScreenExpendScript>();

@@ -31,16 +31,11 @@ namespace {
 SceneObject& BuildCanvas(engine::Scene& scene) {
   // Behind every panel, and past the design's edges on a screen of another ratio: the lobby's
   // night blue, so the screen shows no black bars.
-  SceneObject& backdrop = scene.CreateObject("Backdrop");
-  backdrop.transform().localPosition = {engine::kDesignWidth / 2, engine::kDesignHeight / 2, 0};
-  backdrop.transform().size = {engine::kDesignWidth, engine::kDesignHeight};
-  scenekit::AddImage(backdrop, "", Color{0.09f, 0.08f, 0.17f, 1}).raycastTarget = false;
+  SceneObject& backdrop = scenekit::AddScreenRoot(scene, "Backdrop");
+  scenekit::AddImage(backdrop, "", scenekit::kNight).raycastTarget = false;
   backdrop.AddComponent<ScreenExpendScript>();
 
-  SceneObject& canvas = scene.CreateObject("Canvas");
-  canvas.transform().localPosition = {engine::kDesignWidth / 2, engine::kDesignHeight / 2, 0};
-  canvas.transform().size = {engine::kDesignWidth, engine::kDesignHeight};
-  return canvas;
+  return scenekit::AddScreenRoot(scene, "Canvas");
 }
 
 // A card in the middle of the screen over a scrim, with a title.

@@ -8,6 +8,13 @@
 
 namespace scenekit {
 
+engine::SceneObject& AddScreenRoot(engine::Scene& scene, std::string name) {
+  engine::SceneObject& root = scene.CreateObject(std::move(name));
+  root.transform().localPosition = {engine::kDesignWidth / 2, engine::kDesignHeight / 2, 0};
+  root.transform().size = {engine::kDesignWidth, engine::kDesignHeight};
+  return root;
+}
+
 engine::SceneObject& Place(engine::SceneObject& parent, std::string name, engine::RectF rect) {
   engine::SceneObject& child = parent.AddChild(std::move(name));
   const engine::Vec2 size = parent.transform().size;

@@ -6,6 +6,7 @@
 
 #include "engine/core/AudioClip.h"
 #include "engine/core/Object.h"
+#include "engine/core/Scene.h"
 #include "engine/core/SceneObject.h"
 #include "engine/core/Types.h"
 #include "engine/core/ui/Widgets.h"
@@ -19,6 +20,8 @@ inline constexpr engine::Color kPanel{0.98f, 0.96f, 0.93f, 1};
 inline constexpr engine::Color kAccent{0.93f, 0.45f, 0.36f, 1};
 inline constexpr engine::Color kCalm{0.32f, 0.45f, 0.78f, 1};
 inline constexpr engine::Color kMuted{0.45f, 0.45f, 0.52f, 1};
+// The lobby's night blue, also behind every panel of the main scene.
+inline constexpr engine::Color kNight{0.09f, 0.08f, 0.17f, 1};
 
 // A click action that calls `method` on the component behind `handle` while it lives.
 template <class T>
@@ -28,6 +31,8 @@ std::function<void()> Call(engine::Handle<T> handle, void (T::*method)()) {
   };
 }
 
+// A root object of `scene` covering the design screen, for a scene's canvas or backdrop.
+engine::SceneObject& AddScreenRoot(engine::Scene& scene, std::string name);
 // A child of `parent` covering `rect`, given in the parent's own frame (origin its top left).
 engine::SceneObject& Place(engine::SceneObject& parent, std::string name, engine::RectF rect);
 // A child filling its parent.

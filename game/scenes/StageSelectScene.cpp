@@ -16,7 +16,7 @@ using scenekit::kAccent;
 using scenekit::kCalm;
 
 namespace {
-const Color kNight{0.09f, 0.08f, 0.17f, 1};
+using scenekit::kNight;
 const Color kFrame{0.98f, 0.96f, 0.93f, 1};
 const Color kSoftText{0.86f, 0.85f, 0.95f, 1};
 const Color kWarm{1.0f, 0.86f, 0.62f, 1};

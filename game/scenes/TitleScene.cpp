@@ -26,9 +26,7 @@ void AddShadowedLabel(SceneObject& parent, const std::string& name, engine::Rect
 }  // namespace
 
 void BuildTitleScene(engine::Scene& scene) {
-  SceneObject& canvas = scene.CreateObject("Canvas");
-  canvas.transform().localPosition = {engine::kDesignWidth / 2, engine::kDesignHeight / 2, 0};
-  canvas.transform().size = {engine::kDesignWidth, engine::kDesignHeight};
+  SceneObject& canvas = scenekit::AddScreenRoot(scene, "Canvas");
 
   SceneObject& background = scenekit::Fill(canvas, "Background");
   scenekit::AddImage(background, kBackdrop);

@@ -12,8 +12,11 @@
 #include <string>
 
 #include "support/TestEngine.h"
+#include "support/FileText.h"
 
 namespace {
+
+using testing_support::ReadAll;
 
 namespace fs = std::filesystem;
 using Outcome = DataFolderLock::Outcome;
@@ -25,11 +28,6 @@ const char* Name(Outcome o) {
     case Outcome::Failed: return "failed";
   }
   return "?";
-}
-
-std::string ReadAll(const fs::path& file) {
-  std::ifstream in(file, std::ios::binary);
-  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
 
 TEST(DataFolderLock, ASecondHolderIsTurnedAwayUntilTheFirstLetsGo) {

@@ -12,8 +12,11 @@
 
 #include "game/data/TableTestSupport.h"
 #include "support/TestEngine.h"
+#include "support/FileText.h"
 
 namespace {
+
+using testing_support::ReadAll;
 
 namespace fs = std::filesystem;
 using tabletest::Json;
@@ -28,13 +31,6 @@ std::string Quote(const std::string& s) {
   std::string out = "'";
   for (char c : s) out += c == '\'' ? std::string("'\\''") : std::string(1, c);
   return out + "'";
-}
-
-std::string ReadAll(const fs::path& file) {
-  std::ifstream in(file);
-  std::stringstream buffer;
-  buffer << in.rdbuf();
-  return buffer.str();
 }
 
 // Runs the built game with `args` and no display at all: the check must not need one.

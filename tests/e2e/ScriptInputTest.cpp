@@ -12,20 +12,16 @@
 #include "support/GameProcess.h"
 #include "support/RunGame.h"
 #include "support/TestEngine.h"
+#include "support/FileText.h"
 
 namespace {
+
+using testing_support::ReadAll;
 
 namespace fs = std::filesystem;
 using testing_support::GameProcess;
 using testing_support::RunHeadless;
 using testing_support::TempDir;
-
-std::string ReadAll(const fs::path& file) {
-  std::ifstream in(file, std::ios::binary);
-  std::stringstream buffer;
-  buffer << in.rdbuf();
-  return buffer.str();
-}
 
 bool IsLink(const fs::path& path) {
   struct stat info {};

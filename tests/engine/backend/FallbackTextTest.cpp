@@ -104,9 +104,10 @@ TEST_F(FallbackTextTest, MixedTextWrapsInsideItsBoxOnOneBaseline) {
 TEST_F(FallbackTextTest, WithoutTheFallbackFontTheGameWarnsAndStillDraws) {
   backend_test::LogCapture log;
   platform_ = std::make_unique<engine::HeadlessPlatform>(dir_.path());
+  // The fallback is looked for when text first needs it.
+  EXPECT_GT(InkOf(Draw("Stage 1 한글", {0, 0, 720, 200})).count, 100);
   EXPECT_NE(log.Joined().find("NotoSansCJK-Regular.ttc"), std::string::npos) << log.Joined();
   EXPECT_NE(log.Joined().find("shows as boxes"), std::string::npos) << log.Joined();
-  EXPECT_GT(InkOf(Draw("Stage 1 한글", {0, 0, 720, 200})).count, 100);
 }
 
 }  // namespace

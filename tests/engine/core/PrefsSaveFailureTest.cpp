@@ -17,6 +17,7 @@
 #include "engine/core/Log.h"
 #include "engine/core/Prefs.h"
 #include "engine/core/SafeFile.h"
+#include "support/FileText.h"
 
 namespace fs = std::filesystem;
 using engine::FileWriteError;
@@ -24,9 +25,7 @@ using engine::Prefs;
 
 namespace {
 
-bool Contains(const std::string& haystack, const std::string& needle) {
-  return haystack.find(needle) != std::string::npos;
-}
+using testing_support::Contains;
 
 class PrefsSaveFailureTest : public ::testing::Test {
  protected:

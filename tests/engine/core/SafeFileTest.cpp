@@ -17,6 +17,7 @@
 #include "engine/core/Log.h"
 #include "engine/core/Prefs.h"
 #include "engine/core/SafeFile.h"
+#include "support/FileText.h"
 
 namespace fs = std::filesystem;
 using engine::Prefs;
@@ -24,19 +25,9 @@ using engine::WriteFileAtomicallyNoFollow;
 
 namespace {
 
-std::string ReadAll(const fs::path& file) {
-  std::ifstream in(file, std::ios::binary);
-  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
-
-void WriteAll(const fs::path& file, const std::string& text) {
-  std::ofstream out(file, std::ios::binary | std::ios::trunc);
-  out << text;
-}
-
-bool Contains(const std::string& haystack, const std::string& needle) {
-  return haystack.find(needle) != std::string::npos;
-}
+using testing_support::ReadAll;
+using testing_support::WriteAll;
+using testing_support::Contains;
 
 std::set<std::string> Names(const fs::path& dir) {
   std::set<std::string> names;

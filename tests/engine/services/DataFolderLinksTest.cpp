@@ -27,17 +27,15 @@
 #include "engine/services/NoFollowFiles.h"
 #include "engine/services/Services.h"
 #include "support/TestEngine.h"
+#include "support/FileText.h"
 
 namespace {
+
+using testing_support::ReadAll;
 
 namespace fs = std::filesystem;
 
 constexpr const char* kOutsideText = "someone else's file\n";
-
-std::string ReadAll(const fs::path& file) {
-  std::ifstream in(file, std::ios::binary);
-  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
 
 std::vector<std::string> Listing(const fs::path& folder) {
   std::vector<std::string> names;
