@@ -12,7 +12,10 @@
 #include "engine/core/Log.h"
 #include "engine/core/Scene.h"
 #include "engine/headless/HeadlessPlatform.h"
-#include "engine/services/Services.h"
+#include "engine/core/services/Services.h"
+#include "engine/services/AdNetwork.h"
+#include "engine/services/Analytics.h"
+#include "engine/services/LocalServices.h"
 #include "engine/sdl/SdlWindowPlatform.h"
 #include "StageShortcut.h"
 #include "frame/MainSceneScript.h"
@@ -96,6 +99,7 @@ int RunGame(const Options& options, const std::filesystem::path& executable) {
   config.version = VEYRIN_VERSION;
   config.productName = "Veyrin";
   config.culture = options.culture;
+  engine::UseLocalServices();
   engine::Engine engine(config, platform.get());
   if (options.ads) {
     std::string why;

@@ -5,8 +5,10 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstring>
 #include <random>
 #include <system_error>
+#include <vector>
 
 namespace engine {
 
@@ -25,26 +27,6 @@ std::string OsReason(int error) {
 
 FileWriteError OsFault(int error, std::string what) {
   return {error, std::move(what) + ": " + std::generic_category().message(error), OsReason(error)};
-}
-
-// Closes the descriptor when it goes out of scope.
-struct Fd {
-  int fd = -1;
-  ~Fd() {
-    if (fd >= 0) ::close(fd);
-  }
-};
-
-bool WriteAll(int fd, std::string_view data) {
-  while (!data.empty()) {
-    ssize_t n = ::write(fd, data.data(), data.size());
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      return false;
-    }
-    data.remove_prefix(static_cast<size_t>(n));
-  }
-  return true;
 }
 
 // "<name>.tmp.<10 random letters>": another process cannot guess it ahead of time, and a
@@ -74,14 +56,14 @@ std::optional<FileWriteError> WriteFileAtomicallyNoFollow(const fs::path& file, 
 
   // Everything below is relative to the folder's descriptor, so the folder cannot be swapped midway.
   const fs::path shownFolder = folder.empty() ? fs::path(".") : folder;
-  Fd dir{::open(shownFolder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC)};
-  if (dir.fd < 0) {
+  nofollow::UniqueFd dir{::open(shownFolder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC)};
+  if (!dir) {
     const int error = errno;
     return OsFault(error, "cannot open folder " + Quoted(shownFolder));
   }
 
   struct stat existing {};
-  if (::fstatat(dir.fd, name.c_str(), &existing, AT_SYMLINK_NOFOLLOW) == 0) {
+  if (::fstatat(dir.get(), name.c_str(), &existing, AT_SYMLINK_NOFOLLOW) == 0) {
     if (S_ISLNK(existing.st_mode))
       return FileWriteError{ELOOP, Quoted(file) + " is a symbolic link; it is not replaced", name + " is a symbolic link"};
     if (!S_ISREG(existing.st_mode))
@@ -92,43 +74,171 @@ std::optional<FileWriteError> WriteFileAtomicallyNoFollow(const fs::path& file, 
   }
 
   std::string temp;
-  Fd out;
-  for (int attempt = 0; out.fd < 0; ++attempt) {
+  nofollow::UniqueFd out;
+  for (int attempt = 0; !out; ++attempt) {
     temp = TemporaryName(name);
-    out.fd = ::openat(dir.fd, temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, options.mode);
+    out = nofollow::UniqueFd(::openat(dir.get(), temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, options.mode));
     const int error = errno;
-    if (out.fd < 0 && (error != EEXIST || attempt >= 100))
+    if (!out && (error != EEXIST || attempt >= 100))
       return OsFault(error, "cannot create a temporary file in " + Quoted(shownFolder));
   }
   const fs::path tempPath = folder / temp;
   // Removes the temporary file after a failed step; `error` is that step's errno, taken first.
   auto discard = [&](int error, const std::string& what) {
-    if (out.fd >= 0) ::close(out.fd);
-    out.fd = -1;
-    ::unlinkat(dir.fd, temp.c_str(), 0);
+    out.Reset();
+    ::unlinkat(dir.get(), temp.c_str(), 0);
     return OsFault(error, what);
   };
 
-  if (!WriteAll(out.fd, contents)) {
+  if (!nofollow::WriteAll(out.get(), contents)) {
     const int error = errno;
     return discard(error, "cannot write " + Quoted(tempPath));
   }
-  if (::fsync(out.fd) != 0) {
+  if (::fsync(out.get()) != 0) {
     const int error = errno;
     return discard(error, "cannot fsync " + Quoted(tempPath));
   }
-  const int closed = ::close(out.fd);
+  const int closed = ::close(out.Release());
   const int closeError = errno;
-  out.fd = -1;
   if (closed != 0) return discard(closeError, "cannot close " + Quoted(tempPath));
   // renameat replaces whatever holds the name by then, a link included, without following it.
-  if (::renameat(dir.fd, temp.c_str(), dir.fd, name.c_str()) != 0) {
+  if (::renameat(dir.get(), temp.c_str(), dir.get(), name.c_str()) != 0) {
     const int error = errno;
     return discard(error, "cannot replace " + Quoted(file) + " with " + Quoted(tempPath));
   }
   // Makes the rename itself durable; a failure here leaves a complete file either way.
-  ::fsync(dir.fd);
+  ::fsync(dir.get());
   return std::nullopt;
 }
 
 }  // namespace engine
+
+namespace engine::nofollow {
+
+namespace fs = std::filesystem;
+
+namespace {
+void SetError(std::string* error, std::string message) {
+  if (error) *error = std::move(message);
+}
+
+std::string Reason(int osError) { return std::strerror(osError); }
+
+std::string IsALink(const fs::path& path) { return path.string() + " is a link; not writing through it"; }
+}  // namespace
+
+UniqueFd& UniqueFd::operator=(UniqueFd&& other) noexcept {
+  if (this != &other) {
+    Reset();
+    fd_ = other.Release();
+  }
+  return *this;
+}
+
+int UniqueFd::Release() {
+  const int fd = fd_;
+  fd_ = -1;
+  return fd;
+}
+
+void UniqueFd::Reset() {
+  if (fd_ >= 0) ::close(fd_);
+  fd_ = -1;
+}
+
+bool EnsureRealFolders(const fs::path& base, const fs::path& relative, mode_t mode, std::string* error) {
+  fs::path folder = base;
+  for (const fs::path& part : relative) {
+    if (part.empty() || part == ".") continue;
+    if (part == ".." || part.has_root_path()) {
+      SetError(error, relative.string() + " is not a plain folder below " + base.string());
+      return false;
+    }
+    folder /= part;
+    struct stat info {};
+    if (::lstat(folder.c_str(), &info) != 0) {
+      if (errno != ENOENT) {
+        SetError(error, "cannot look at " + folder.string() + ": " + Reason(errno));
+        return false;
+      }
+      // Another writer may create it in between; what counts is what is there afterwards.
+      if (::mkdir(folder.c_str(), mode) != 0 && errno != EEXIST) {
+        SetError(error, "cannot create " + folder.string() + ": " + Reason(errno));
+        return false;
+      }
+      if (::lstat(folder.c_str(), &info) != 0) {
+        SetError(error, "cannot look at " + folder.string() + ": " + Reason(errno));
+        return false;
+      }
+    }
+    if (S_ISLNK(info.st_mode)) {
+      SetError(error, IsALink(folder));
+      return false;
+    }
+    if (!S_ISDIR(info.st_mode)) {
+      SetError(error, folder.string() + " is not a folder");
+      return false;
+    }
+  }
+  return true;
+}
+
+UniqueFd OpenForAppend(const fs::path& file, std::string* error) {
+  // Non-blocking only for the open itself: a pipe without a reader fails at once instead of
+  // waiting for one.
+  UniqueFd fd(::open(file.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK, 0600));
+  if (!fd) {
+    const int why = errno;
+    if (why == ELOOP || why == EMLINK)
+      SetError(error, IsALink(file));
+    else if (why == ENXIO)
+      SetError(error, file.string() + " is not a regular file");
+    else
+      SetError(error, "cannot open " + file.string() + ": " + Reason(why));
+    return {};
+  }
+  struct stat info {};
+  if (::fstat(fd.get(), &info) != 0) {
+    SetError(error, "cannot look at " + file.string() + ": " + Reason(errno));
+    return {};
+  }
+  if (!S_ISREG(info.st_mode)) {
+    SetError(error, file.string() + " is not a regular file");
+    return {};
+  }
+  if (info.st_nlink > 1) {
+    SetError(error, file.string() + " has other names (a hard link); not writing through it");
+    return {};
+  }
+  const int flags = ::fcntl(fd.get(), F_GETFL);
+  if (flags < 0 || ::fcntl(fd.get(), F_SETFL, flags & ~O_NONBLOCK) != 0) {
+    SetError(error, "cannot open " + file.string() + ": " + Reason(errno));
+    return {};
+  }
+  return fd;
+}
+
+bool WriteAll(int fd, std::string_view bytes) {
+  while (!bytes.empty()) {
+    const ssize_t n = ::write(fd, bytes.data(), bytes.size());
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      return false;
+    }
+    bytes.remove_prefix(static_cast<std::size_t>(n));
+  }
+  return true;
+}
+
+fs::path MakePrivateFolder(const fs::path& parent, const std::string& prefix, std::string* error) {
+  const std::string pattern = (parent / (prefix + "XXXXXX")).string();
+  std::vector<char> name(pattern.begin(), pattern.end());
+  name.push_back('\0');
+  if (!::mkdtemp(name.data())) {
+    SetError(error, "cannot create a folder in " + parent.string() + ": " + Reason(errno));
+    return {};
+  }
+  return fs::path(name.data());
+}
+
+}  // namespace engine::nofollow

@@ -6,13 +6,10 @@
 #include <string_view>
 #include <system_error>
 
-#include "engine/core/Component.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
 #include "engine/core/Platform.h"
-#include "engine/core/Scene.h"
-#include "engine/core/SceneObject.h"
-#include "engine/services/NoFollowFiles.h"
+#include "engine/core/SafeFile.h"
 
 namespace engine {
 
@@ -22,22 +19,6 @@ namespace {
 constexpr int kDenied = 0;
 constexpr int kGranted = 1;
 constexpr const char* kPicturesFolder = "Pictures";
-
-// Keeps the installed gallery among the survivors of scene changes, so it ends with the engine.
-class DeviceGalleryHost : public Component {
- public:
-  static constexpr const char* kObjectName = "DeviceGallery";
-  std::unique_ptr<IDeviceGallery> gallery;
-};
-
-Handle<DeviceGalleryHost> host;
-
-DeviceGalleryHost& Host() {
-  if (DeviceGalleryHost* live = host.get()) return *live;
-  SceneObject& object = Scenes().persistentScene().CreateObject(DeviceGalleryHost::kObjectName);
-  host = &object.AddComponent<DeviceGalleryHost>();
-  return *host;
-}
 
 bool IsReservedDeviceName(std::string_view name) {
   std::string stem(name.substr(0, name.find('.')));
@@ -123,13 +104,5 @@ void LocalDeviceGallery::SaveImageToGallery(const Texture& texture, const std::s
   fs::remove_all(scratch, ec);
   finish(saved, saved ? file : fs::path());
 }
-
-IDeviceGallery& DeviceGallery() {
-  DeviceGalleryHost& h = Host();
-  if (!h.gallery) h.gallery = std::make_unique<LocalDeviceGallery>();
-  return *h.gallery;
-}
-
-void InstallDeviceGallery(std::unique_ptr<IDeviceGallery> gallery) { Host().gallery = std::move(gallery); }
 
 }  // namespace engine

@@ -1,34 +1,11 @@
 #pragma once
 
 #include <filesystem>
-#include <functional>
-#include <memory>
 #include <string>
 
-#include "engine/core/Graphics.h"
+#include "engine/core/services/DeviceGallery.h"
 
 namespace engine {
-
-enum class GalleryPermission { Denied, Granted, ShouldAsk };
-
-// The device's photo gallery as the game sees it: the permission to write images, the
-// application's page in the system settings, and saving a texture into an album.
-class IDeviceGallery {
- public:
-  // Receives whether the picture was written and the written file's path.
-  using SaveCompletion = std::function<void(bool success, const std::string& path)>;
-
-  virtual ~IDeviceGallery() = default;
-  virtual GalleryPermission CheckPermission() = 0;
-  virtual bool CanOpenSettings() = 0;
-  virtual void OpenSettings() = 0;
-  // Encodes the whole texture as PNG under `fileName` + ".png" in `album`. The permission is
-  // requested first; when it is not granted nothing is written and `onComplete` never runs.
-  // Where the album's folders are links rather than folders, the save fails and nothing is
-  // written through them.
-  virtual void SaveImageToGallery(const Texture& texture, const std::string& album, const std::string& fileName,
-                                  SaveCompletion onComplete = nullptr) = 0;
-};
 
 struct DeviceGallerySettings {
   // What the system answers before the player was ever asked.
@@ -61,9 +38,5 @@ class LocalDeviceGallery : public IDeviceGallery {
   GalleryPermission RequestPermission();
   DeviceGallerySettings settings_;
 };
-
-// The running engine's device gallery: the local one unless another was installed.
-IDeviceGallery& DeviceGallery();
-void InstallDeviceGallery(std::unique_ptr<IDeviceGallery> gallery);
 
 }  // namespace engine

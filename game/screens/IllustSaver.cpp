@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include "engine/core/Engine.h"
+#include "engine/core/services/Services.h"
 #include "services/AnalyticsManager.h"
 
 std::string IllustSaver::FileName(const std::tm& local) {

@@ -10,7 +10,7 @@
 #include "engine/core/FrameTask.h"
 #include "engine/core/Object.h"
 #include "engine/core/ui/Widgets.h"
-#include "engine/services/DeviceGallery.h"
+#include "engine/core/services/DeviceGallery.h"
 #include "frame/MainSceneScript.h"
 #include "services/ADXManager.h"
 

@@ -2,7 +2,7 @@
 
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
-#include "engine/services/Services.h"
+#include "engine/core/services/Services.h"
 #include "services/ServicesConfig.h"
 
 namespace {

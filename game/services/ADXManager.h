@@ -4,7 +4,7 @@
 #include <memory>
 #include <string>
 
-#include "engine/services/AdNetwork.h"
+#include "engine/core/services/AdNetwork.h"
 #include "frame/MonoSingleton.h"
 
 // The game's only door to the ad network: consent at start-up, one banner, one interstitial

@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <string>
 
-#include "engine/services/Analytics.h"
+#include "engine/core/services/Analytics.h"
 
 // The game's analytics events. Each property is write-only: it sets one named parameter.
 

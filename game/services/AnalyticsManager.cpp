@@ -3,7 +3,7 @@
 #include <exception>
 #include <memory>
 
-#include "engine/services/Services.h"
+#include "engine/core/services/Services.h"
 
 void AnalyticsManager::Initalize() { StartTask(InitalizeRoutine(), "AnalyticsInitalize"); }
 

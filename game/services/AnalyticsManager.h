@@ -1,7 +1,7 @@
 #pragma once
 
 #include "engine/core/FrameTask.h"
-#include "engine/services/Analytics.h"
+#include "engine/core/services/Analytics.h"
 #include "frame/MonoSingleton.h"
 #include "services/AnalyticsEvents.h"
 

@@ -4,7 +4,7 @@
 #include "engine/core/Scene.h"
 #include "engine/core/ui/UiSystem.h"
 #include "engine/services/AdViews.h"
-#include "engine/services/Services.h"
+#include "engine/core/services/Services.h"
 #include "play/GameManager.h"
 #include "scenes/GameScenes.h"
 

@@ -12,7 +12,7 @@
 #include "AdTestSupport.h"
 #include "engine/core/Log.h"
 #include "engine/services/AdViews.h"
-#include "engine/services/Services.h"
+#include "engine/core/services/Services.h"
 
 namespace {
 

@@ -10,7 +10,7 @@
 #include "engine/core/ui/UiSystem.h"
 #include "engine/core/ui/Widgets.h"
 #include "engine/services/AdNetwork.h"
-#include "engine/services/Services.h"
+#include "engine/core/services/Services.h"
 #include "support/TestEngine.h"
 
 namespace testing_support {

@@ -16,7 +16,7 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/core/Log.h"
-#include "engine/services/Services.h"
+#include "engine/core/services/Services.h"
 #include "support/TestEngine.h"
 
 namespace {

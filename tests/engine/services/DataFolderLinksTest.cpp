@@ -24,8 +24,8 @@
 #include "engine/headless/HeadlessPlatform.h"
 #include "engine/services/Analytics.h"
 #include "engine/services/DeviceGallery.h"
-#include "engine/services/NoFollowFiles.h"
-#include "engine/services/Services.h"
+#include "engine/core/SafeFile.h"
+#include "engine/core/services/Services.h"
 #include "support/TestEngine.h"
 #include "support/FileText.h"
 

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "engine/core/Engine.h"
+#include "engine/core/services/Services.h"
 #include "engine/headless/HeadlessPlatform.h"
 #include "support/TestEngine.h"
 

@@ -12,6 +12,7 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/core/Engine.h"
+#include "engine/core/services/Services.h"
 #include "engine/services/DeviceGallery.h"
 #include "GalleryTestSupport.h"
 #include "screens/IllustSaver.h"

@@ -15,7 +15,7 @@
 #include "engine/services/AdNetwork.h"
 #include "engine/services/AdViews.h"
 #include "engine/services/HouseAds.h"
-#include "engine/services/Services.h"
+#include "engine/core/services/Services.h"
 #include "FakeAdNetwork.h"
 #include "services/ServicesConfig.h"
 #include "support/TestEngine.h"

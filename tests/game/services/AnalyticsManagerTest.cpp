@@ -12,7 +12,8 @@
 
 #include <nlohmann/json.hpp>
 
-#include "engine/services/Services.h"
+#include "engine/core/services/Services.h"
+#include "engine/services/Analytics.h"
 #include "services/AnalyticsEvents.h"
 #include "support/TestEngine.h"
 

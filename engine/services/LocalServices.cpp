@@ -1,0 +1,19 @@
+#include "engine/services/LocalServices.h"
+
+#include "engine/core/services/Services.h"
+#include "engine/services/AdNetwork.h"
+#include "engine/services/Analytics.h"
+#include "engine/services/DeviceGallery.h"
+
+namespace engine {
+
+void UseLocalServices() {
+  SetServiceFactories({
+      .ads = [] { return std::unique_ptr<IAdNetwork>(std::make_unique<LocalAdNetwork>()); },
+      .analytics =
+          [] { return std::unique_ptr<IAnalyticsService>(std::make_unique<LocalAnalytics>(DefaultAnalyticsSettings())); },
+      .gallery = [] { return std::unique_ptr<IDeviceGallery>(std::make_unique<LocalDeviceGallery>()); },
+  });
+}
+
+}  // namespace engine
