@@ -11,6 +11,13 @@ float ApplyEase(Ease ease, float t) {
   switch (ease) {
     case Ease::Linear: return t;
     case Ease::OutQuad: return t * (2 - t);
+    case Ease::InOutQuad: return t < 0.5f ? 2 * t * t : 1 - 2 * (1 - t) * (1 - t);
+    case Ease::OutCubic: return 1 - (1 - t) * (1 - t) * (1 - t);
+    case Ease::OutBack: {
+      constexpr float c1 = 1.70158f, c3 = c1 + 1;
+      const float u = t - 1;
+      return 1 + c3 * u * u * u + c1 * u * u;
+    }
   }
   return t;
 }
@@ -18,10 +25,29 @@ float ApplyEase(Ease ease, float t) {
 TweenRef Tweens::ScaleX(SceneObject& target, float to, float durationSeconds) {
   auto tween = std::make_unique<Tween>();
   tween->target_ = Handle<SceneObject>(&target);
+  tween->read_ = [](SceneObject& object) { return object.transform().localScale.x; };
+  tween->write_ = [](SceneObject& object, float value) { object.transform().localScale.x = value; };
   tween->to_ = to;
   tween->durationSeconds_ = std::max(0.f, durationSeconds);
   tweens_.push_back(std::move(tween));
   return TweenRef(tweens_.back().get());
+}
+
+TweenRef Tweens::Value(SceneObject& target, float from, float to, float durationSeconds,
+                       std::function<void(SceneObject&, float)> apply) {
+  auto tween = std::make_unique<Tween>();
+  tween->target_ = Handle<SceneObject>(&target);
+  tween->write_ = std::move(apply);
+  tween->from_ = from;
+  tween->to_ = to;
+  tween->durationSeconds_ = std::max(0.f, durationSeconds);
+  tweens_.push_back(std::move(tween));
+  return TweenRef(tweens_.back().get());
+}
+
+void Tweens::KillAll(const SceneObject& target) {
+  for (auto& tween : tweens_)
+    if (tween->target_.get() == &target) tween->finished_ = true;
 }
 
 void Tweens::Step(float deltaSeconds) {
@@ -36,14 +62,21 @@ void Tweens::Step(float deltaSeconds) {
       tween.finished_ = true;
       continue;
     }
+    float step = deltaSeconds;
+    if (tween.delaySeconds_ > 0) {
+      const float wait = std::min(tween.delaySeconds_, step);
+      tween.delaySeconds_ -= wait;
+      step -= wait;
+      if (tween.delaySeconds_ > 0) continue;
+    }
     if (!tween.started_) {
       tween.started_ = true;
-      tween.from_ = target->transform().localScale.x;
+      if (tween.read_) tween.from_ = tween.read_(*target);
     }
-    tween.elapsed_ += deltaSeconds;
+    tween.elapsed_ += step;
     float t = tween.durationSeconds_ <= 0 ? 1.f : tween.elapsed_ / tween.durationSeconds_;
     if (t >= 1) {
-      target->transform().localScale.x = tween.to_;
+      if (tween.write_) tween.write_(*target, tween.to_);
       tween.finished_ = true;
       if (tween.onComplete_) {
         auto action = std::move(tween.onComplete_);
@@ -51,7 +84,7 @@ void Tweens::Step(float deltaSeconds) {
       }
       continue;
     }
-    target->transform().localScale.x = tween.from_ + (tween.to_ - tween.from_) * ApplyEase(tween.ease_, t);
+    if (tween.write_) tween.write_(*target, tween.from_ + (tween.to_ - tween.from_) * ApplyEase(tween.ease_, t));
   }
   std::erase_if(tweens_, [](const std::unique_ptr<Tween>& t) { return t->finished_; });
 }

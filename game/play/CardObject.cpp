@@ -2,6 +2,7 @@
 
 #include "engine/core/Engine.h"
 #include "engine/core/Tween.h"
+#include "play/CardMotion.h"
 #include "play/GameManager.h"
 #include "sound/SoundManager.h"
 
@@ -10,6 +11,15 @@ void CardObject::Setup(std::int32_t id, std::shared_ptr<const engine::Sprite> fr
   id_ = id;
   if (auto* image = uiImage.get()) image->sprite = frontImage;
   object().SetActive(true);
+}
+
+void CardObject::DealIn(int order) {
+  if (!homeKnown_) {
+    home_ = object().transform().localPosition;
+    homeKnown_ = true;
+  }
+  deal_.Kill();
+  deal_ = CardMotion::PlayDealIn(object(), home_, order);
 }
 
 void CardObject::Flip(bool toFront, float halfSeconds) {
@@ -32,6 +42,7 @@ void CardObject::DisableCard() { Flip(false, 0.05f); }
 
 void CardObject::RemoveCard() {
   SoundManager::i()->PlaySFX("sfx-complate", SoundLayer::UI, 1, false);
+  CardMotion::PlayLeaving(*this);
   object().SetActive(false);
 }
 

@@ -7,6 +7,7 @@
 #include "engine/core/Graphics.h"
 #include "engine/core/Object.h"
 #include "engine/core/SceneObject.h"
+#include "engine/core/Tween.h"
 #include "engine/core/ui/Widgets.h"
 
 // One card on the board: its pair id, its face, the flip animations, and its click.
@@ -21,6 +22,8 @@ class CardObject : public engine::Component {
 
   // Takes the pair id and face and puts the card (back) on the board; the face side is left as it is.
   void Setup(std::int32_t id, std::shared_ptr<const engine::Sprite> frontImage);
+  // Slides the card into its place on the board, `order` cards into the deal.
+  void DealIn(int order);
   void EnableCard();
   void DisableCard();
   void RemoveCard();
@@ -34,4 +37,9 @@ class CardObject : public engine::Component {
   void Flip(bool toFront, float halfSeconds);
 
   std::int32_t id_ = 0;
+  // Where the board put the card, taken at its first deal, so a deal cut short by the next
+  // one never leaves the card out of place.
+  engine::Vec3 home_;
+  bool homeKnown_ = false;
+  engine::TweenRef deal_;
 };

@@ -9,6 +9,7 @@
 #include "engine/core/Random.h"
 #include "engine/core/ui/Material.h"
 #include "data/DataManager.h"
+#include "data/PlayerSettings.h"
 #include "frame/MainSceneScript.h"
 #include "services/ADXManager.h"
 #include "services/AnalyticsEvents.h"
@@ -55,9 +56,35 @@ int GameManager::BlurProperty() {
 void GameManager::SetBackground(float blurFade, float gray) {
   auto* background = uiBackground.get();
   if (!background) return;
+  engine::Engine::Current().tweens().KillAll(background->object());
   if (!background->material) background->material = std::make_shared<engine::Material>("Blur");
   background->material->SetFloat(BlurProperty(), blurFade);
   background->color = engine::Color{gray, gray, gray, 1};
+  shownBlur_ = blurFade;
+  shownGray_ = gray;
+}
+
+void GameManager::EaseBackground(float blurFade, float gray) {
+  auto* background = uiBackground.get();
+  if (!background) return;
+  auto& tweens = engine::Engine::Current().tweens();
+  tweens.KillAll(background->object());
+  const float fromBlur = shownBlur_, fromGray = shownGray_;
+  engine::Handle<GameManager> self(this);
+  engine::Handle<engine::Image> image(background);
+  tweens
+      .Value(background->object(), 0, 1, kClearingSeconds,
+             [=](engine::SceneObject&, float t) {
+               GameManager* manager = self.get();
+               engine::Image* shown = image.get();
+               if (!manager || !shown) return;
+               if (!shown->material) shown->material = std::make_shared<engine::Material>("Blur");
+               manager->shownBlur_ = fromBlur + (blurFade - fromBlur) * t;
+               manager->shownGray_ = fromGray + (gray - fromGray) * t;
+               shown->material->SetFloat(BlurProperty(), manager->shownBlur_);
+               shown->color = engine::Color{manager->shownGray_, manager->shownGray_, manager->shownGray_, 1};
+             })
+      .SetEase(engine::Ease::InOutQuad);
 }
 
 void GameManager::SetStageData(std::int32_t id) {
@@ -98,7 +125,8 @@ void GameManager::GameInit() {
     throw std::runtime_error("board layout " + std::to_string(level) + " has " + std::to_string(count) +
                              " cards, but needs an even number and at most " + std::to_string(sprites.size() * 2) +
                              " (twice the faces in " + kCardAtlas + ")");
-  time = static_cast<float>(stageData->time);
+  // The relaxed timer doubles the limit; the clear is recorded all the same.
+  time = static_cast<float>(stageData->time) * (PlayerSettings::RelaxedTimer() ? 2.f : 1.f);
   cardItems.clear();
   auto& random = engine::GameRandom();
   for (int i = 0; i < count / 2; ++i) {
@@ -112,6 +140,7 @@ void GameManager::GameInit() {
   cardList.clear();
   for (int j = 0; j < count; ++j) {
     cards[j]->Setup(deck[j].id, deck[j].cardImage);
+    cards[j]->DealIn(j);
     cardList.emplace_back(cards[j]);
   }
   GameStart();
@@ -133,6 +162,7 @@ void GameManager::GameStart() {
   state = GAMESTATE::WAIT;
   if (auto* timer = uiTimer.get()) timer->text = Fixed2(time - startTime);
   if (auto* progress = uiCountProgress.get()) progress->SetValue(1);
+  alarm_.Reset(uiTimer.get(), uiCountProgress.get());
   ShowAllCard();
   engine::Handle<GameManager> self(this);
   Invoke([self] {
@@ -200,7 +230,7 @@ void GameManager::CheckGame() {
     if (auto* c = card.get(); c && !c->object().activeSelf()) ++removed;
   if (total == 0) return;
   const float share = static_cast<float>(removed) / static_cast<float>(total);
-  SetBackground(1 - share, share * 0.8f + 0.2f);
+  EaseBackground(1 - share, share * 0.8f + 0.2f);
   if (removed == total) GameClear();
 }
 
@@ -218,6 +248,7 @@ engine::FrameTask GameManager::TimerProcess() {
     }
     if (state != GAMESTATE::PAUSE) {
       if (auto* timer = uiTimer.get()) timer->text = Fixed2(time - startTime);
+      alarm_.Update(time - startTime, engine::GameTime().deltaTime(), uiTimer.get(), uiCountProgress.get());
       startTime += engine::GameTime().deltaTime();
       if (auto* progress = uiCountProgress.get()) progress->SetValue(time > 0 ? 1 - startTime / time : 0);
     }

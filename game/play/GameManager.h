@@ -15,6 +15,7 @@
 #include "frame/MonoSingleton.h"
 #include "play/CardObject.h"
 #include "play/GameState.h"
+#include "play/TimerAlarm.h"
 
 // Runs one stage's play: the deal, the preview, the turns and the endings.
 class GameManager : public MonoSingleton<GameManager> {
@@ -47,7 +48,8 @@ class GameManager : public MonoSingleton<GameManager> {
   float startTime = 0;
   float time = 0;
   inline static int blurPropertyID = 0;
-
+  // How long the picture takes to reach its new blur after a pair.
+  static constexpr float kClearingSeconds = 0.4f;
 
   void Initalize() override {}
   void Reset() override {}
@@ -88,9 +90,15 @@ class GameManager : public MonoSingleton<GameManager> {
 
  private:
   static int BlurProperty();
+  // Shows the picture at once at this blur and brightness.
   void SetBackground(float blurFade, float gray);
+  // Eases the picture from what it shows to this blur and brightness, so it visibly clears.
+  void EaseBackground(float blurFade, float gray);
   void StartTimer();
 
   // A new timer replaces a running one, so the elapsed time never counts twice.
   engine::TaskRunner::TaskId timerTask_ = 0;
+  TimerAlarm alarm_;
+  float shownBlur_ = 1;
+  float shownGray_ = 0.2f;
 };

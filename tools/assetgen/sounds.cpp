@@ -169,6 +169,21 @@ Samples click() {
     return out;
 }
 
+// The last seconds of the timer: a soft, low wooden tick, quiet enough to repeat each second.
+Samples tick() {
+    Samples out = silence(0.09f);
+    double phase = 0;
+    for (size_t i = 0; i < out.size(); ++i) {
+        float t = float(i) / kSampleRate;
+        phase += 1250.0 / kSampleRate;
+        out[i] = (sine(phase) * 0.7f + sine(phase * 0.5) * 0.3f) * std::exp(-t / 0.012f);
+    }
+    lowpass(out, 4000);
+    fadeEdges(out, 0.001f, 0.02f);
+    normalize(out, -12.0f);
+    return out;
+}
+
 }  // namespace
 
 void generateSounds(const fs::path& out) {
@@ -180,4 +195,5 @@ void generateSounds(const fs::path& out) {
     writeWav(dir / "sfx-over.wav", gameOver());
     writeWav(dir / "sfx-finish.wav", fanfare());
     writeWav(dir / "sfx-click.wav", click());
+    writeWav(dir / "sfx-tick.wav", tick());
 }

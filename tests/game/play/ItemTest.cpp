@@ -59,7 +59,7 @@ TEST_F(ItemTest, ShowAllTurnsEveryCardUpForASecondAndKeepsTheHeldCard) {
 TEST_F(ItemTest, RandomDeleteRemovesOnePairAndSharpensThePicture) {
   DealAndWait(2);
   Use(Item("RandomDelete"));
-  Wait(1.1f);
+  Wait(1.1f + GameManager::kClearingSeconds);
   int removed = 0;
   std::map<int, int> removedById;
   for (auto& c : gm().cardList)

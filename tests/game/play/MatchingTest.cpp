@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <map>
 #include <utility>
 #include <vector>
@@ -43,6 +44,15 @@ TEST_F(MatchingTest, EachMatchSharpensAndBrightensAndTheLastOneClears) {
   Wait(0.5f);
   EXPECT_FALSE(pairs[0].first->object().activeSelf());
   EXPECT_FALSE(pairs[0].second->object().activeSelf());
+  // The picture clears over a few tenths of a second, one small step a frame, never back.
+  std::vector<float> blurs{Blur()};
+  while (blurs.size() < 40 && blurs.back() > 0.875f + 1e-6f) {
+    Frames(1);
+    blurs.push_back(Blur());
+  }
+  EXPECT_GE(blurs.size(), 12u) << "expected the blur to ease over several frames, not jump";
+  EXPECT_LE(blurs.size(), 30u) << "expected the blur to settle within half a second";
+  EXPECT_TRUE(std::is_sorted(blurs.rbegin(), blurs.rend())) << "the blur only falls";
   EXPECT_NEAR(Blur(), 0.875f, 1e-6);
   EXPECT_NEAR(Gray(), 0.3f, 1e-6);
   for (std::size_t k = 1; k < pairs.size(); ++k) {
@@ -50,6 +60,7 @@ TEST_F(MatchingTest, EachMatchSharpensAndBrightensAndTheLastOneClears) {
     pairs[k].second->DoOnClickCard();
     Wait(0.5f);
   }
+  Wait(GameManager::kClearingSeconds);
   EXPECT_NEAR(Blur(), 0, 1e-6);
   EXPECT_NEAR(Gray(), 1, 1e-6);
   EXPECT_EQ(gm().state, GAMESTATE::END) << "an empty board clears the stage";

@@ -1,0 +1,19 @@
+#include "data/PlayerSettings.h"
+
+#include "engine/core/Engine.h"
+
+namespace PlayerSettings {
+
+namespace {
+bool Get(const char* key) { return engine::PlayerPrefs().GetInt(key, 0) != 0; }
+void Set(const char* key, bool on) { engine::PlayerPrefs().SetInt(key, on ? 1 : 0); }
+}  // namespace
+
+bool ReduceMotion() { return Get(kReduceMotionKey); }
+void SetReduceMotion(bool on) { Set(kReduceMotionKey, on); }
+bool LargerText() { return Get(kLargerTextKey); }
+void SetLargerText(bool on) { Set(kLargerTextKey, on); }
+bool RelaxedTimer() { return Get(kRelaxedTimerKey); }
+void SetRelaxedTimer(bool on) { Set(kRelaxedTimerKey, on); }
+
+}  // namespace PlayerSettings

@@ -1,0 +1,21 @@
+#pragma once
+
+// The player's comfort settings, each an integer 1 or 0 in the preferences, as the mute
+// settings are, so they survive a restart.
+namespace PlayerSettings {
+
+inline constexpr const char* kReduceMotionKey = "ReduceMotion";
+inline constexpr const char* kLargerTextKey = "LargerText";
+inline constexpr const char* kRelaxedTimerKey = "RelaxedTimer";
+
+// Decorative motion (cards dealt in and leaving, pulses, panels growing in) is left out.
+bool ReduceMotion();
+void SetReduceMotion(bool on);
+// Text drawn larger where the layout allows it.
+bool LargerText();
+void SetLargerText(bool on);
+// Stages give twice their time limit; clears still count.
+bool RelaxedTimer();
+void SetRelaxedTimer(bool on);
+
+}  // namespace PlayerSettings
