@@ -1,10 +1,24 @@
 #include "play/ItemObject.h"
 
+#include <cmath>
+#include <numbers>
+
+#include "data/PlayerSettings.h"
+#include "engine/core/Engine.h"
+#include "engine/core/Tween.h"
 #include "frame/MainSceneScript.h"
 #include "play/GameManager.h"
 #include "services/ADXManager.h"
 #include "services/AnalyticsEvents.h"
 #include "services/AnalyticsManager.h"
+#include "sound/ButtonSfx.h"
+
+namespace {
+constexpr float kShakeSeconds = 0.35f;
+constexpr float kShakePixels = 9;
+constexpr engine::Color kUsedFace{0.42f, 0.43f, 0.48f, 1};
+constexpr engine::Color kUsedText{0.8f, 0.8f, 0.83f, 1};
+}  // namespace
 
 const char* ItemTypeName(ITEMTYPE type) {
   switch (type) {
@@ -17,12 +31,48 @@ const char* ItemTypeName(ITEMTYPE type) {
 
 void ItemObject::OnShow() {
   useItem = false;
-  if (auto* image = curImage.get()) image->color = engine::Color::White();
+  ShowUsed(false);
   if (auto* ad = goAd.get()) ad->SetActive(true);
 }
 
+void ItemObject::ShowUsed(bool used) {
+  auto* face = object().GetComponent<engine::Image>();
+  auto* caption = uiCaption.get();
+  if (!lookKnown_) {
+    if (face) faceColor_ = face->color;
+    if (caption) captionColor_ = caption->color;
+    homeX_ = object().transform().localPosition.x;
+    lookKnown_ = true;
+  }
+  if (face) face->color = used ? kUsedFace : faceColor_;
+  if (caption) caption->color = used ? kUsedText : captionColor_;
+  if (auto* image = curImage.get()) image->color = used ? engine::Color::Gray(0.5f) : engine::Color::White();
+  if (auto* sfx = object().GetComponent<ButtonSfx>()) sfx->SetEnabled(!used);
+  if (!used) {
+    engine::Engine::Current().tweens().KillAll(object());
+    object().transform().localPosition.x = homeX_;
+  }
+}
+
+void ItemObject::Shake() {
+  if (PlayerSettings::ReduceMotion()) return;
+  auto& tweens = engine::Engine::Current().tweens();
+  tweens.KillAll(object());
+  const float home = homeX_;
+  tweens
+      .Value(object(), 0, 1, kShakeSeconds,
+             [home](engine::SceneObject& target, float t) {
+               const float swing = std::sin(t * 3 * 2 * std::numbers::pi_v<float>) * (1 - t);
+               target.transform().localPosition.x = home + kShakePixels * swing;
+             })
+      .SetEase(engine::Ease::Linear);
+}
+
 void ItemObject::DoOnClickThis() {
-  if (useItem) return;
+  if (useItem) {
+    Shake();
+    return;
+  }
   if (*ItemTypeName(type) == '\0') return;
   engine::Handle<ItemObject> self(this);
   ADXManager::i()->ShowRewardedAd(
@@ -53,7 +103,7 @@ void ItemObject::Reward() {
     case ITEMTYPE::ADDTIME: gm.AddTimer(); break;
   }
   useItem = true;
-  if (auto* image = curImage.get()) image->color = engine::Color::Gray(0.5f);
+  ShowUsed(true);
   if (auto* ad = goAd.get()) ad->SetActive(false);
   UseItemEvent event;
   event.itemName(ItemTypeName(type));

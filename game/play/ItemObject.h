@@ -11,6 +11,7 @@ class ItemObject : public engine::Component {
   ITEMTYPE type = ITEMTYPE::SHOWALL;
   engine::Handle<engine::SceneObject> goAd;
   engine::Handle<engine::Image> curImage;
+  engine::Handle<engine::Label> uiCaption;
 
   void DoOnClickThis();
   bool used() const { return useItem; }
@@ -21,5 +22,14 @@ class ItemObject : public engine::Component {
 
  private:
   void Reward();
+  // Greys the whole button (its face, icon and caption) once used, and quiets its click.
+  void ShowUsed(bool used);
+  // A small sideways shake: the tap was seen, and refused.
+  void Shake();
+
   bool useItem = false;
+  bool lookKnown_ = false;
+  engine::Color faceColor_;
+  engine::Color captionColor_;
+  float homeX_ = 0;
 };

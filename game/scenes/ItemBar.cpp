@@ -26,7 +26,7 @@ void BuildItem(engine::SceneObject& bar, const ItemLook& look, engine::RectF rec
   // White on the blue button while usable, grey once used.
   component.curImage = &iconImage;
   engine::SceneObject& caption = scenekit::Place(object, "Caption", {70, 0, rect.w - 78, rect.h});
-  scenekit::AddLabel(caption, look.caption, 28, engine::Color::White(), true);
+  component.uiCaption = &scenekit::AddLabel(caption, look.caption, 28, engine::Color::White(), true);
   engine::SceneObject& badge = scenekit::Place(object, "Ad", {rect.w - 46, -10, 52, 30});
   scenekit::AddImage(badge, "Images/UI/rounded_rect", engine::Color{1, 0.8f, 0.2f, 1}).raycastTarget = false;
   engine::SceneObject& badgeText = scenekit::Fill(badge, "Label");

@@ -18,6 +18,7 @@ void ButtonSfx::OnStart() {
 }
 
 void ButtonSfx::DoOnClick() {
-  if (!clip) return;
+  // Disabled, it stays quiet: a button that refuses a tap must not sound as if it took it.
+  if (!clip || !enabled()) return;
   SoundManager::i()->PlaySFX(clip, SoundLayer::UI, 1, false);
 }

@@ -9,6 +9,7 @@
 #include "play/ItemObject.h"
 #include "screens/IngamePanels.h"
 #include "services/ADXManager.h"
+#include "sound/SoundManager.h"
 #include "support/GameFixture.h"
 
 namespace {
@@ -184,6 +185,44 @@ TEST(ItemTypeTest, NamesAreTheEnumerationsOwn) {
   EXPECT_STREQ(ItemTypeName(ITEMTYPE::RANDOMDELETE), "RANDOMDELETE");
   EXPECT_STREQ(ItemTypeName(ITEMTYPE::ADDTIME), "ADDTIME");
   EXPECT_STREQ(ItemTypeName(static_cast<ITEMTYPE>(7)), "");
+}
+
+TEST_F(ItemTest, AUsedItemLooksUsedAndATapOnItShakesItWithoutTheClick) {
+  DealAndWait(1);
+  ItemObject& item = Item("AddTime");
+  engine::SceneObject& button = item.object();
+  const engine::Color face = button.GetComponent<engine::Image>()->color;
+  const engine::Color caption = item.uiCaption->color;
+  const float homeX = button.transform().localPosition.x;
+  Use(item);
+  ASSERT_TRUE(item.used());
+  EXPECT_NE(button.GetComponent<engine::Image>()->color, face) << "expected the whole button greyed, not only its icon";
+  EXPECT_NE(item.uiCaption->color, caption);
+
+  auto clicks = [] {
+    auto& effects = SoundManager::i()->sfxObjects;
+    auto it = effects.find("sfx-click");
+    return it == effects.end() ? std::size_t{0} : it->second->requests().size();
+  };
+  const std::size_t before = clicks();
+  engine::Button* control = button.GetComponent<engine::Button>();
+  control->Click();
+  Frames(3);
+  EXPECT_NE(button.transform().localPosition.x, homeX) << "expected a shake";
+  EXPECT_EQ(clicks(), before) << "a refused tap must not click";
+  Wait(0.5f);
+  EXPECT_FLOAT_EQ(button.transform().localPosition.x, homeX) << "the shake ends where it began";
+
+  gm().Retry();
+  // Shown again by the next stage's contents, it is whole again.
+  button.parent()->SetActive(false);
+  button.parent()->SetActive(true);
+  EXPECT_FALSE(item.used());
+  EXPECT_EQ(button.GetComponent<engine::Image>()->color, face);
+  EXPECT_EQ(item.uiCaption->color, caption);
+  control->Click();
+  Frames(1);
+  EXPECT_EQ(clicks(), before + 1) << "a usable item clicks";
 }
 
 }  // namespace
