@@ -213,7 +213,8 @@ struct SdlWindowPlatform::Impl {
     window.reset(SDL_CreateWindow(config.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width, height,
                                   SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI));
     if (!window) throw std::runtime_error("cannot open a window: " + sdl::LastError());
-    SDL_SetWindowMinimumSize(window.get(), kDesignW / 8, kDesignH / 8);
+    // Half the design: below it the smallest texts would no longer be readable.
+    SDL_SetWindowMinimumSize(window.get(), kDesignW / 2, kDesignH / 2);
     windowId = SDL_GetWindowID(window.get());
 
     renderer.reset(SDL_CreateRenderer(
