@@ -14,6 +14,7 @@
 
 #include "engine/services/Services.h"
 #include "services/AnalyticsEvents.h"
+#include "support/RecordedEvents.h"
 #include "support/TestEngine.h"
 
 namespace {
@@ -100,10 +101,7 @@ class AnalyticsManagerTest : public testing_support::EngineTest {
     engine::InstallAnalytics(std::move(service));
   }
   std::vector<std::string> WrittenEvents() const {
-    std::vector<std::string> names;
-    std::ifstream in(engine_->config().dataDir / "analytics.jsonl");
-    for (std::string line; std::getline(in, line);) names.push_back(nlohmann::json::parse(line)["event"]);
-    return names;
+    return testing_support::RecordedEventNames(engine_->config().dataDir);
   }
   engine::LocalAnalytics* analytics_ = nullptr;
 };
