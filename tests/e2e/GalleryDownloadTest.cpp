@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include "support/FileText.h"
 #include "support/GameProcess.h"
 #include "support/TestEngine.h"
 
@@ -17,8 +18,7 @@ using testing_support::GameProcess;
 
 // Width and height from a PNG's header; {0, 0} when the bytes are no PNG.
 std::pair<int, int> PngSize(const fs::path& file) {
-  std::ifstream in(file, std::ios::binary);
-  std::vector<unsigned char> bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+  const std::vector<std::uint8_t> bytes = testing_support::ReadBytes(file);
   const unsigned char signature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n'};
   if (bytes.size() < 24 || !std::equal(signature, signature + 8, bytes.begin())) return {0, 0};
   auto be32 = [&](std::size_t at) {

@@ -1,11 +1,11 @@
 #include <algorithm>
-#include <fstream>
 #include <string>
 #include <vector>
 
 #include <gtest/gtest.h>
 
 #include "support/GameProcess.h"
+#include "support/RecordedEvents.h"
 #include "support/RunGame.h"
 #include "support/TestEngine.h"
 
@@ -56,13 +56,7 @@ class HoldStillScriptTest : public ::testing::Test {
     game.Send("wait " + std::to_string(seconds + 0.5));
     ASSERT_TRUE(IsShown(game, "Canvas/Ingame/GameOver")) << "expected the game-over panel";
   }
-  std::vector<std::string> EventNames() {
-    std::vector<std::string> names;
-    std::ifstream in(data_.path() / "analytics.jsonl");
-    for (std::string line; std::getline(in, line);)
-      names.push_back(ordered_json::parse(line)["event"].get<std::string>());
-    return names;
-  }
+  std::vector<std::string> EventNames() { return testing_support::RecordedEventNames(data_.path()); }
   static int Count(const std::vector<std::string>& names, const std::string& name) {
     return static_cast<int>(std::count(names.begin(), names.end(), name));
   }

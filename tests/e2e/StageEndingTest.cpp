@@ -1,5 +1,4 @@
 #include <filesystem>
-#include <fstream>
 #include <map>
 #include <string>
 #include <vector>
@@ -7,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include "support/GameProcess.h"
+#include "support/RecordedEvents.h"
 #include "support/RunGame.h"
 #include "support/TestEngine.h"
 
@@ -36,12 +36,7 @@ class StageEndingTest : public ::testing::Test {
       if (auto* c = ComponentOf(card, "CardObject")) pairs[(*c)["id"].get<int>()].push_back(card["path"]);
     return pairs;
   }
-  std::vector<ordered_json> AnalyticsLines() {
-    std::vector<ordered_json> lines;
-    std::ifstream in(data_.path() / "analytics.jsonl");
-    for (std::string line; std::getline(in, line);) lines.push_back(ordered_json::parse(line));
-    return lines;
-  }
+  std::vector<ordered_json> AnalyticsLines() { return testing_support::RecordedEvents(data_.path()); }
   testing_support::TempDir data_;
 };
 

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "support/GameProcess.h"
+#include "support/Progress.h"
 #include "support/RunGame.h"
 #include "support/TestEngine.h"
 
@@ -20,15 +21,12 @@ class StageSelectScreenTest : public ::testing::Test {
  protected:
   // Starts the game with stages 1 to `last` already cleared.
   std::vector<std::string> ArgsClearedUpTo(int last) {
-    std::string entries;
-    for (int id = 1; id <= last; ++id) entries += (id > 1 ? ",\\\"" : "\\\"") + std::to_string(id) + "\\\":1";
-    std::ofstream(data_.path() / "prefs.json") << "{\"user-data\":\"{\\\"clearStageDataSet\\\":{" << entries << "}}\"}\n";
+    std::ofstream(data_.path() / "prefs.json")
+        << nlohmann::json{{"user-data", testing_support::ProgressClearedUpTo(last)}}.dump() << "\n";
     return {"--seed", "5", "--data-dir", data_.path().string()};
   }
   static std::string Text(GameProcess& game, const std::string& path) {
-    auto answer = game.Send("dump " + path);
-    auto* label = answer.value("ok", false) ? ComponentOf(answer["tree"], "Label") : nullptr;
-    return label ? (*label)["text"].get<std::string>() : "<no label at " + path + ">";
+    return testing_support::LabelText(game, path);
   }
   static std::string Tap(GameProcess& game, const std::string& path) {
     auto answer = game.Send("tap " + path);

@@ -12,7 +12,6 @@
 // grown large: it reaches the lobby, and its stored text is as it was.
 namespace {
 
-using testing_support::ComponentOf;
 using testing_support::GameProcess;
 using testing_support::IsShown;
 using testing_support::TapTitle;
@@ -23,11 +22,7 @@ std::string ManyItems(int count) {
   return items;
 }
 
-std::string HeaderTitle(GameProcess& game) {
-  auto answer = game.Send("dump Canvas/Main/Header/Title");
-  auto* label = answer.value("ok", false) ? ComponentOf(answer["tree"], "Label") : nullptr;
-  return label ? (*label)["text"].get<std::string>() : "<no title>";
-}
+std::string HeaderTitle(GameProcess& game) { return testing_support::LabelText(game, "Canvas/Main/Header/Title"); }
 
 TEST(StoredProgressStartTest, ProgressNamingRemovedRecordsOrHoldingManyEntriesOpensTheLobby) {
   struct Case {

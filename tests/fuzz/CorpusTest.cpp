@@ -11,26 +11,18 @@
 
 #include "engine/core/Log.h"
 #include "FuzzEntries.h"
+#include "support/FileText.h"
+#include "support/LogCapture.h"
 #include "support/TestEngine.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 
-std::vector<std::uint8_t> ReadBytes(const fs::path& file) {
-  std::ifstream in(file, std::ios::binary);
-  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
+using testing_support::ReadBytes;
 
 // Refused inputs are what most of the corpus holds; their diagnostics are not the test's output.
-class QuietLogs {
- public:
-  QuietLogs() : previous_(engine::SetLogSink([](engine::LogLevel, std::string_view) {})) {}
-  ~QuietLogs() { engine::SetLogSink(previous_); }
-
- private:
-  engine::LogSink previous_;
-};
+using QuietLogs = testing_support::LogCapture;
 
 class CorpusTest : public ::testing::TestWithParam<fuzzing::Target> {};
 

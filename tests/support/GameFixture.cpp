@@ -7,6 +7,7 @@
 #include "engine/core/services/Services.h"
 #include "play/GameManager.h"
 #include "scenes/GameScenes.h"
+#include "support/Progress.h"
 
 namespace testing_support {
 
@@ -36,6 +37,17 @@ void GameFixture::StartEngine() {
   }
   RegisterGameScenes(engine_->scenes());
 }
+
+void GameFixture::StartWithProgress(const std::string& userData) {
+  StartEngine();
+  if (!userData.empty()) engine_->prefs().SetString("user-data", userData);
+}
+
+void GameFixture::WriteProgress(const std::vector<int>& cleared) {
+  StartWithProgress(cleared.empty() ? std::string() : ProgressClearing(cleared));
+}
+
+void GameFixture::ClearedUpTo(int last) { StartWithProgress(ProgressClearedUpTo(last)); }
 
 void GameFixture::Boot(int stage) {
   StartEngine();
@@ -85,13 +97,8 @@ void GameFixture::CloseFullScreenAd() {
   ASSERT_FALSE(engine_->application().suspended()) << "expected the game to go on once the ad closed";
 }
 
-void GameFixture::Frames(int n) {
-  for (int i = 0; i < n; ++i) engine_->Step(kFrame);
-}
+void GameFixture::Frames(int n) { StepFrames(*engine_, n); }
 
-void GameFixture::Wait(float seconds) {
-  // Frames' own time: it passes also while the game is held (an ad's countdown is waited out).
-  for (long long n = 0; static_cast<double>(n) * kFrame + 1e-6 < seconds; ++n) engine_->Step(kFrame);
-}
+void GameFixture::Wait(float seconds) { StepFor(*engine_, seconds); }
 
 }  // namespace testing_support

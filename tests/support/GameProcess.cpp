@@ -89,8 +89,8 @@ bool IsShown(GameProcess& game, const std::string& path) {
 
 std::string LabelText(GameProcess& game, const std::string& path) {
   auto answer = game.Send("dump " + path);
-  auto* label = ComponentOf(answer["tree"], "Label");
-  return label ? (*label)["text"].get<std::string>() : "<no label>";
+  auto* label = answer.value("ok", false) ? ComponentOf(answer["tree"], "Label") : nullptr;
+  return label ? (*label)["text"].get<std::string>() : "<no label at " + path + ">";
 }
 
 bool TapTitle(GameProcess& game) {

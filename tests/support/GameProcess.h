@@ -37,7 +37,7 @@ class GameProcess {
 
 // Whether the object at `path` is shown (active in the hierarchy), by the game's own dump.
 bool IsShown(GameProcess& game, const std::string& path);
-// The text of the label at `path`, or "<no label>".
+// The text of the label at `path`, or "<no label at `path`>" when there is none.
 std::string LabelText(GameProcess& game, const std::string& path);
 // Waits (up to 10 s of game time) for the title screen and taps it, as a player starts the
 // game; true when the tap hit the start control (or a part of it).

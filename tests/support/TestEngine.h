@@ -8,27 +8,26 @@
 
 #include "engine/core/Engine.h"
 #include "engine/core/Scene.h"
+#include "support/TempDir.h"
 
 namespace testing_support {
 
-// A temporary folder removed at the end of the test.
-class TempDir {
- public:
-  TempDir();
-  ~TempDir();
-  const std::filesystem::path& path() const { return path_; }
-  void Write(const std::string& relative, const std::string& content) const;
+// The frame every test steps by, so that timing never depends on the machine.
+inline constexpr float kFixedFrame = 1.f / 60.f;
 
- private:
-  std::filesystem::path path_;
-};
+void StepFrames(engine::Engine& engine, int n);
+// Whole fixed frames until `seconds` have passed, whether or not the game is held (its own time
+// passes also then: an ad's countdown is waited out).
+void StepFor(engine::Engine& engine, float seconds);
 
-// An engine without a platform, stepping a fixed 1/60 s frame.
+// An engine with an empty scene, stepping a fixed 1/60 s frame; without a platform unless the
+// derived fixture hands it one (a member of its own, which must outlive the engine: TearDown
+// ends the engine first).
 class EngineTest : public ::testing::Test {
  protected:
-  static constexpr float kFrame = 1.f / 60.f;
+  static constexpr float kFrame = kFixedFrame;
 
-  explicit EngineTest(std::filesystem::path assetDir = {});
+  explicit EngineTest(std::filesystem::path assetDir = {}, engine::Platform* platform = nullptr);
   void SetUp() override;
   // The engine goes first, while the derived fixture's members that components may still
   // touch in their destruction steps are alive.
@@ -42,6 +41,7 @@ class EngineTest : public ::testing::Test {
 
   TempDir data_;
   std::filesystem::path assetDir_;
+  engine::Platform* platform_ = nullptr;
   std::unique_ptr<engine::Engine> engine_;
 };
 

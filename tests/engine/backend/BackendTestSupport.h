@@ -4,7 +4,6 @@
 #include <unistd.h>
 
 #include <array>
-#include <atomic>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -14,31 +13,15 @@
 
 #include "engine/core/Graphics.h"
 #include "engine/core/Log.h"
+#include "support/LogCapture.h"
+#include "support/TempDir.h"
 
 namespace backend_test {
 
 inline const std::filesystem::path kSystemFontDir = "/usr/share/fonts/truetype/dejavu";
 
-// A fresh folder under the system temp folder, removed with everything in it.
-class TempDir {
- public:
-  TempDir() {
-    static std::atomic<int> counter{0};
-    path_ = std::filesystem::temp_directory_path() /
-            ("veyrin-backend-" + std::to_string(::getpid()) + "-" + std::to_string(counter++));
-    std::filesystem::create_directories(path_);
-  }
-  ~TempDir() {
-    std::error_code ec;
-    std::filesystem::remove_all(path_, ec);
-  }
-  TempDir(const TempDir&) = delete;
-  TempDir& operator=(const TempDir&) = delete;
-  const std::filesystem::path& path() const { return path_; }
-
- private:
-  std::filesystem::path path_;
-};
+using testing_support::LogCapture;
+using testing_support::TempDir;
 
 // Makes `assetDir`/Fonts hold the named system DejaVu fonts; returns an empty string or why not.
 inline std::string LinkSystemFonts(const std::filesystem::path& assetDir,
@@ -92,26 +75,5 @@ inline engine::Bitmap SolidBitmap(int w, int h, Rgba c) {
       for (int i = 0; i < 4; ++i) b.At(x, y)[i] = static_cast<std::uint8_t>(c[i]);
   return b;
 }
-
-// Collects the engine's log while it lives.
-class LogCapture {
- public:
-  LogCapture() {
-    previous_ = engine::SetLogSink([this](engine::LogLevel, std::string_view m) { lines_.emplace_back(m); });
-  }
-  ~LogCapture() { engine::SetLogSink(std::move(previous_)); }
-  LogCapture(const LogCapture&) = delete;
-  LogCapture& operator=(const LogCapture&) = delete;
-  const std::vector<std::string>& lines() const { return lines_; }
-  std::string Joined() const {
-    std::string all;
-    for (const auto& l : lines_) all += l + "\n";
-    return all;
-  }
-
- private:
-  engine::LogSink previous_;
-  std::vector<std::string> lines_;
-};
 
 }  // namespace backend_test

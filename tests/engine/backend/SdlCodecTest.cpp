@@ -9,6 +9,7 @@
 
 #include "BackendTestSupport.h"
 #include "engine/sdl/SdlCodec.h"
+#include "support/FileText.h"
 
 namespace {
 
@@ -16,10 +17,7 @@ using backend_test::PixelNear;
 using backend_test::Rgba;
 using backend_test::TempDir;
 
-std::vector<std::uint8_t> ReadBytes(const std::filesystem::path& file) {
-  std::ifstream in(file, std::ios::binary);
-  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
+using testing_support::ReadBytes;
 
 // Small PNG files written byte by byte, independent of the codec under test.
 const std::vector<std::uint8_t> kRgba2x2 = {

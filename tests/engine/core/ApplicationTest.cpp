@@ -1,4 +1,3 @@
-#include "support/NullCanvas.h"
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -11,6 +10,8 @@
 #include "engine/core/Application.h"
 #include "engine/core/Log.h"
 #include "engine/core/Platform.h"
+#include "support/FakePlatform.h"
+#include "support/LogCapture.h"
 
 using engine::Application;
 
@@ -111,47 +112,8 @@ TEST_F(CultureFromEnvironmentTest, TakesTheFirstNonEmptyVariable) {
   }
 }
 
-using testing_support::NullCanvas;
-
-using testing_support::NullCodec;
-
-// Records the addresses it is asked to open.
-class UrlRecordingPlatform : public engine::Platform {
- public:
-  engine::ImageCodec& codec() override { return codec_; }
-  std::vector<engine::InputEvent> PollEvents() override { return {}; }
-  bool drawsEveryFrame() const override { return false; }
-  engine::Canvas& BeginFrame() override { return canvas_; }
-  void EndFrame() override {}
-  std::optional<engine::Bitmap> ReadFrame() override { return std::nullopt; }
-  engine::Vec2 screenSize() const override { return {720, 1280}; }
-  bool OpenUrl(const std::string& url) override {
-    opened.push_back(url);
-    return succeed;
-  }
-
-  std::vector<std::string> opened;
-  bool succeed = true;
-
- private:
-  NullCodec codec_;
-  NullCanvas canvas_;
-};
-
-// Collects warnings for the duration of a test.
-class LogCapture {
- public:
-  LogCapture() {
-    previous_ = engine::SetLogSink([this](engine::LogLevel level, std::string_view message) {
-      if (level == engine::LogLevel::Warning) warnings.emplace_back(message);
-    });
-  }
-  ~LogCapture() { engine::SetLogSink(std::move(previous_)); }
-  std::vector<std::string> warnings;
-
- private:
-  engine::LogSink previous_;
-};
+using testing_support::FakePlatform;
+using testing_support::LogCapture;
 
 struct UrlCase {
   const char* name;
@@ -166,7 +128,7 @@ class OpenUrlTest : public ::testing::TestWithParam<UrlCase> {};
 TEST_P(OpenUrlTest, AcceptsOnlyAbsoluteHttpAddresses) {
   const UrlCase& c = GetParam();
   LogCapture log;
-  UrlRecordingPlatform platform;
+  FakePlatform platform;
   Application app("1.0", "Veyrin", "en-US");
   app.SetPlatform(&platform);
 
@@ -176,9 +138,9 @@ TEST_P(OpenUrlTest, AcceptsOnlyAbsoluteHttpAddresses) {
   const std::vector<std::string> expectedOpened = c.accepted ? std::vector<std::string>{c.url}
                                                              : std::vector<std::string>{};
   EXPECT_EQ(app.openedUrls(), expectedOpened);
-  EXPECT_EQ(platform.opened, expectedOpened) << "expected the platform to be asked only for accepted addresses";
-  EXPECT_EQ(log.warnings.size(), c.accepted ? 0u : 1u)
-      << "expected " << (c.accepted ? "no warning" : "one warning") << ", got " << log.warnings.size();
+  EXPECT_EQ(platform.openedUrls, expectedOpened) << "expected the platform to be asked only for accepted addresses";
+  EXPECT_EQ(log.warnings().size(), c.accepted ? 0u : 1u)
+      << "expected " << (c.accepted ? "no warning" : "one warning") << ", got " << log.warnings().size();
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -227,21 +189,21 @@ TEST(OpenUrl, WorksWithoutAPlatformAndKeepsOrder) {
 
 TEST(OpenUrl, ReportsWhenThePlatformCannotOpen) {
   LogCapture log;
-  UrlRecordingPlatform platform;
-  platform.succeed = false;
+  FakePlatform platform;
+  platform.opensUrls = false;
   Application app("1.0", "Veyrin", "");
   app.SetPlatform(&platform);
   EXPECT_FALSE(app.OpenURL("https://example.com/")) << "expected the platform's failure to be returned";
-  EXPECT_EQ(platform.opened, std::vector<std::string>{"https://example.com/"});
-  EXPECT_EQ(log.warnings.size(), 1u) << "expected one warning, got " << log.warnings.size();
+  EXPECT_EQ(platform.openedUrls, std::vector<std::string>{"https://example.com/"});
+  EXPECT_EQ(log.warnings().size(), 1u) << "expected one warning, got " << log.warnings().size();
 }
 
 TEST(OpenUrl, RefusalWarningNamesTheAddressWithControlsEscaped) {
   LogCapture log;
   Application app("1.0", "Veyrin", "");
   app.OpenURL("file:///etc/passwd\n");
-  ASSERT_EQ(log.warnings.size(), 1u);
-  const std::string& w = log.warnings[0];
+  ASSERT_EQ(log.warnings().size(), 1u);
+  const std::string& w = log.warnings()[0];
   EXPECT_NE(w.find("file:///etc/passwd\\x0A"), std::string::npos) << "expected the escaped address, got: " << w;
   EXPECT_EQ(w.find('\n'), std::string::npos) << "expected no raw newline in the warning, got: " << w;
 }

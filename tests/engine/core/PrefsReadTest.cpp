@@ -9,12 +9,13 @@
 #include <map>
 #include <ostream>
 #include <string>
-#include <unistd.h>
 #include <vector>
 
 #include "engine/core/Log.h"
 #include "engine/core/Prefs.h"
 #include "support/FileText.h"
+#include "support/LogCapture.h"
+#include "support/TempDir.h"
 
 namespace fs = std::filesystem;
 using engine::Prefs;
@@ -25,45 +26,15 @@ using testing_support::ReadAll;
 using testing_support::WriteAll;
 using testing_support::Contains;
 
-// Collects the warnings logged while it lives.
-class Warnings {
- public:
-  Warnings()
-      : previous_(engine::SetLogSink([this](engine::LogLevel level, std::string_view message) {
-          if (level == engine::LogLevel::Warning) lines.emplace_back(message);
-        })) {}
-  ~Warnings() { engine::SetLogSink(std::move(previous_)); }
-  std::string All() const {
-    std::string all;
-    for (const std::string& line : lines) all += line + "\n";
-    return all;
-  }
-  std::vector<std::string> lines;
-
- private:
-  engine::LogSink previous_;
-};
+using testing_support::LogCapture;
 
 class PrefsReadTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-    std::string name = std::string(info->test_suite_name()) + "_" + info->name();
-    for (char& c : name)
-      if (c == '/') c = '_';
-    dir_ = fs::temp_directory_path() / ("veyrin_prefs_read_" + std::to_string(::getpid())) / name;
-    fs::remove_all(dir_);
-    fs::create_directories(dir_);
-    file_ = dir_ / "prefs.json";
-  }
-  void TearDown() override {
-    std::error_code ec;
-    fs::remove_all(dir_.parent_path(), ec);
-  }
   fs::path Backup() const { return fs::path(file_.string() + ".corrupt"); }
 
-  fs::path dir_;
-  fs::path file_;
+  testing_support::TempDir tmp_;
+  const fs::path dir_ = tmp_.path();
+  const fs::path file_ = dir_ / "prefs.json";
 };
 
 // What a file holds, and what the store makes of it.
@@ -87,9 +58,9 @@ TEST_P(PrefsReadCaseTest, KeepsWhatIsReadableAndSaysWhatIsNot) {
   Prefs prefs(file_);
   std::string error;
   bool loaded;
-  Warnings warnings;
+  LogCapture log;
   loaded = prefs.Load(&error);
-  const std::string told = loaded ? warnings.All() : error;
+  const std::string told = loaded ? log.Joined(engine::LogLevel::Warning) : error;
 
   EXPECT_EQ(loaded, !c.movedAside) << "error: " << error;
   EXPECT_EQ(fs::exists(Backup()), c.movedAside);
@@ -153,7 +124,7 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(PrefsReadTest, ValuesKeptAsTheyWereAreWrittenBackUnchanged) {
   WriteAll(file_, R"({"f":1.5,"o":{"z":1,"a":[true,null]},"big":4294967296,"n":1})");
   {
-    Warnings quiet;
+    LogCapture quiet;
     Prefs prefs(file_);
     ASSERT_TRUE(prefs.Load());
     ASSERT_TRUE(prefs.SetInt("n", 2));
@@ -164,7 +135,7 @@ TEST_F(PrefsReadTest, ValuesKeptAsTheyWereAreWrittenBackUnchanged) {
 
 TEST_F(PrefsReadTest, GetTextGivesAnyValueAsText) {
   WriteAll(file_, R"({"s":"text","i":-5,"o":{"b":1,"a":[2]},"f":0.25})");
-  Warnings quiet;
+  LogCapture quiet;
   Prefs prefs(file_);
   ASSERT_TRUE(prefs.Load());
   EXPECT_EQ(prefs.GetText("s"), "text");
@@ -207,7 +178,7 @@ TEST_F(PrefsReadTest, ALargePreferenceTheGameWroteReadsBack) {
 TEST_F(PrefsReadTest, AChangeThatWouldOutgrowTheFileIsRefusedAndTheStoreKeepsItsLastGoodState) {
   Prefs prefs(file_);
   ASSERT_TRUE(prefs.SetString("user-data", "progress"));
-  Warnings warnings;
+  LogCapture log;
   // Escaped as \u0001, six bytes each: the text itself is below the limit, its JSON is not.
   EXPECT_FALSE(prefs.SetString("user-data", std::string(Prefs::kMaxFileBytes / 4, '\x01')));
   EXPECT_TRUE(Contains(prefs.lastError(), "\"user-data\"")) << prefs.lastError();
@@ -216,7 +187,7 @@ TEST_F(PrefsReadTest, AChangeThatWouldOutgrowTheFileIsRefusedAndTheStoreKeepsIts
   EXPECT_FALSE(prefs.SetString("new", std::string(Prefs::kMaxFileBytes + 1, 'y')));
   EXPECT_FALSE(prefs.HasKey("new"));
   EXPECT_EQ(prefs.saveFailure(), std::nullopt) << "nothing is pending: the file holds the store";
-  EXPECT_EQ(warnings.lines.size(), 2u);
+  EXPECT_EQ(log.warnings().size(), 2u);
 
   Prefs reloaded(file_);
   ASSERT_TRUE(reloaded.Load());

@@ -18,6 +18,8 @@
 #include "engine/core/Prefs.h"
 #include "engine/core/SafeFile.h"
 #include "support/FileText.h"
+#include "support/LogCapture.h"
+#include "support/TempDir.h"
 
 namespace fs = std::filesystem;
 using engine::FileWriteError;
@@ -29,21 +31,11 @@ using testing_support::Contains;
 
 class PrefsSaveFailureTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-    dir_ = fs::temp_directory_path() / ("veyrin_prefs_fail_" + std::to_string(::getpid())) / info->name();
-    fs::remove_all(dir_);
-    fs::create_directories(dir_);
-    file_ = dir_ / "prefs.json";
-    previousSink_ = engine::SetLogSink([this](engine::LogLevel level, std::string_view message) {
-      if (level == engine::LogLevel::Warning) warnings_.emplace_back(message);
-    });
-  }
+  // A test may take the folder's write permission away: it is given back so the folder can be
+  // removed.
   void TearDown() override {
-    engine::SetLogSink(std::move(previousSink_));
     std::error_code ec;
     fs::permissions(dir_, fs::perms::owner_all, ec);
-    fs::remove_all(dir_.parent_path(), ec);
   }
 
   // A writer that fails with `error` while `failing` is set, and writes for real otherwise.
@@ -64,12 +56,12 @@ class PrefsSaveFailureTest : public ::testing::Test {
     return prefs.ToJson();
   }
 
-  fs::path dir_;
-  fs::path file_;
+  testing_support::TempDir tmp_;
+  const fs::path dir_ = tmp_.path();
+  const fs::path file_ = dir_ / "prefs.json";
   bool failing_ = true;
   int attempts_ = 0;
-  std::vector<std::string> warnings_;
-  engine::LogSink previousSink_;
+  testing_support::LogCapture log_;
 };
 
 TEST_F(PrefsSaveFailureTest, AFullDiskIsReportedOnceAndChangesWaitInMemory) {
@@ -84,7 +76,7 @@ TEST_F(PrefsSaveFailureTest, AFullDiskIsReportedOnceAndChangesWaitInMemory) {
   EXPECT_TRUE(prefs.pending());
   EXPECT_TRUE(Contains(prefs.lastError(), file_.string())) << prefs.lastError();
   EXPECT_TRUE(Contains(prefs.lastError(), "No space left on device")) << prefs.lastError();
-  EXPECT_EQ(warnings_.size(), 1u) << "logged when writes start failing, not at every change";
+  EXPECT_EQ(log_.warnings().size(), 1u) << "logged when writes start failing, not at every change";
   ASSERT_TRUE(prefs.saveFailure());
   EXPECT_TRUE(prefs.saveFailure()->diskFull);
 
@@ -144,7 +136,7 @@ TEST_F(PrefsSaveFailureTest, EachRunOfFailuresIsToldAgain) {
   failing_ = true;
   EXPECT_FALSE(prefs.SetInt("a", 3));
   EXPECT_TRUE(prefs.TakeSaveFailureNotice()) << "a new run of failures";
-  EXPECT_EQ(warnings_.size(), 2u);
+  EXPECT_EQ(log_.warnings().size(), 2u);
 }
 
 TEST_F(PrefsSaveFailureTest, AStoreInMemoryNeverFails) {

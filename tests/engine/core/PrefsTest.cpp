@@ -6,12 +6,12 @@
 #include <iterator>
 #include <ostream>
 #include <string>
-#include <unistd.h>
 #include <vector>
 
 #include "engine/core/Log.h"
 #include "engine/core/Prefs.h"
 #include "support/FileText.h"
+#include "support/TempDir.h"
 
 namespace fs = std::filesystem;
 using engine::Prefs;
@@ -27,27 +27,15 @@ fs::path WithSuffix(fs::path path, const std::string& suffix) {
   return path;
 }
 
-// Every test gets a fresh folder of its own, removed afterwards.
+// Every test gets a fresh folder of its own, removed afterwards. It lies inside the temporary
+// one, so that what a test moves beside it goes too.
 class PrefsFileTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-    std::string name = std::string(info->test_suite_name()) + "_" + info->name();
-    for (char& c : name) {
-      if (c == '/') c = '_';
-    }
-    dir_ = fs::temp_directory_path() / ("veyrin_prefs_" + std::to_string(::getpid())) / name;
-    fs::remove_all(dir_);
-    fs::create_directories(dir_);
-    file_ = dir_ / "prefs.json";
-  }
-  void TearDown() override {
-    std::error_code ec;
-    fs::remove_all(dir_.parent_path(), ec);
-  }
+  void SetUp() override { fs::create_directories(dir_); }
 
-  fs::path dir_;
-  fs::path file_;
+  testing_support::TempDir tmp_;
+  const fs::path dir_ = tmp_.path() / "prefs";
+  const fs::path file_ = dir_ / "prefs.json";
 };
 
 TEST_F(PrefsFileTest, ValuesSurviveInASecondStoreOnTheSameFile) {

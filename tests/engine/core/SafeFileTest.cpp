@@ -18,6 +18,8 @@
 #include "engine/core/Prefs.h"
 #include "engine/core/SafeFile.h"
 #include "support/FileText.h"
+#include "support/LogCapture.h"
+#include "support/TempDir.h"
 
 namespace fs = std::filesystem;
 using engine::Prefs;
@@ -38,23 +40,15 @@ std::set<std::string> Names(const fs::path& dir) {
 class SafeFileTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-    dir_ = fs::temp_directory_path() / ("veyrin_safefile_" + std::to_string(::getpid())) / info->name();
-    fs::remove_all(dir_);
     fs::create_directories(dir_ / "data");
     fs::create_directories(dir_ / "elsewhere");
-    file_ = dir_ / "data" / "prefs.json";
-    target_ = dir_ / "elsewhere" / "precious.txt";
     WriteAll(target_, "root:x:0:0:someone else's file\n");
   }
-  void TearDown() override {
-    std::error_code ec;
-    fs::remove_all(dir_.parent_path(), ec);
-  }
 
-  fs::path dir_;
-  fs::path file_;
-  fs::path target_;
+  testing_support::TempDir tmp_;
+  const fs::path dir_ = tmp_.path();
+  const fs::path file_ = dir_ / "data" / "prefs.json";
+  const fs::path target_ = dir_ / "elsewhere" / "precious.txt";
 };
 
 TEST_F(SafeFileTest, WritesTheBytesAndLeavesNothingElse) {
@@ -128,15 +122,6 @@ TEST_F(SafeFileTest, AFolderThatIsARegularFileFailsWithTheOsReason) {
   EXPECT_EQ(ReadAll(dir_ / "blocker"), "file");
 }
 
-class Quiet {
- public:
-  Quiet() : previous_(engine::SetLogSink([](engine::LogLevel, std::string_view) {})) {}
-  ~Quiet() { engine::SetLogSink(std::move(previous_)); }
-
- private:
-  engine::LogSink previous_;
-};
-
 TEST_F(SafeFileTest, ALinkedPreferencesFileIsNeitherReadNorQuotedNorReplaced) {
   fs::create_symlink(target_, file_);
   const std::string before = ReadAll(target_);
@@ -148,7 +133,7 @@ TEST_F(SafeFileTest, ALinkedPreferencesFileIsNeitherReadNorQuotedNorReplaced) {
   EXPECT_FALSE(Contains(error, "root")) << "the linked file's text must not be shown: " << error;
   EXPECT_EQ(prefs.ToJson().size(), 0u);
 
-  Quiet quiet;
+  testing_support::LogCapture quiet;
   EXPECT_FALSE(prefs.SetString("user-data", "progress"));
   EXPECT_TRUE(Contains(prefs.lastError(), file_.string())) << prefs.lastError();
   EXPECT_TRUE(Contains(prefs.lastError(), "symbolic link")) << prefs.lastError();

@@ -10,37 +10,31 @@
 #include "engine/core/Scene.h"
 #include "engine/core/SceneObject.h"
 #include "engine/core/ui/Widgets.h"
+#include "support/FakePlatform.h"
 #include "support/TestEngine.h"
-#include "support/TestWindow.h"
 
 namespace {
 
-class StillFrameTest : public ::testing::Test {
+class StillFrameTest : public testing_support::EngineTest {
  protected:
+  StillFrameTest() : EngineTest({}, &window_) {}
+
   void SetUp() override {
-    engine::EngineConfig config;
-    config.assetDir = data_.path();
-    config.seeded = true;
-    engine_ = std::make_unique<engine::Engine>(config, &window_);
-    engine_->scenes().Register("Empty", [](engine::Scene&) {});
-    engine_->scenes().LoadSceneNow("Empty");
-    auto& object = engine_->scenes().activeScene()->CreateObject("Label");
+    EngineTest::SetUp();
+    auto& object = scene().CreateObject("Label");
     object.transform().localPosition = {360, 640, 0};
     object.transform().size = {400, 100};
     label_ = &object.AddComponent<engine::Label>();
     label_->text = "still";
   }
-  void TearDown() override { engine_.reset(); }
   // Presents after `frames` more frames.
   int PresentsOver(int frames) {
     const int before = window_.presents;
-    for (int i = 0; i < frames; ++i) engine_->Step(1.f / 60.f);
+    Frames(frames);
     return window_.presents - before;
   }
 
-  testing_support::TempDir data_;
-  testing_support::TestWindow window_{true};
-  std::unique_ptr<engine::Engine> engine_;
+  testing_support::FakePlatform window_{true};
   engine::Label* label_ = nullptr;
 };
 

@@ -11,8 +11,8 @@
 #include "engine/core/Tween.h"
 #include "engine/core/ui/UiSystem.h"
 #include "engine/core/ui/Widgets.h"
+#include "support/FakePlatform.h"
 #include "support/TestEngine.h"
-#include "support/TestWindow.h"
 
 namespace {
 
@@ -32,23 +32,10 @@ class Probe : public engine::Component {
   void OnApplicationFocus(bool focused) override { told.push_back(focused ? "focus" : "blur"); }
 };
 
-class SuspensionTest : public ::testing::Test {
+class SuspensionTest : public testing_support::EngineTest {
  protected:
-  static constexpr float kFrame = 1.f / 60.f;
+  SuspensionTest() : EngineTest({}, &platform_) {}
 
-  void SetUp() override {
-    engine::EngineConfig config;
-    config.assetDir = data_.path();
-    config.seeded = true;
-    engine_ = std::make_unique<engine::Engine>(config, &platform_);
-    engine_->scenes().Register("Empty", [](engine::Scene&) {});
-    engine_->scenes().LoadSceneNow("Empty");
-  }
-  void TearDown() override { engine_.reset(); }
-
-  void Frames(int n) {
-    for (int i = 0; i < n; ++i) engine_->Step(kFrame);
-  }
   engine::Application& app() { return engine_->application(); }
   engine::SceneObject& Root(const std::string& name, engine::RectF rect, std::optional<int> overlay = std::nullopt) {
     auto& root = engine_->scenes().activeScene()->CreateObject(name);
@@ -71,9 +58,7 @@ class SuspensionTest : public ::testing::Test {
     Frames(1);
   }
 
-  testing_support::TempDir data_;
-  testing_support::TestWindow platform_;
-  std::unique_ptr<engine::Engine> engine_;
+  testing_support::FakePlatform platform_;
   std::vector<std::unique_ptr<int>> clicks_;
 };
 

@@ -28,6 +28,7 @@
 #include "engine/core/services/Services.h"
 #include "support/TestEngine.h"
 #include "support/FileText.h"
+#include "support/LogCapture.h"
 
 namespace {
 
@@ -77,25 +78,7 @@ class Layout {
   std::vector<std::pair<fs::path, fs::path>> links_;
 };
 
-// Collects the warnings while it lives.
-class Warnings {
- public:
-  Warnings() {
-    previous_ = engine::SetLogSink([this](engine::LogLevel level, std::string_view text) {
-      if (level == engine::LogLevel::Warning) lines_.emplace_back(text);
-    });
-  }
-  ~Warnings() { engine::SetLogSink(previous_); }
-  std::string all() const {
-    std::string out;
-    for (auto& line : lines_) out += line + "\n";
-    return out;
-  }
-
- private:
-  engine::LogSink previous_;
-  std::vector<std::string> lines_;
-};
+using testing_support::LogCapture;
 
 engine::Texture Picture() {
   engine::Bitmap bitmap(2, 2);
@@ -126,14 +109,14 @@ TEST_P(GalleryLinks, AreNeverWrittenThrough) {
   int calls = 0;
   bool success = false;
   std::string path;
-  Warnings warnings;
+  LogCapture log;
   gallery.SaveImageToGallery(Picture(), "Veyrin", "shot", [&](bool ok, const std::string& p) {
     ++calls;
     success = ok;
     path = p;
   });
   ASSERT_EQ(calls, 1) << "a refused save is still reported";
-  EXPECT_EQ(success, c.saved) << warnings.all();
+  EXPECT_EQ(success, c.saved) << log.Joined(engine::LogLevel::Warning);
   layout.ExpectUntouched(c.name);
   const fs::path picture = layout.data() / "Pictures" / "Veyrin" / "shot.png";
   if (c.saved) {
@@ -144,8 +127,8 @@ TEST_P(GalleryLinks, AreNeverWrittenThrough) {
   } else {
     EXPECT_EQ(path, "");
     const std::string named = (layout.data() / c.named).string();
-    EXPECT_NE(warnings.all().find(named), std::string::npos)
-        << "expected the warning to name " << named << ", got: " << warnings.all();
+    EXPECT_NE(log.Joined(engine::LogLevel::Warning).find(named), std::string::npos)
+        << "expected the warning to name " << named << ", got: " << log.Joined(engine::LogLevel::Warning);
   }
 }
 
@@ -213,19 +196,20 @@ TEST_P(AnalyticsLinks, AreNeverAppendedThrough) {
   engine.Step(1.f / 60.f);
   ASSERT_TRUE(init->succeeded()) << init->error();
   ASSERT_TRUE(analytics.StartDataCollection());
-  Warnings warnings;
+  LogCapture log;
   analytics.RecordEvent(engine::CustomEvent("stageClear"));
   layout.ExpectUntouched(c.name);
   const fs::path file = layout.data() / "analytics.jsonl";
   if (c.recorded) {
-    EXPECT_EQ(analytics.collectedLines().size(), 1u) << warnings.all();
+    EXPECT_EQ(analytics.collectedLines().size(), 1u) << log.Joined(engine::LogLevel::Warning);
     EXPECT_NE(ReadAll(file).find("stageClear"), std::string::npos);
   } else {
     EXPECT_TRUE(analytics.collectedLines().empty()) << "the event is not recorded";
     EXPECT_EQ(analytics.waitingCount(), 1u) << "it waits, as after any failed write";
-    EXPECT_NE(warnings.all().find(file.string()), std::string::npos)
-        << "expected the warning to name " << file << ", got: " << warnings.all();
-    EXPECT_EQ(warnings.all().find(kOutsideText), std::string::npos) << "a foreign file's contents are never shown";
+    EXPECT_NE(log.Joined(engine::LogLevel::Warning).find(file.string()), std::string::npos)
+        << "expected the warning to name " << file << ", got: " << log.Joined(engine::LogLevel::Warning);
+    EXPECT_EQ(log.Joined(engine::LogLevel::Warning).find(kOutsideText), std::string::npos)
+        << "a foreign file's contents are never shown";
   }
 }
 

@@ -4,6 +4,7 @@
 
 #include "TableTestSupport.h"
 #include "engine/core/Log.h"
+#include "support/LogCapture.h"
 
 namespace {
 
@@ -14,19 +15,7 @@ using BaseTable::Shop;
 using BaseTable::Stage;
 using BaseTable::TableLoadError;
 
-// Collects what the engine's log is told while it lives.
-class LogCapture {
- public:
-  LogCapture()
-      : previous_(engine::SetLogSink([this](engine::LogLevel level, std::string_view text) {
-          if (level == engine::LogLevel::Error) errors.emplace_back(text);
-        })) {}
-  ~LogCapture() { engine::SetLogSink(std::move(previous_)); }
-  std::vector<std::string> errors;
-
- private:
-  engine::LogSink previous_;
-};
+using testing_support::LogCapture;
 
 std::string CellText(const RejectedCell& cell) {
   return cell.where.table + " " + std::to_string(cell.where.column) + " " + cell.where.header + " " +
@@ -91,7 +80,7 @@ TEST_F(BaseTableLoadTest, RejectedCellsAreLoggedRememberedAndNamedWhenARecordIsM
     LogCapture log;
     Stage::Load();
     Shop::Load();
-    EXPECT_EQ(log.errors, std::vector<std::string>{c.logged});
+    EXPECT_EQ(log.errors(), std::vector<std::string>{c.logged});
 
     const bool stage = std::string(c.table) == "Stage";
     const auto& rejected = stage ? Stage::Rejections() : Shop::Rejections();
@@ -122,7 +111,7 @@ TEST_F(BaseTableLoadTest, EveryRejectedCellOfASheetIsNamedAndNothingAfterTheFirs
   EXPECT_NO_THROW(Stage::Load());
   EXPECT_EQ(RejectionsText(Stage::Rejections()),
             (std::vector<std::string>{"Stage 8 time:int 1 \"forty\"", "Stage 4 level:int 2 \"high\""}));
-  EXPECT_EQ(log.errors.size(), 2u);
+  EXPECT_EQ(log.errors().size(), 2u);
   EXPECT_TRUE(Stage::IsLoaded());
   EXPECT_TRUE(Stage::GetList().empty());
   EXPECT_EQ(Stage::Condition(),
@@ -139,8 +128,8 @@ TEST_F(BaseTableLoadTest, RejectionsAreThoseOfTheLastInstallingLoad) {
   {
     LogCapture log;
     Stage::Load(true);
-    ASSERT_EQ(log.errors.size(), 1u);
-    EXPECT_NE(log.errors[0].find("; the table keeps its previous records"), std::string::npos) << log.errors[0];
+    ASSERT_EQ(log.errors().size(), 1u);
+    EXPECT_NE(log.errors()[0].find("; the table keeps its previous records"), std::string::npos) << log.errors()[0];
   }
   EXPECT_EQ(Stage::GetList().size(), 3u);
   EXPECT_EQ(Stage::Condition(),

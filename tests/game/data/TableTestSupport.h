@@ -1,6 +1,5 @@
 #pragma once
 
-#include <atomic>
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
@@ -18,6 +17,7 @@
 #include "engine/core/Engine.h"
 #include "data/BaseTable.h"
 #include "data/TableCells.h"
+#include "support/TempDir.h"
 
 namespace tabletest {
 
@@ -147,11 +147,6 @@ inline engine::EngineConfig ConfigWithAssets(const std::filesystem::path& dir) {
 class BaseTableLoadTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    static std::atomic<int> counter{0};
-    dir_ = std::filesystem::temp_directory_path() /
-           ("veyrin_tables_" + std::to_string(::getpid()) + "_" + std::to_string(counter++));
-    std::filesystem::remove_all(dir_);
-    std::filesystem::create_directories(dir_);
     engine_ = std::make_unique<engine::Engine>(ConfigWithAssets(dir_));
     BaseTable::TableSettings::useBase64 = false;
     ResetAllTables();
@@ -161,8 +156,6 @@ class BaseTableLoadTest : public ::testing::Test {
     ResetAllTables();
     BaseTable::TableSettings::useBase64 = false;
     engine_.reset();
-    std::error_code ec;
-    std::filesystem::remove_all(dir_, ec);
   }
 
   void WriteResource(const std::string& text) {
@@ -172,7 +165,8 @@ class BaseTableLoadTest : public ::testing::Test {
   void WriteTables(const Json& jsonObject) { WriteResource(DocumentText(jsonObject)); }
   void RemoveResource() { std::filesystem::remove(dir_ / "BaseTable.json"); }
 
-  std::filesystem::path dir_;
+  testing_support::TempDir tmp_;
+  const std::filesystem::path dir_ = tmp_.path();
   std::unique_ptr<engine::Engine> engine_;
 };
 

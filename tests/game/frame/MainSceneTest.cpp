@@ -115,8 +115,7 @@ TEST_F(MainSceneTest, PausingAndClosingThePauseLeavesTheGameWaitingAndTheBackKey
 class ProgressNoticeTest : public MainSceneTest {
  protected:
   void BootWith(const std::string& userData) {
-    StartEngine();
-    engine_->prefs().SetString("user-data", userData);
+    StartWithProgress(userData);
     Boot(1);
   }
   bool ToldSetAside() {

@@ -13,17 +13,12 @@
 #include "frame/ToastPopupScript.h"
 #include "sound/SoundManager.h"
 #include "support/GameFixture.h"
+#include "support/LogCapture.h"
 
 namespace {
 
 class SaveFailureToastTest : public testing_support::GameFixture {
  protected:
-  void SetUp() override { previousSink_ = engine::SetLogSink([](engine::LogLevel, std::string_view) {}); }
-  void TearDown() override {
-    GameFixture::TearDown();
-    engine::SetLogSink(std::move(previousSink_));
-  }
-
   // Writes fail with `error` while `failing_` is set.
   void Inject(int error, std::string reason) {
     engine_->prefs().SetFileWriter(
@@ -37,7 +32,7 @@ class SaveFailureToastTest : public testing_support::GameFixture {
   bool Toasting(const std::string& text) { return toast().object().activeSelf() && toast().uiMessage->text == text; }
 
   bool failing_ = true;
-  engine::LogSink previousSink_;
+  testing_support::LogCapture quiet_;
 };
 
 TEST_F(SaveFailureToastTest, AFullDiskIsToldOnceUntilSavingWorksAgain) {

@@ -1,5 +1,4 @@
 #include <algorithm>
-#include <map>
 #include <string>
 #include <utility>
 #include <vector>
@@ -13,6 +12,7 @@
 #include "play/GameManager.h"
 #include "play/TimerAlarm.h"
 #include "sound/SoundManager.h"
+#include "support/BoardPlay.h"
 #include "support/GameFixture.h"
 
 namespace {
@@ -26,12 +26,8 @@ class BoardMotionTest : public testing_support::GameFixture {
     if (key) engine_->prefs().SetInt(key, 1);
     Boot(stage);
   }
-  void WaitPreview() { Wait(static_cast<float>(gm().stageData->lookTime) + 0.2f); }
-  std::pair<CardObject*, CardObject*> FirstPair() {
-    std::map<int, std::vector<CardObject*>> byId;
-    for (auto& c : gm().cardList) byId[c->id()].push_back(c.get());
-    return {byId.begin()->second[0], byId.begin()->second[1]};
-  }
+  void WaitPreview() { testing_support::WaitOutPreview(*engine_); }
+  std::pair<CardObject*, CardObject*> FirstPair() { return testing_support::CardPairs(gm()).front(); }
   // The pictures of removed cards still on their way out.
   std::vector<engine::SceneObject*> Leaving() {
     std::vector<engine::SceneObject*> out;
@@ -134,14 +130,7 @@ TEST_F(BoardMotionTest, TheLastTenSecondsTurnTheTimerToTheAlarmAndTickEachSecond
 TEST_F(BoardMotionTest, TheRelaxedTimerDoublesTheLimitAndTheClearStillCounts) {
   BootWith(PlayerSettings::kRelaxedTimerKey, 1);
   EXPECT_FLOAT_EQ(gm().time, 2.f * static_cast<float>(gm().stageData->time));
-  WaitPreview();
-  std::map<int, std::vector<CardObject*>> byId;
-  for (auto& c : gm().cardList) byId[c->id()].push_back(c.get());
-  for (auto& [id, pair] : byId) {
-    pair[0]->DoOnClickCard();
-    pair[1]->DoOnClickCard();
-    Wait(0.55f);
-  }
+  testing_support::ClearBoard(*engine_);
   EXPECT_EQ(gm().state, GAMESTATE::END);
   EXPECT_NE(DataManager::i()->userData()->GetStageClearData(1), 0) << "expected the clear recorded";
 }

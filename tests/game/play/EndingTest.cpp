@@ -1,4 +1,3 @@
-#include <map>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -8,6 +7,7 @@
 #include "play/GameManager.h"
 #include "screens/IngamePanels.h"
 #include "services/GameLinks.h"
+#include "support/BoardPlay.h"
 #include "support/GameFixture.h"
 
 namespace {
@@ -15,22 +15,7 @@ namespace {
 class EndingTest : public testing_support::GameFixture {
  protected:
   GameManager& gm() { return *GameManager::i(); }
-  void ClearBoard() {
-    Wait(static_cast<float>(gm().stageData->lookTime) + 0.2f);
-    std::map<int, std::vector<CardObject*>> byId;
-    for (auto& c : gm().cardList) byId[c->id()].push_back(c.get());
-    for (auto& [id, cards] : byId) {
-      cards[0]->DoOnClickCard();
-      cards[1]->DoOnClickCard();
-      Wait(0.55f);
-    }
-  }
-  void ClearedUpTo(int last) {
-    StartEngine();
-    std::string stages;
-    for (int id = 1; id <= last; ++id) stages += (id > 1 ? "," : "") + ("\"" + std::to_string(id) + "\":1");
-    engine_->prefs().SetString("user-data", "{\"clearStageDataSet\":{" + stages + "}}");
-  }
+  void ClearBoard() { testing_support::ClearBoard(*engine_); }
 };
 
 TEST_F(EndingTest, TheFirstClearOfStageNineAfterEightAsksForAReview) {

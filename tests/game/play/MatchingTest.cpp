@@ -1,5 +1,4 @@
 #include <algorithm>
-#include <map>
 #include <utility>
 #include <vector>
 
@@ -8,6 +7,7 @@
 #include "engine/core/ui/Material.h"
 #include "play/GameManager.h"
 #include "sound/SoundManager.h"
+#include "support/BoardPlay.h"
 #include "support/GameFixture.h"
 
 namespace {
@@ -18,15 +18,9 @@ class MatchingTest : public testing_support::GameFixture {
   // Deals the stage and waits until the preview is over and every card is face down.
   void DealAndWait(int stage) {
     Boot(stage);
-    Wait(static_cast<float>(gm().stageData->lookTime) + 0.2f);
+    testing_support::WaitOutPreview(*engine_);
   }
-  std::vector<std::pair<CardObject*, CardObject*>> Pairs() {
-    std::map<int, std::vector<CardObject*>> byId;
-    for (auto& c : gm().cardList) byId[c->id()].push_back(c.get());
-    std::vector<std::pair<CardObject*, CardObject*>> out;
-    for (auto& [id, cards] : byId) out.emplace_back(cards[0], cards[1]);
-    return out;
-  }
+  std::vector<std::pair<CardObject*, CardObject*>> Pairs() { return testing_support::CardPairs(gm()); }
   float Blur() { return gm().uiBackground->material->GetFloat("_GaussianBlurFade"); }
   float Gray() { return gm().uiBackground->color.r; }
   std::size_t Requests(const std::string& effect) {

@@ -1,6 +1,5 @@
 #include <algorithm>
 #include <cmath>
-#include <map>
 #include <string>
 #include <vector>
 
@@ -12,6 +11,7 @@
 #include "engine/core/Engine.h"
 #include "GalleryTestSupport.h"
 #include "screens/IngamePanels.h"
+#include "support/BoardPlay.h"
 
 namespace {
 
@@ -212,14 +212,7 @@ TEST_F(GalleryPanelTest, ReopeningAfterAClearShowsTheNewThumbnailAndAHigherCount
   hub().EnablePanel("Ingame");
   GameManager& gm = *GameManager::i();
   gm.Retry();
-  Wait(static_cast<float>(gm.stageData->lookTime) + 0.2f);
-  std::map<int, std::vector<CardObject*>> byId;
-  for (auto& card : gm.cardList) byId[card->id()].push_back(card.get());
-  for (auto& [id, cards] : byId) {
-    cards[0]->DoOnClickCard();
-    cards[1]->DoOnClickCard();
-    Wait(0.55f);
-  }
+  testing_support::ClearBoard(*engine_);
   Wait(1.3f);
   ASSERT_TRUE(DataManager::i()->userData()->hasIllust(102)) << "stage 2 was not cleared";
   hub().DisablePanel("Ingame");

@@ -24,8 +24,7 @@ class GalleryFixture : public testing_support::GameFixture {
 
   // Boots into the lobby with the given progress ("" for none) and stage `stage` dealt first.
   void BootToLobby(const std::string& userData, int stage = 1) {
-    StartEngine();
-    if (!userData.empty()) engine_->prefs().SetString("user-data", userData);
+    StartWithProgress(userData);
     Boot(stage);
     GameManager::i()->Exit();
     hub().DisablePanel("Ingame");

@@ -1,7 +1,5 @@
 #include <array>
 #include <fstream>
-#include <iterator>
-#include <map>
 #include <string>
 #include <vector>
 
@@ -15,7 +13,9 @@
 #include "frame/MainSceneScript.h"
 #include "play/GameManager.h"
 #include "services/ADXManager.h"
+#include "support/BoardPlay.h"
 #include "support/GameFixture.h"
+#include "support/RecordedEvents.h"
 
 namespace {
 
@@ -82,16 +82,11 @@ class HoldStillTest : public testing_support::GameFixture {
   }
   std::string State() { return GameStateName(gm().state); }
   std::string Timer() { return gm().uiTimer->text; }
-  std::map<int, std::vector<CardObject*>> Pairs() {
-    std::map<int, std::vector<CardObject*>> pairs;
-    for (auto& card : gm().cardList) pairs[card->id()].push_back(card.get());
-    return pairs;
-  }
   float LookTime() { return static_cast<float>(gm().stageData->lookTime); }
 
   // Past the preview, one card turned: the timer runs.
   void StartTimer() {
-    Wait(LookTime() + 0.2f);
+    testing_support::WaitOutPreview(*engine_);
     Tap(*gm().cardList[0]);
     ASSERT_EQ(State(), "RUNNING");
   }
@@ -102,19 +97,16 @@ class HoldStillTest : public testing_support::GameFixture {
   }
   // Matches every pair but the last and turns the first card of the last; returns the second.
   CardObject* PlayToLastCard() {
-    Wait(LookTime() + 0.2f);
-    auto pairs = Pairs();
-    CardObject* last = nullptr;
-    for (auto it = pairs.begin(); it != pairs.end(); ++it) {
-      Tap(*it->second[0]);
-      if (std::next(it) == pairs.end()) {
-        last = it->second[1];
-        break;
-      }
-      Tap(*it->second[1]);
+    testing_support::WaitOutPreview(*engine_);
+    const auto pairs = testing_support::CardPairs(gm());
+    if (pairs.empty()) return nullptr;
+    for (std::size_t k = 0; k + 1 < pairs.size(); ++k) {
+      Tap(*pairs[k].first);
+      Tap(*pairs[k].second);
       Wait(0.55f);
     }
-    return last;
+    Tap(*pairs.back().first);
+    return pairs.back().second;
   }
   void ClearStage() {
     CardObject* last = PlayToLastCard();
@@ -125,14 +117,8 @@ class HoldStillTest : public testing_support::GameFixture {
     ASSERT_TRUE(Shown(kGameClear)) << "expected the clear panel after the last pair";
   }
 
-  std::vector<nlohmann::json> Events(const std::string& name) {
-    std::vector<nlohmann::json> found;
-    std::ifstream in(data_.path() / "analytics.jsonl");
-    for (std::string line; std::getline(in, line);) {
-      auto event = nlohmann::json::parse(line, nullptr, false);
-      if (!event.is_discarded() && event.value("event", "") == name) found.push_back(event);
-    }
-    return found;
+  std::vector<nlohmann::ordered_json> Events(const std::string& name) {
+    return testing_support::RecordedEvents(data_.path(), name);
   }
 
   std::array<int, 3> Pixel(int x, int y) {

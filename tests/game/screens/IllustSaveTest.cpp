@@ -18,6 +18,8 @@
 #include "screens/IllustSaver.h"
 #include "screens/IngamePanels.h"
 #include "services/ADXManager.h"
+#include "support/FileText.h"
+#include "support/RecordedEvents.h"
 
 namespace {
 
@@ -118,17 +120,13 @@ class IllustSaveTest : public GalleryFixture {
     return names;
   }
   std::vector<nlohmann::ordered_json> SaveEvents() const {
-    std::vector<nlohmann::ordered_json> events;
-    std::ifstream in(data_.path() / "analytics.jsonl");
-    for (std::string line; std::getline(in, line);) {
-      auto event = nlohmann::ordered_json::parse(line);
-      if (event["event"] == "saveToImage") events.push_back(event["parameters"]);
-    }
-    return events;
+    std::vector<nlohmann::ordered_json> parameters;
+    for (auto& event : testing_support::RecordedEvents(data_.path(), "saveToImage"))
+      parameters.push_back(event["parameters"]);
+    return parameters;
   }
   std::pair<int, int> DecodedSize(const fs::path& file) {
-    std::ifstream in(file, std::ios::binary);
-    std::vector<std::uint8_t> bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    const std::vector<std::uint8_t> bytes = testing_support::ReadBytes(file);
     std::string why;
     auto bitmap = platform_->codec().Decode(bytes, &why);
     if (!bitmap) {

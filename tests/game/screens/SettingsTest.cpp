@@ -14,8 +14,7 @@ class SettingsTest : public testing_support::GameFixture {
  protected:
   // Progress so that the lobby, not stage 1, comes up.
   void BootToLobby() {
-    StartEngine();
-    engine_->prefs().SetString("user-data", R"({"clearStageDataSet":{"1":1}})");
+    ClearedUpTo(1);
     BootThroughTitle();
   }
   SettingPanelScript& settings() {

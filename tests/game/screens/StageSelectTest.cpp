@@ -1,4 +1,3 @@
-#include <map>
 #include <string>
 #include <vector>
 
@@ -10,6 +9,7 @@
 #include "play/GameManager.h"
 #include "screens/IngamePanels.h"
 #include "screens/MainPanelScript.h"
+#include "support/BoardPlay.h"
 #include "support/GameFixture.h"
 
 namespace {
@@ -18,20 +18,6 @@ using engine::SceneObject;
 
 class StageSelectTest : public testing_support::GameFixture {
  protected:
-  // Progress with the given stages cleared, written before the game starts; none leaves the
-  // preferences without progress (a first run).
-  void WriteProgress(const std::vector<int>& cleared) {
-    StartEngine();
-    if (cleared.empty()) return;
-    std::string entries;
-    for (int id : cleared) entries += (entries.empty() ? "\"" : ",\"") + std::to_string(id) + "\":1";
-    engine_->prefs().SetString("user-data", "{\"clearStageDataSet\":{" + entries + "}}");
-  }
-  void ClearedUpTo(int last) {
-    std::vector<int> cleared;
-    for (int id = 1; id <= last; ++id) cleared.push_back(id);
-    WriteProgress(cleared);
-  }
   // A fresh game for the next case of a table.
   void Restart(const std::vector<int>& cleared) {
     TearDown();
@@ -74,17 +60,7 @@ class StageSelectTest : public testing_support::GameFixture {
     for (int id : ids) out += (out.size() > 1 ? "," : "") + std::to_string(id);
     return out + "]";
   }
-  void ClearBoard() {
-    GameManager& gm = *GameManager::i();
-    Wait(static_cast<float>(gm.stageData->lookTime) + 0.2f);
-    std::map<int, std::vector<CardObject*>> byId;
-    for (auto& c : gm.cardList) byId[c->id()].push_back(c.get());
-    for (auto& [id, cards] : byId) {
-      cards[0]->DoOnClickCard();
-      cards[1]->DoOnClickCard();
-      Wait(0.55f);
-    }
-  }
+  void ClearBoard() { testing_support::ClearBoard(*engine_); }
 };
 
 TEST(StageSelectNames, BackgroundPathsPadToTwoDigitsWhileTitlesDoNot) {

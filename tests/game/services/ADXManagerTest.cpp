@@ -18,6 +18,8 @@
 #include "engine/core/services/Services.h"
 #include "FakeAdNetwork.h"
 #include "services/ServicesConfig.h"
+#include "support/FileText.h"
+#include "support/LogCapture.h"
 #include "support/TestEngine.h"
 
 namespace {
@@ -34,28 +36,10 @@ constexpr const char* kConfig = R"({
 })";
 
 std::string ReadShipped(const std::string& relative) {
-  std::ifstream in(std::string(VEYRIN_SOURCE_DIR) + "/" + relative);
-  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+  return testing_support::ReadAll(std::filesystem::path(VEYRIN_SOURCE_DIR) / relative);
 }
 
-// Collects engine log lines for the test's duration.
-class LogCapture {
- public:
-  LogCapture() {
-    previous_ = engine::SetLogSink([this](engine::LogLevel level, std::string_view text) {
-      lines.push_back({level, std::string(text)});
-    });
-  }
-  ~LogCapture() { engine::SetLogSink(previous_); }
-  struct Line {
-    engine::LogLevel level;
-    std::string text;
-  };
-  std::vector<Line> lines;
-
- private:
-  engine::LogSink previous_;
-};
+using testing_support::LogCapture;
 
 class AdManagerTest : public testing_support::EngineTest {
  protected:
@@ -315,9 +299,9 @@ TEST_F(AdManagerConfigFaultTest, MissingConfigurationIsReportedAndTheGameRunsWit
   ADXManager* manager = ADXManager::i();
   ASSERT_NE(manager->configError(), "");
   bool reported = false;
-  for (auto& line : log.lines)
+  for (auto& line : log.lines())
     reported |= line.level == engine::LogLevel::Error && line.text.find("Config/services.json") != std::string::npos;
-  EXPECT_TRUE(reported) << "expected an error naming Config/services.json, got " << log.lines.size() << " log lines";
+  EXPECT_TRUE(reported) << "expected an error naming Config/services.json, got " << log.lines().size() << " log lines";
   manager->Initalize();
   EXPECT_TRUE(manager->isInitalize()) << "expected start-up not to wait for advertising it cannot have";
   EXPECT_EQ(network->initializeCalls, 0);

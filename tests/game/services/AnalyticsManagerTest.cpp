@@ -15,6 +15,7 @@
 #include "engine/core/services/Services.h"
 #include "engine/services/Analytics.h"
 #include "services/AnalyticsEvents.h"
+#include "support/RecordedEvents.h"
 #include "support/TestEngine.h"
 
 namespace {
@@ -101,10 +102,7 @@ class AnalyticsManagerTest : public testing_support::EngineTest {
     engine::InstallAnalytics(std::move(service));
   }
   std::vector<std::string> WrittenEvents() const {
-    std::vector<std::string> names;
-    std::ifstream in(engine_->config().dataDir / "analytics.jsonl");
-    for (std::string line; std::getline(in, line);) names.push_back(nlohmann::json::parse(line)["event"]);
-    return names;
+    return testing_support::RecordedEventNames(engine_->config().dataDir);
   }
   engine::LocalAnalytics* analytics_ = nullptr;
 };

@@ -1,4 +1,3 @@
-#include "support/NullCanvas.h"
 #include "services/Utils.h"
 
 #include <gtest/gtest.h>
@@ -23,6 +22,7 @@
 #include "engine/core/Scene.h"
 #include "engine/core/ui/Widgets.h"
 #include "services/YieldInstructionCache.h"
+#include "support/FakePlatform.h"
 #include "support/TestEngine.h"
 
 namespace {
@@ -375,24 +375,6 @@ class TinyCodec : public engine::ImageCodec {
   bool WritePng(const engine::Bitmap&, const std::filesystem::path&, std::string*) override { return false; }
 };
 
-using testing_support::NullCanvas;
-
-class CodecPlatform : public engine::Platform {
- public:
-  engine::ImageCodec& codec() override { return codec_; }
-  std::vector<engine::InputEvent> PollEvents() override { return {}; }
-  bool drawsEveryFrame() const override { return false; }
-  engine::Canvas& BeginFrame() override { return canvas_; }
-  void EndFrame() override {}
-  std::optional<engine::Bitmap> ReadFrame() override { return std::nullopt; }
-  engine::Vec2 screenSize() const override { return {720, 1280}; }
-  bool OpenUrl(const std::string&) override { return false; }
-
- private:
-  TinyCodec codec_;
-  NullCanvas canvas_;
-};
-
 // Serves one canned HTTP response on 127.0.0.1, without blocking, when polled between frames.
 class OneShotServer {
  public:
@@ -458,19 +440,15 @@ struct Outcome {
   WebImageRequest last;
 };
 
-class UtilsLoadImage : public ::testing::Test {
+// Each test starts the engine itself, with or without a platform.
+class UtilsLoadImage : public testing_support::EngineTest {
  protected:
+  void SetUp() override {}
   void StartEngine(bool withPlatform) {
-    engine::EngineConfig config;
-    config.assetDir = data_.path() / "assets";
-    config.dataDir = data_.path() / "data";
-    config.seeded = true;
-    config.seed = 7;
-    engine_ = std::make_unique<engine::Engine>(config, withPlatform ? &platform_ : nullptr);
-    engine_->prefs().Load();
-    engine_->scenes().Register("Empty", [](engine::Scene&) {});
-    engine_->scenes().LoadSceneNow("Empty");
-    host_ = &engine_->scenes().activeScene()->CreateObject("host").AddComponent<TaskHost>();
+    window_.UseCodec(codec_);
+    platform_ = withPlatform ? &window_ : nullptr;
+    EngineTest::SetUp();
+    host_ = &scene().CreateObject("host").AddComponent<TaskHost>();
   }
   void Start(const std::string& url) {
     host_->StartTask(Utils::LoadImage(url, [this](const WebImageRequest& r) {
@@ -487,9 +465,8 @@ class UtilsLoadImage : public ::testing::Test {
   }
 
   static constexpr int kFrameBudget = 200000;
-  testing_support::TempDir data_;
-  CodecPlatform platform_;
-  std::unique_ptr<engine::Engine> engine_;
+  TinyCodec codec_;
+  testing_support::FakePlatform window_;
   TaskHost* host_ = nullptr;
   Outcome outcome_;
 };
