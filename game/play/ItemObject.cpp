@@ -5,6 +5,7 @@
 #include "services/ADXManager.h"
 #include "services/AnalyticsEvents.h"
 #include "services/AnalyticsManager.h"
+#include "ui/Palette.h"
 
 const char* ItemTypeName(ITEMTYPE type) {
   switch (type) {
@@ -53,7 +54,7 @@ void ItemObject::Reward() {
     case ITEMTYPE::ADDTIME: gm.AddTimer(); break;
   }
   useItem = true;
-  if (auto* image = curImage.get()) image->color = engine::Color::Gray(0.5f);
+  if (auto* image = curImage.get()) image->color = gameui::kItemUsed;
   if (auto* ad = goAd.get()) ad->SetActive(false);
   UseItemEvent event;
   event.itemName(ItemTypeName(type));

@@ -9,26 +9,13 @@
 #include "data/DataManager.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Scene.h"
+#include "engine/core/ui/Layout.h"
 #include "frame/MainSceneScript.h"
-#include "scenes/SceneKit.h"
 #include "screens/IllustSaver.h"
 #include "services/Utils.h"
 
 namespace {
 constexpr float kGridGap = 24;
-
-void SetEscape(std::function<void()> action) {
-  if (MainSceneScript* hub = MainSceneScript::i()) hub->onEscape = std::move(action);
-}
-
-template <class Panel>
-std::function<void()> CloseOf(Panel* panel) {
-  if (!panel) return nullptr;
-  engine::Handle<Panel> self(panel);
-  return [self] {
-    if (Panel* p = self.get()) p->DoOnClickClose();
-  };
-}
 
 bool HasIllust(std::int32_t id) {
   const UserData* progress = DataManager::i()->userData();
@@ -57,11 +44,9 @@ void LayOut(engine::SceneObject& contents, const std::vector<engine::SceneObject
 }  // namespace
 
 void GalleryPanelScript::OnShow() {
-  SetEscape(CloseOf(this));
+  SetBackActionWhileShown(CloseAction(this));
   SetList();
 }
-
-void GalleryPanelScript::OnHide() { SetEscape(nullptr); }
 
 void GalleryPanelScript::DoOnClickClose() {
   if (MainSceneScript* hub = MainSceneScript::i()) hub->DisablePanel("Gallery");
@@ -106,8 +91,8 @@ void GalleryItemScript::SetItem(std::int32_t id, std::function<void(std::int32_t
   if (engine::SceneObject* lock = goLock.get()) lock->SetActive(!unlocked);
   if (engine::Image* image = uiIllust.get()) image->object().SetActive(unlocked);
   const std::string thumbnail = "Images/Thumbnail/thumbnail_" + IllustOf(id)->filename;
-  if (engine::Image* image = uiIllust.get()) image->sprite = scenekit::LoadSprite(thumbnail);
-  if (engine::Image* image = uilock.get()) image->sprite = scenekit::LoadSprite(thumbnail + "_lock");
+  if (engine::Image* image = uiIllust.get()) image->sprite = engine::LoadSprite(thumbnail);
+  if (engine::Image* image = uilock.get()) image->sprite = engine::LoadSprite(thumbnail + "_lock");
 }
 
 void GalleryItemScript::DoOnClickThis() {
@@ -141,13 +126,11 @@ void GalleryItemScript::OnHide() {
   shaking_ = false;
 }
 
-void GalleryItemPopupPanel::OnShow() { SetEscape(CloseOf(this)); }
-
-void GalleryItemPopupPanel::OnHide() { SetEscape(CloseOf(parnetPanel.get())); }
+void GalleryItemPopupPanel::OnShow() { SetBackActionWhileShown(CloseAction(this), parnetPanel.get()); }
 
 void GalleryItemPopupPanel::SetItem(std::int32_t id) {
   illustData = IllustOf(id);
-  if (engine::Image* image = uiIllust.get()) image->sprite = scenekit::LoadSprite("Images/Illust/" + illustData->filename);
+  if (engine::Image* image = uiIllust.get()) image->sprite = engine::LoadSprite("Images/Illust/" + illustData->filename);
 }
 
 void GalleryItemPopupPanel::DoOnClickClose() { Disable(); }
@@ -168,13 +151,11 @@ engine::FrameTask GalleryItemPopupPanel::SaveToImage() {
   });
 }
 
-void GalleryItemPanel::OnShow() { SetEscape(CloseOf(this)); }
-
-void GalleryItemPanel::OnHide() { SetEscape(CloseOf(parnetPanel.get())); }
+void GalleryItemPanel::OnShow() { SetBackActionWhileShown(CloseAction(this), parnetPanel.get()); }
 
 void GalleryItemPanel::SetItem(std::int32_t id) {
   illustData = IllustOf(id);
-  if (engine::Image* image = uiIllust.get()) image->sprite = scenekit::LoadSprite("Images/Illust/" + illustData->filename);
+  if (engine::Image* image = uiIllust.get()) image->sprite = engine::LoadSprite("Images/Illust/" + illustData->filename);
 }
 
 void GalleryItemPanel::DoOnClickClose() { Disable(); }

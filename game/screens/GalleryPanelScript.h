@@ -24,7 +24,6 @@ class GalleryItemPanel : public BasePanelScript {
 
  protected:
   void OnShow() override;
-  void OnHide() override;
 };
 
 // One illustration of the gallery, with its zoom view and saving to the device.
@@ -43,7 +42,6 @@ class GalleryItemPopupPanel : public BasePanelScript {
 
  protected:
   void OnShow() override;
-  void OnHide() override;
 };
 
 // One entry of the gallery list. A click on it is forwarded, locked or not; a locked entry's
@@ -91,5 +89,4 @@ class GalleryPanelScript : public BasePanelScript {
 
  protected:
   void OnShow() override;
-  void OnHide() override;
 };

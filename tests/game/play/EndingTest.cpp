@@ -6,7 +6,8 @@
 #include "data/DataManager.h"
 #include "frame/MainSceneScript.h"
 #include "play/GameManager.h"
-#include "screens/IngamePanels.h"
+#include "screens/GameClearPanelScript.h"
+#include "screens/IngamePanelScript.h"
 #include "services/GameLinks.h"
 #include "support/GameFixture.h"
 

@@ -7,7 +7,10 @@
 #include "frame/MainSceneScript.h"
 #include "play/GameManager.h"
 #include "play/ItemObject.h"
-#include "screens/IngamePanels.h"
+#include "screens/GameClearPanelScript.h"
+#include "screens/GameOverPanelScript.h"
+#include "screens/GamePausePanelScript.h"
+#include "screens/IngamePanelScript.h"
 #include "services/ADXManager.h"
 #include "support/GameFixture.h"
 

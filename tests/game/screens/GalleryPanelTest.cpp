@@ -11,7 +11,8 @@
 #include "data/DataManager.h"
 #include "engine/core/Engine.h"
 #include "GalleryTestSupport.h"
-#include "screens/IngamePanels.h"
+#include "screens/GameClearPanelScript.h"
+#include "screens/IngamePanelScript.h"
 
 namespace {
 

@@ -14,8 +14,9 @@
 #include "engine/core/Engine.h"
 #include "engine/services/DeviceGallery.h"
 #include "GalleryTestSupport.h"
+#include "screens/GameClearPanelScript.h"
 #include "screens/IllustSaver.h"
-#include "screens/IngamePanels.h"
+#include "screens/IngamePanelScript.h"
 #include "services/ADXManager.h"
 
 namespace {

@@ -8,7 +8,8 @@
 #include "engine/core/Scene.h"
 #include "frame/MainSceneScript.h"
 #include "play/GameManager.h"
-#include "screens/IngamePanels.h"
+#include "screens/GameClearPanelScript.h"
+#include "screens/IngamePanelScript.h"
 #include "screens/MainPanelScript.h"
 #include "support/GameFixture.h"
 
