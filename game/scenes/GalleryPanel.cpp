@@ -1,6 +1,7 @@
 #include "scenes/GalleryPanel.h"
 
 #include "engine/core/Object.h"
+#include "engine/core/ui/ContentGrid.h"
 #include "engine/core/ui/Layout.h"
 #include "scenes/Dialog.h"
 #include "screens/GalleryPanelScript.h"
@@ -17,6 +18,7 @@ using gameui::kInk;
 using gameui::kPanel;
 
 namespace {
+constexpr engine::Vec2 kItemSize{196, 348};
 
 engine::Image& AddPicture(SceneObject& parent, const std::string& name, engine::RectF rect) {
   SceneObject& object = engine::Place(parent, name, rect);
@@ -27,7 +29,7 @@ engine::Image& AddPicture(SceneObject& parent, const std::string& name, engine::
 
 // The list item copied once per gallery record: the thumbnail, or its locked look with a lock.
 GalleryItemScript& BuildItemTemplate(SceneObject& parent) {
-  SceneObject& root = engine::Place(parent, "GalleryItem", {0, 0, 196, 348});
+  SceneObject& root = engine::Place(parent, "GalleryItem", {0, 0, kItemSize.x, kItemSize.y});
   engine::AddImage(root, "Images/UI/rounded_rect", gameui::kGalleryFrame);
   auto& item = root.AddComponent<GalleryItemScript>();
   gameui::AddClickable(root, Call(Handle<GalleryItemScript>(&item), &GalleryItemScript::DoOnClickThis));
@@ -97,7 +99,13 @@ GalleryPanelScript& BuildGalleryPanel(SceneObject& canvas) {
   // Ends above the banner advertisement, so the last row can be scrolled into view.
   SceneObject& view = engine::Place(root, "Scroll", {24, 160, 672, 1000});
   auto& scroll = view.AddComponent<engine::ScrollView>();
-  SceneObject& contents = engine::Fill(view, "Contents");
+  // Rows of items under the view's top edge, as many across as fit; the list grows downward.
+  SceneObject& contents = engine::Place(view, "Contents", {0, 0, 672, 0});
+  auto& grid = contents.AddComponent<engine::ContentGrid>();
+  grid.cellSize = kItemSize;
+  grid.spacing = {24, 24};
+  grid.padding = {0, 24};
+  grid.columns = 0;
   scroll.content = &contents;
   panel.goContents = &contents;
   panel.galleryItem = &BuildItemTemplate(root);

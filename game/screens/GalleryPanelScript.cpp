@@ -1,22 +1,19 @@
 #include "screens/GalleryPanelScript.h"
 
-#include <algorithm>
 #include <cmath>
 #include <numbers>
 #include <string>
-#include <vector>
 
 #include "data/DataManager.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Scene.h"
+#include "engine/core/ui/ContentGrid.h"
 #include "engine/core/ui/Layout.h"
 #include "frame/MainSceneScript.h"
 #include "screens/IllustSaver.h"
 #include "services/Utils.h"
 
 namespace {
-constexpr float kGridGap = 24;
-
 bool HasIllust(std::int32_t id) {
   const UserData* progress = DataManager::i()->userData();
   return progress && progress->hasIllust(id);
@@ -24,23 +21,6 @@ bool HasIllust(std::int32_t id) {
 
 std::shared_ptr<const BaseTable::Illust> IllustOf(std::int32_t id) { return BaseTable::Illust::Get(id, "the gallery"); }
 
-// Rows of `cell`-sized items centred across `contents`, growing it downward from its top.
-void LayOut(engine::SceneObject& contents, const std::vector<engine::SceneObject*>& items, engine::Vec2 cell) {
-  auto& box = contents.transform();
-  const int columns = std::max(1, static_cast<int>((box.size.x + kGridGap) / (cell.x + kGridGap)));
-  const int rows = (static_cast<int>(items.size()) + columns - 1) / columns;
-  const float top = box.localPosition.y - box.size.y / 2;
-  const float height = kGridGap + rows * (cell.y + kGridGap);
-  box.size.y = height;
-  box.localPosition.y = top + height / 2;
-  const float rowWidth = columns * cell.x + (columns - 1) * kGridGap;
-  for (std::size_t i = 0; i < items.size(); ++i) {
-    const int column = static_cast<int>(i) % columns, row = static_cast<int>(i) / columns;
-    auto& at = items[i]->transform().localPosition;
-    at.x = -rowWidth / 2 + column * (cell.x + kGridGap) + cell.x / 2;
-    at.y = -height / 2 + kGridGap + row * (cell.y + kGridGap) + cell.y / 2;
-  }
-}
 }  // namespace
 
 void GalleryPanelScript::OnShow() {
@@ -62,17 +42,15 @@ void GalleryPanelScript::SetList() {
   auto onClick = [self](std::int32_t id) {
     if (GalleryPanelScript* panel = self.get()) panel->DoOnClickIllust(id);
   };
-  std::vector<engine::SceneObject*> items;
-  int unlocked = 0;
+  int items = 0, unlocked = 0;
   for (const auto& record : records) {
     engine::SceneObject& copy = engine::Scenes().Instantiate(original->object(), *contents);
-    copy.SetName("Item" + std::to_string(items.size() + 1));
+    copy.SetName("Item" + std::to_string(++items));
     copy.GetComponent<GalleryItemScript>()->SetItem(record->illustId, onClick);
     copy.SetActive(true);
     if (HasIllust(record->illustId)) ++unlocked;
-    items.push_back(&copy);
   }
-  LayOut(*contents, items, original->transform().size);
+  if (auto* grid = contents->GetComponent<engine::ContentGrid>()) grid->Arrange();
   if (engine::Label* count = uiCount.get())
     count->text = std::to_string(unlocked) + "/" + std::to_string(records.size());
 }

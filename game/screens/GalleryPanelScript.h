@@ -79,7 +79,7 @@ class GalleryPanelScript : public BasePanelScript {
  public:
   engine::Handle<GalleryItemPopupPanel> galleryItemPopupPanel;
   engine::Handle<engine::Label> uiCount;
-  // Laid out as a grid of the template's size; the template lies outside it.
+  // Laid out by its grid (a ContentGrid), the template's size a cell; the template lies outside it.
   engine::Handle<engine::SceneObject> goContents;
   engine::Handle<GalleryItemScript> galleryItem;
 

@@ -23,12 +23,15 @@ void ContentGrid::Arrange() {
     baseSize_ = frame.size;
     measured_ = true;
   }
-  const int perRow = std::max(1, columns);
+  const bool fitted = columns <= 0;
+  const int perRow = fitted ? std::max(1, static_cast<int>((baseSize_.x - 2 * padding.x + spacing.x) /
+                                                           (cellSize.x + spacing.x)))
+                            : columns;
   int shown = 0;
   for (const auto& child : self.children())
     if (child->activeSelf()) ++shown;
   const int rows = (shown + perRow - 1) / perRow;
-  const Vec2 block = GridBlockSize(std::min(shown, perRow), rows, cellSize, spacing);
+  const Vec2 block = GridBlockSize(fitted ? perRow : std::min(shown, perRow), rows, cellSize, spacing);
   const Vec2 size{std::max(baseSize_.x, block.x + 2 * padding.x), std::max(baseSize_.y, block.y + 2 * padding.y)};
   frame.localPosition.x += (size.x - frame.size.x) / 2;
   frame.localPosition.y += (size.y - frame.size.y) / 2;
