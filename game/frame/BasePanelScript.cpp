@@ -1,5 +1,6 @@
 #include "frame/BasePanelScript.h"
 
+#include "engine/core/ui/Layout.h"
 #include "frame/MainSceneScript.h"
 
 void BasePanelScript::SetBackAction(std::function<void()> action) {
@@ -8,10 +9,7 @@ void BasePanelScript::SetBackAction(std::function<void()> action) {
 
 std::function<void()> BasePanelScript::CloseAction(BasePanelScript* panel) {
   if (!panel) return nullptr;
-  engine::Handle<BasePanelScript> handle(panel);
-  return [handle] {
-    if (BasePanelScript* p = handle.get()) p->DoOnClickClose();
-  };
+  return engine::Call(engine::Handle<BasePanelScript>(panel), &BasePanelScript::DoOnClickClose);
 }
 
 void BasePanelScript::SetBackActionWhileShown(std::function<void()> action, BasePanelScript* heir) {
