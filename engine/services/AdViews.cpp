@@ -5,6 +5,7 @@
 #include "engine/core/Engine.h"
 #include "engine/core/Scene.h"
 #include "engine/core/Types.h"
+#include "engine/core/ui/Layout.h"
 
 namespace engine::adviews {
 
@@ -22,50 +23,13 @@ const Color kPaper{0.97f, 0.96f, 0.93f, 1};
 const Color kBadge{1.f, 0.78f, 0.22f, 1};
 const Color kPlaceholder{0.55f, 0.62f, 0.75f, 1};
 
-// A child covering `rect` of its parent, the rect given from the parent's top left.
-SceneObject& Place(SceneObject& parent, std::string name, RectF rect) {
-  SceneObject& child = parent.AddChild(std::move(name));
-  const Vec2 size = parent.transform().size;
-  child.transform().localPosition = {rect.x + rect.w / 2 - size.x / 2, rect.y + rect.h / 2 - size.y / 2, 0};
-  child.transform().size = {rect.w, rect.h};
-  return child;
-}
-
 SceneObject& Root(const std::string& name, RectF rect, int order, std::vector<std::weak_ptr<const void>> owners) {
-  SceneObject& root = Scenes().persistentScene().CreateObject(name);
+  SceneObject& root = AddScreenRoot(Scenes().persistentScene(), name, rect);
   root.SetOverlay(order);
-  root.transform().localPosition = {rect.x + rect.w / 2, rect.y + rect.h / 2, 0};
-  root.transform().size = {rect.w, rect.h};
   auto& guard = root.AddComponent<AdViewGuard>();
   guard.owners = std::move(owners);
   if (order >= OverlayOrder::kFullScreen) guard.hold = Engine::Current().application().HoldGame();
   return root;
-}
-
-// A missing sprite leaves the plain colour.
-Image& AddImage(SceneObject& object, const std::string& sprite, Color color, bool raycast = true) {
-  auto& image = object.AddComponent<Image>();
-  if (!sprite.empty()) image.sprite = Resources().LoadSprite(sprite);
-  image.color = color;
-  image.raycastTarget = raycast;
-  return image;
-}
-
-Label& AddLabel(SceneObject& object, std::string text, float size, Color color, bool bold = false,
-                TextAlign align = TextAlign::Center) {
-  auto& label = object.AddComponent<Label>();
-  label.text = std::move(text);
-  label.fontSize = size;
-  label.color = color;
-  label.bold = bold;
-  label.align = align;
-  return label;
-}
-
-Button& AddButton(SceneObject& object, std::function<void()> action) {
-  auto& button = object.AddComponent<Button>();
-  if (action) button.AddListener(std::move(action));
-  return button;
 }
 
 void AddThumbnail(SceneObject& object, const HouseAd& ad) {
@@ -93,7 +57,7 @@ void AddTextButton(SceneObject& parent, std::string name, RectF rect, std::strin
   SceneObject& object = Place(parent, std::move(name), rect);
   AddImage(object, "Images/UI/rounded_rect", color);
   AddButton(object, std::move(action));
-  AddLabel(Place(object, "Text", {0, 0, rect.w, rect.h}), std::move(text), 34, textColor, true);
+  AddLabel(Fill(object, "Text"), std::move(text), 34, textColor, true);
 }
 }  // namespace
 

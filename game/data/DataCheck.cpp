@@ -5,7 +5,7 @@
 #include <string_view>
 
 #include "engine/core/Engine.h"
-#include "scenes/Board.h"
+#include "play/BoardLayouts.h"
 
 namespace DataCheck {
 

@@ -4,7 +4,7 @@
 #include "engine/core/Engine.h"
 #include "engine/core/ui/UiSystem.h"
 #include "play/GameManager.h"
-#include "screens/IngamePanels.h"
+#include "screens/IngamePanelScript.h"
 #include "screens/MainPanelScript.h"
 #include "screens/GalleryPanelScript.h"
 #include "screens/SettingPanelScript.h"

@@ -10,8 +10,8 @@
 // frame; a later change of the screen's size does not rescale it.
 class ScreenExpendScript : public engine::Component {
  public:
-  std::int32_t screenWidth = 720;
-  std::int32_t screenHeight = 1280;
+  std::int32_t screenWidth = static_cast<std::int32_t>(engine::kDesignWidth);
+  std::int32_t screenHeight = static_cast<std::int32_t>(engine::kDesignHeight);
   float zoomSize = 1;
 
   // The scale the object takes on a screen of `screenPixels`: the ratio of the two aspect

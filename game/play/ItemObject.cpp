@@ -12,12 +12,11 @@
 #include "services/AnalyticsEvents.h"
 #include "services/AnalyticsManager.h"
 #include "sound/ButtonSfx.h"
+#include "ui/Palette.h"
 
 namespace {
 constexpr float kShakeSeconds = 0.35f;
 constexpr float kShakePixels = 9;
-constexpr engine::Color kUsedFace{0.42f, 0.43f, 0.48f, 1};
-constexpr engine::Color kUsedText{0.8f, 0.8f, 0.83f, 1};
 }  // namespace
 
 const char* ItemTypeName(ITEMTYPE type) {
@@ -44,9 +43,9 @@ void ItemObject::ShowUsed(bool used) {
     homeX_ = object().transform().localPosition.x;
     lookKnown_ = true;
   }
-  if (face) face->color = used ? kUsedFace : faceColor_;
-  if (caption) caption->color = used ? kUsedText : captionColor_;
-  if (auto* image = curImage.get()) image->color = used ? engine::Color::Gray(0.5f) : engine::Color::White();
+  if (face) face->color = used ? gameui::kItemUsedFace : faceColor_;
+  if (caption) caption->color = used ? gameui::kItemUsedText : captionColor_;
+  if (auto* image = curImage.get()) image->color = used ? gameui::kItemUsed : engine::Color::White();
   if (auto* sfx = object().GetComponent<ButtonSfx>()) sfx->SetEnabled(!used);
   if (!used) {
     engine::Engine::Current().tweens().KillAll(object());

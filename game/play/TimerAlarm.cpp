@@ -5,11 +5,7 @@
 
 #include "data/PlayerSettings.h"
 #include "sound/SoundManager.h"
-
-namespace {
-// A warm red that keeps its contrast on the dark header.
-constexpr engine::Color kAlarm{1.f, 0.42f, 0.36f, 1};
-}  // namespace
+#include "ui/Palette.h"
 
 void TimerAlarm::Reset(engine::Label* label, engine::Slider* bar) {
   if (!known_ && label && bar) {
@@ -27,8 +23,8 @@ void TimerAlarm::Reset(engine::Label* label, engine::Slider* bar) {
 void TimerAlarm::SetLook(bool low, engine::Label* label, engine::Slider* bar) {
   if (low == low_ || !known_) return;
   low_ = low;
-  if (label) label->color = low ? kAlarm : labelColor_;
-  if (bar) bar->color = low ? kAlarm : barColor_;
+  if (label) label->color = low ? gameui::kTimerAlarm : labelColor_;
+  if (bar) bar->color = low ? gameui::kTimerAlarm : barColor_;
 }
 
 void TimerAlarm::Update(float remaining, float deltaSeconds, engine::Label* label, engine::Slider* bar) {

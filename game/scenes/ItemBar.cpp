@@ -1,7 +1,9 @@
 #include "scenes/ItemBar.h"
 
+#include "engine/core/ui/Layout.h"
 #include "play/ItemObject.h"
-#include "scenes/SceneKit.h"
+#include "ui/GameButtons.h"
+#include "ui/Palette.h"
 
 namespace {
 struct ItemLook {
@@ -12,31 +14,26 @@ struct ItemLook {
 };
 
 void BuildItem(engine::SceneObject& bar, const ItemLook& look, engine::RectF rect) {
-  auto& button = scenekit::AddButton(bar, look.name, rect, "", engine::Color{0.32f, 0.45f, 0.78f, 1}, nullptr);
+  engine::Button& button = gameui::AddButton(bar, look.name, rect, "", gameui::kCalm, nullptr).button;
   engine::SceneObject& object = button.object();
   auto& component = object.AddComponent<ItemObject>();
   component.type = look.type;
-  engine::Handle<ItemObject> handle(&component);
-  button.AddListener([handle] {
-    if (handle) handle->DoOnClickThis();
-  });
-  engine::SceneObject& icon = scenekit::Place(object, "Icon", {14, (rect.h - 52) / 2, 52, 52});
-  auto& iconImage = scenekit::AddImage(icon, look.icon);
-  iconImage.raycastTarget = false;
+  button.AddListener(engine::Call(engine::Handle<ItemObject>(&component), &ItemObject::DoOnClickThis));
+  engine::SceneObject& icon = engine::Place(object, "Icon", {14, (rect.h - 52) / 2, 52, 52});
   // White on the blue button while usable, grey once used.
-  component.curImage = &iconImage;
-  engine::SceneObject& caption = scenekit::Place(object, "Caption", {70, 0, rect.w - 78, rect.h});
-  component.uiCaption = &scenekit::AddLabel(caption, look.caption, 28, engine::Color::White(), true);
-  engine::SceneObject& badge = scenekit::Place(object, "Ad", {rect.w - 46, -10, 52, 30});
-  scenekit::AddImage(badge, "Images/UI/rounded_rect", engine::Color{1, 0.8f, 0.2f, 1}).raycastTarget = false;
-  engine::SceneObject& badgeText = scenekit::Fill(badge, "Label");
-  scenekit::AddLabel(badgeText, "AD", 18, engine::Color{0.1f, 0.08f, 0.02f, 1}, true);
+  component.curImage = &engine::AddImage(icon, look.icon, engine::Color::White(), false);
+  engine::SceneObject& caption = engine::Place(object, "Caption", {70, 0, rect.w - 78, rect.h});
+  component.uiCaption = &engine::AddLabel(caption, look.caption, 28, engine::Color::White(), true);
+  engine::SceneObject& badge = engine::Place(object, "Ad", {rect.w - 46, -10, 52, 30});
+  engine::AddImage(badge, "Images/UI/rounded_rect", gameui::kAdBadge, false);
+  engine::SceneObject& badgeText = engine::Fill(badge, "Label");
+  engine::AddLabel(badgeText, "AD", 18, gameui::kAdBadgeText, true);
   component.goAd = &badge;
 }
 }  // namespace
 
 void BuildItemBar(engine::SceneObject& contents) {
-  engine::SceneObject& bar = scenekit::Place(contents, "Items", {20, 250, 680, 76});
+  engine::SceneObject& bar = engine::Place(contents, "Items", {20, 250, 680, 76});
   const ItemLook looks[] = {{ITEMTYPE::SHOWALL, "ShowAll", "Reveal", "Images/UI/icon_eye"},
                             {ITEMTYPE::RANDOMDELETE, "RandomDelete", "Pair", "Images/UI/icon_shuffle"},
                             {ITEMTYPE::ADDTIME, "AddTime", "+10s", "Images/UI/icon_clock"}};

@@ -7,7 +7,7 @@
 #include "data/BaseTable.h"
 #include "data/DataManager.h"
 #include "engine/core/SceneObject.h"
-#include "scenes/SceneKit.h"
+#include "engine/core/ui/Layout.h"
 
 namespace {
 std::int32_t ClearValue(std::int32_t stageId) {
@@ -33,10 +33,10 @@ void ChapterItemScript::Setup(std::int32_t chapterId) {
 
   if (engine::Image* thumbnail = uiThumbnail.get(); thumbnail && pictured) {
     const auto& illust = BaseTable::Illust::Get(pictured->illustId, "stage " + std::to_string(pictured->id));
-    thumbnail->sprite = scenekit::LoadSprite("Images/Thumbnail/thumbnail_" + illust->filename);
+    thumbnail->sprite = engine::LoadSprite("Images/Thumbnail/thumbnail_" + illust->filename);
   }
   if (engine::Image* silhouette = uiSilhouette.get())
-    silhouette->sprite = scenekit::LoadSprite("Images/Thumbnail/thumbnail_" + chapter->thumbnailname + "_lock");
+    silhouette->sprite = engine::LoadSprite("Images/Thumbnail/thumbnail_" + chapter->thumbnailname + "_lock");
   if (engine::Label* name = uiCharacterName.get()) name->text = chapter->name + "(" + std::to_string(chapter->age) + ")";
   if (engine::Label* description = uiDescription.get()) description->text = chapter->job;
 

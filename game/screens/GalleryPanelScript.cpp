@@ -1,35 +1,19 @@
 #include "screens/GalleryPanelScript.h"
 
-#include <algorithm>
 #include <cmath>
 #include <numbers>
 #include <string>
-#include <vector>
 
 #include "data/DataManager.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Scene.h"
+#include "engine/core/ui/ContentGrid.h"
+#include "engine/core/ui/Layout.h"
 #include "frame/MainSceneScript.h"
-#include "scenes/SceneKit.h"
 #include "screens/IllustSaver.h"
 #include "services/Utils.h"
 
 namespace {
-constexpr float kGridGap = 24;
-
-void SetEscape(std::function<void()> action) {
-  if (MainSceneScript* hub = MainSceneScript::i()) hub->onEscape = std::move(action);
-}
-
-template <class Panel>
-std::function<void()> CloseOf(Panel* panel) {
-  if (!panel) return nullptr;
-  engine::Handle<Panel> self(panel);
-  return [self] {
-    if (Panel* p = self.get()) p->DoOnClickClose();
-  };
-}
-
 bool HasIllust(std::int32_t id) {
   const UserData* progress = DataManager::i()->userData();
   return progress && progress->hasIllust(id);
@@ -37,31 +21,12 @@ bool HasIllust(std::int32_t id) {
 
 std::shared_ptr<const BaseTable::Illust> IllustOf(std::int32_t id) { return BaseTable::Illust::Get(id, "the gallery"); }
 
-// Rows of `cell`-sized items centred across `contents`, growing it downward from its top.
-void LayOut(engine::SceneObject& contents, const std::vector<engine::SceneObject*>& items, engine::Vec2 cell) {
-  auto& box = contents.transform();
-  const int columns = std::max(1, static_cast<int>((box.size.x + kGridGap) / (cell.x + kGridGap)));
-  const int rows = (static_cast<int>(items.size()) + columns - 1) / columns;
-  const float top = box.localPosition.y - box.size.y / 2;
-  const float height = kGridGap + rows * (cell.y + kGridGap);
-  box.size.y = height;
-  box.localPosition.y = top + height / 2;
-  const float rowWidth = columns * cell.x + (columns - 1) * kGridGap;
-  for (std::size_t i = 0; i < items.size(); ++i) {
-    const int column = static_cast<int>(i) % columns, row = static_cast<int>(i) / columns;
-    auto& at = items[i]->transform().localPosition;
-    at.x = -rowWidth / 2 + column * (cell.x + kGridGap) + cell.x / 2;
-    at.y = -height / 2 + kGridGap + row * (cell.y + kGridGap) + cell.y / 2;
-  }
-}
 }  // namespace
 
 void GalleryPanelScript::OnShow() {
-  SetEscape(CloseOf(this));
+  SetBackActionWhileShown(CloseAction(this));
   SetList();
 }
-
-void GalleryPanelScript::OnHide() { SetEscape(nullptr); }
 
 void GalleryPanelScript::DoOnClickClose() {
   if (MainSceneScript* hub = MainSceneScript::i()) hub->DisablePanel("Gallery");
@@ -77,17 +42,15 @@ void GalleryPanelScript::SetList() {
   auto onClick = [self](std::int32_t id) {
     if (GalleryPanelScript* panel = self.get()) panel->DoOnClickIllust(id);
   };
-  std::vector<engine::SceneObject*> items;
-  int unlocked = 0;
+  int items = 0, unlocked = 0;
   for (const auto& record : records) {
     engine::SceneObject& copy = engine::Scenes().Instantiate(original->object(), *contents);
-    copy.SetName("Item" + std::to_string(items.size() + 1));
+    copy.SetName("Item" + std::to_string(++items));
     copy.GetComponent<GalleryItemScript>()->SetItem(record->illustId, onClick);
     copy.SetActive(true);
     if (HasIllust(record->illustId)) ++unlocked;
-    items.push_back(&copy);
   }
-  LayOut(*contents, items, original->transform().size);
+  if (auto* grid = contents->GetComponent<engine::ContentGrid>()) grid->Arrange();
   if (engine::Label* count = uiCount.get())
     count->text = std::to_string(unlocked) + "/" + std::to_string(records.size());
 }
@@ -106,8 +69,8 @@ void GalleryItemScript::SetItem(std::int32_t id, std::function<void(std::int32_t
   if (engine::SceneObject* lock = goLock.get()) lock->SetActive(!unlocked);
   if (engine::Image* image = uiIllust.get()) image->object().SetActive(unlocked);
   const std::string thumbnail = "Images/Thumbnail/thumbnail_" + IllustOf(id)->filename;
-  if (engine::Image* image = uiIllust.get()) image->sprite = scenekit::LoadSprite(thumbnail);
-  if (engine::Image* image = uilock.get()) image->sprite = scenekit::LoadSprite(thumbnail + "_lock");
+  if (engine::Image* image = uiIllust.get()) image->sprite = engine::LoadSprite(thumbnail);
+  if (engine::Image* image = uilock.get()) image->sprite = engine::LoadSprite(thumbnail + "_lock");
 }
 
 void GalleryItemScript::DoOnClickThis() {
@@ -141,13 +104,11 @@ void GalleryItemScript::OnHide() {
   shaking_ = false;
 }
 
-void GalleryItemPopupPanel::OnShow() { SetEscape(CloseOf(this)); }
-
-void GalleryItemPopupPanel::OnHide() { SetEscape(CloseOf(parnetPanel.get())); }
+void GalleryItemPopupPanel::OnShow() { SetBackActionWhileShown(CloseAction(this), parnetPanel.get()); }
 
 void GalleryItemPopupPanel::SetItem(std::int32_t id) {
   illustData = IllustOf(id);
-  if (engine::Image* image = uiIllust.get()) image->sprite = scenekit::LoadSprite("Images/Illust/" + illustData->filename);
+  if (engine::Image* image = uiIllust.get()) image->sprite = engine::LoadSprite("Images/Illust/" + illustData->filename);
 }
 
 void GalleryItemPopupPanel::DoOnClickClose() { Disable(); }
@@ -168,13 +129,11 @@ engine::FrameTask GalleryItemPopupPanel::SaveToImage() {
   });
 }
 
-void GalleryItemPanel::OnShow() { SetEscape(CloseOf(this)); }
-
-void GalleryItemPanel::OnHide() { SetEscape(CloseOf(parnetPanel.get())); }
+void GalleryItemPanel::OnShow() { SetBackActionWhileShown(CloseAction(this), parnetPanel.get()); }
 
 void GalleryItemPanel::SetItem(std::int32_t id) {
   illustData = IllustOf(id);
-  if (engine::Image* image = uiIllust.get()) image->sprite = scenekit::LoadSprite("Images/Illust/" + illustData->filename);
+  if (engine::Image* image = uiIllust.get()) image->sprite = engine::LoadSprite("Images/Illust/" + illustData->filename);
 }
 
 void GalleryItemPanel::DoOnClickClose() { Disable(); }

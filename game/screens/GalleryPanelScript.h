@@ -24,7 +24,6 @@ class GalleryItemPanel : public BasePanelScript {
 
  protected:
   void OnShow() override;
-  void OnHide() override;
 };
 
 // One illustration of the gallery, with its zoom view and saving to the device.
@@ -43,7 +42,6 @@ class GalleryItemPopupPanel : public BasePanelScript {
 
  protected:
   void OnShow() override;
-  void OnHide() override;
 };
 
 // One entry of the gallery list. A click on it is forwarded, locked or not; a locked entry's
@@ -81,7 +79,7 @@ class GalleryPanelScript : public BasePanelScript {
  public:
   engine::Handle<GalleryItemPopupPanel> galleryItemPopupPanel;
   engine::Handle<engine::Label> uiCount;
-  // Laid out as a grid of the template's size; the template lies outside it.
+  // Laid out by its grid (a ContentGrid), the template's size a cell; the template lies outside it.
   engine::Handle<engine::SceneObject> goContents;
   engine::Handle<GalleryItemScript> galleryItem;
 
@@ -91,5 +89,4 @@ class GalleryPanelScript : public BasePanelScript {
 
  protected:
   void OnShow() override;
-  void OnHide() override;
 };

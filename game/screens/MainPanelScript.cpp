@@ -5,11 +5,11 @@
 
 #include "data/DataManager.h"
 #include "engine/core/Scene.h"
+#include "engine/core/ui/ContentGrid.h"
+#include "engine/core/ui/Layout.h"
 #include "engine/core/ui/Material.h"
 #include "frame/MainSceneScript.h"
 #include "play/GameManager.h"
-#include "scenes/SceneKit.h"
-#include "screens/ContentGrid.h"
 #include "services/Utils.h"
 
 namespace {
@@ -66,7 +66,7 @@ void MainPanelScript::SetChapter(std::int32_t groupId, ChapterItemScript* target
   if (target) target->Setup(groupId);
   if (!useText) return;
   const auto& chapter = BaseTable::Chapter::Get(groupId, "the stage selection");
-  if (engine::Image* image = background.get()) image->sprite = scenekit::LoadSprite(BackgroundPath(groupId));
+  if (engine::Image* image = background.get()) image->sprite = engine::LoadSprite(BackgroundPath(groupId));
   if (engine::Label* title = uiTitle.get()) title->text = ChapterTitle(groupId);
   if (engine::Label* description = uiDescription.get()) description->text = chapter->description;
   if (engine::Label* comment = uiComment.get()) comment->text = chapter->comment;
@@ -94,7 +94,7 @@ void MainPanelScript::SetStage(std::int32_t chapterId) {
       copy.SetActive(true);
       stageItemList.emplace_back(item);
     }
-    if (auto* grid = contents->GetComponent<ContentGrid>()) grid->Arrange();
+    if (auto* grid = contents->GetComponent<engine::ContentGrid>()) grid->Arrange();
   }
 
   for (auto& handle : stageItemList)

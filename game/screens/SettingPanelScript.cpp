@@ -10,17 +10,8 @@ void SettingPanelScript::OnCreate() {
 }
 
 void SettingPanelScript::OnShow() {
-  if (MainSceneScript* hub = MainSceneScript::i()) {
-    engine::Handle<SettingPanelScript> self(this);
-    hub->onEscape = [self] {
-      if (self) self->DoOnClickBack();
-    };
-  }
+  SetBackActionWhileShown(CloseAction(this));
   Setup();
-}
-
-void SettingPanelScript::OnHide() {
-  if (MainSceneScript* hub = MainSceneScript::i()) hub->onEscape = nullptr;
 }
 
 void SettingPanelScript::Setup() {

@@ -26,5 +26,4 @@ class SettingPanelScript : public BasePanelScript {
  protected:
   void OnCreate() override;
   void OnShow() override;
-  void OnHide() override;
 };

@@ -9,5 +9,4 @@ class ShopPanelScript : public BasePanelScript {
 
  protected:
   void OnShow() override;
-  void OnHide() override;
 };

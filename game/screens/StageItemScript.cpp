@@ -3,7 +3,7 @@
 #include <utility>
 
 #include "data/DataManager.h"
-#include "scenes/SceneKit.h"
+#include "engine/core/ui/Layout.h"
 
 namespace {
 std::int32_t ClearValue(std::int32_t stageId) {
@@ -23,9 +23,9 @@ void StageItemScript::SetStage(std::shared_ptr<const BaseTable::Stage> stage) {
   stageId_ = stageData->id;
   const auto& illust = BaseTable::Illust::Get(stageData->illustId, "stage " + std::to_string(stageData->id));
   if (engine::Image* thumbnail = uiThumbnail.get())
-    thumbnail->sprite = scenekit::LoadSprite("Images/Illust/" + illust->filename);
+    thumbnail->sprite = engine::LoadSprite("Images/Illust/" + illust->filename);
   if (engine::Image* silhouette = uiSilhouette.get())
-    silhouette->sprite = scenekit::LoadSprite("Images/Illust/" + illust->filename + "_lock");
+    silhouette->sprite = engine::LoadSprite("Images/Illust/" + illust->filename + "_lock");
   UpdateUI();
 }
 

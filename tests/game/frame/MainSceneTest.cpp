@@ -4,7 +4,8 @@
 #include "engine/core/ui/UiSystem.h"
 #include "frame/MainSceneScript.h"
 #include "play/GameManager.h"
-#include "screens/IngamePanels.h"
+#include "screens/GamePausePanelScript.h"
+#include "screens/IngamePanelScript.h"
 #include "services/ADXManager.h"
 #include "support/GameFixture.h"
 

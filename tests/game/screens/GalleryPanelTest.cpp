@@ -10,7 +10,8 @@
 #include "data/DataManager.h"
 #include "engine/core/Engine.h"
 #include "GalleryTestSupport.h"
-#include "screens/IngamePanels.h"
+#include "screens/GameClearPanelScript.h"
+#include "screens/IngamePanelScript.h"
 #include "support/BoardPlay.h"
 
 namespace {

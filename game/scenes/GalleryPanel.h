@@ -1,11 +1,8 @@
 #pragma once
 
-#include <functional>
 #include <string>
 
 #include "engine/core/SceneObject.h"
-#include "engine/core/Types.h"
-#include "engine/core/ui/Widgets.h"
 
 class BasePanelScript;
 class GalleryItemPanel;

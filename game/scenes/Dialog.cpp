@@ -1,0 +1,23 @@
+#include "scenes/Dialog.h"
+
+#include "engine/core/ui/Layout.h"
+#include "ui/Palette.h"
+
+engine::SceneObject& AddScrim(engine::SceneObject& parent, std::string name, float alpha) {
+  engine::SceneObject& scrim = engine::Fill(parent, std::move(name));
+  engine::AddImage(scrim, "", gameui::WithAlpha(gameui::kScrim, alpha));
+  return scrim;
+}
+
+DialogParts BuildDialog(engine::SceneObject& parent, const std::string& name, const std::string& title,
+                        engine::RectF cardRect) {
+  engine::SceneObject& root = engine::Fill(parent, name);
+  AddScrim(root, "Scrim");
+  engine::SceneObject& card = engine::Place(root, "Card", cardRect);
+  engine::AddImage(card, "Images/UI/panel", gameui::kPanel);
+  engine::SceneObject& heading = engine::Place(card, "Title", {30, 30, 540, 70});
+  engine::AddLabel(heading, title, 44, gameui::kInk, true);
+  return {root, card};
+}
+
+engine::RectF CentredCard(float height) { return {60, (engine::kDesignHeight - height) / 2, 600, height}; }

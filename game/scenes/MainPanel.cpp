@@ -1,0 +1,166 @@
+#include "scenes/MainPanel.h"
+
+#include <functional>
+#include <string>
+
+#include "engine/core/ui/ContentGrid.h"
+#include "engine/core/ui/Layout.h"
+#include "screens/MainPanelScript.h"
+#include "ui/GameButtons.h"
+#include "ui/Palette.h"
+
+using engine::Call;
+using engine::Color;
+using engine::Handle;
+using engine::SceneObject;
+using gameui::kCalm;
+using gameui::kLobbySoftText;
+
+namespace {
+
+engine::Image& AddDecor(SceneObject& object, const std::string& sprite, Color color) {
+  return engine::AddImage(object, sprite, color, false);
+}
+
+// A round button showing one icon, with a caption beneath it when given.
+engine::Button& AddRoundIconButton(SceneObject& parent, std::string name, engine::RectF rect, const std::string& icon,
+                                   Color color, const std::string& caption, std::function<void()> action) {
+  SceneObject& object = engine::Place(parent, std::move(name), rect);
+  engine::AddImage(object, "Images/UI/circle", color);
+  auto& button = gameui::AddClickable(object, std::move(action));
+  const float inset = rect.w * 0.22f;
+  SceneObject& glyph = engine::Place(object, "Icon", {inset, inset, rect.w - 2 * inset, rect.h - 2 * inset});
+  AddDecor(glyph, "Images/UI/" + icon, Color::White());
+  if (!caption.empty()) {
+    SceneObject& text = engine::Place(object, "Caption", {-20, rect.h + 2, rect.w + 40, 28});
+    engine::AddLabel(text, caption, 20, kLobbySoftText, true);
+  }
+  return button;
+}
+
+// A chapter card: a light frame around the picture and the silhouette in the same place.
+ChapterItemScript& BuildChapterCard(SceneObject& parent, const std::string& name, engine::RectF rect, Color tint) {
+  SceneObject& card = engine::Place(parent, name, rect);
+  engine::AddImage(card, "Images/UI/panel", gameui::kCardFrame);
+  auto& script = card.AddComponent<ChapterItemScript>();
+  const engine::RectF inner{6, 6, rect.w - 12, rect.h - 12};
+  SceneObject& picture = engine::Place(card, "Thumbnail", inner);
+  script.uiThumbnail = &AddDecor(picture, "", tint);
+  SceneObject& silhouette = engine::Place(card, "Silhouette", inner);
+  script.uiSilhouette = &AddDecor(silhouette, "", tint);
+  return script;
+}
+
+// A side card pages to its chapter when tapped, and carries the arrow button, so the arrow
+// is offered exactly while the card is shown.
+ChapterItemScript& BuildSideCard(SceneObject& parent, const std::string& name, engine::RectF rect, bool left,
+                                 std::function<void()> page) {
+  ChapterItemScript& script = BuildChapterCard(parent, name, rect, gameui::kSideCardTint);
+  SceneObject& card = script.object();
+  gameui::AddClickable(card, page);
+  SceneObject& label = engine::Place(card, "Name", {-50, rect.h + 6, rect.w + 100, 30});
+  script.uiCharacterName = &engine::AddLabel(label, "", 18, kLobbySoftText, true);
+  const float size = 68;
+  const float x = left ? -size / 2 - 22 : rect.w - size / 2 + 22;
+  AddRoundIconButton(card, "Arrow", {x, rect.h / 2 - size / 2, size, size}, left ? "icon_arrow_left" : "icon_arrow_right",
+                     kCalm, "", std::move(page));
+  return script;
+}
+
+StageItemScript& BuildStageItemTemplate(SceneObject& parent, engine::Vec2 cell) {
+  SceneObject& root = engine::Place(parent, "StageItem", {0, 0, cell.x, cell.y});
+  engine::AddImage(root, "Images/UI/panel", gameui::kCardFrame);
+  auto& item = root.AddComponent<StageItemScript>();
+  gameui::AddClickable(root, Call(Handle<StageItemScript>(&item), &StageItemScript::DoOnClickThis));
+  const engine::RectF inner{5, 5, cell.x - 10, cell.y - 10};
+  SceneObject& silhouette = engine::Place(root, "Silhouette", inner);
+  item.uiSilhouette = &AddDecor(silhouette, "", Color::White());
+  SceneObject& illust = engine::Place(root, "IllustParent", inner);
+  item.goIllustParent = &illust;
+  SceneObject& thumbnail = engine::Fill(illust, "Thumbnail");
+  item.uiThumbnail = &AddDecor(thumbnail, "", Color::White());
+  SceneObject& lock = engine::Place(root, "Lock", inner);
+  AddDecor(lock, "", gameui::kStageLockShade);
+  SceneObject& lockIcon = engine::Place(lock, "Icon", {inner.w / 2 - 26, inner.h / 2 - 26, 52, 52});
+  AddDecor(lockIcon, "Images/UI/icon_lock", gameui::kStageLockIcon);
+  item.goLock = &lock;
+  SceneObject& clear = engine::Place(root, "Clear", {cell.x - 36, -10, 46, 46});
+  AddDecor(clear, "Images/UI/circle", gameui::kClearMark);
+  SceneObject& check = engine::Place(clear, "Icon", {9, 9, 28, 28});
+  AddDecor(check, "Images/UI/icon_check", Color::White());
+  item.goClear = &clear;
+  root.SetActive(false);
+  return item;
+}
+}  // namespace
+
+MainPanelScript& BuildMainPanel(SceneObject& canvas) {
+  SceneObject& root = engine::Fill(canvas, "Main");
+  engine::AddImage(root, "", gameui::kNight);
+  auto& panel = root.AddComponent<MainPanelScript>();
+  Handle<MainPanelScript> self(&panel);
+  constexpr float kWidth = engine::kDesignWidth;
+
+  SceneObject& header = engine::Place(root, "Header", {0, 0, kWidth, 400});
+  SceneObject& backdrop = engine::Fill(header, "Background");
+  panel.background = &AddDecor(backdrop, "", Color::White());
+  SceneObject& shade = engine::Fill(header, "Shade");
+  AddDecor(shade, "", gameui::kHeaderShade);
+  SceneObject& band = engine::Place(header, "TextBand", {0, 0, kWidth, 236});
+  AddDecor(band, "", gameui::kHeaderTextBand);
+  SceneObject& fade = engine::Place(header, "Fade", {0, 360, kWidth, 40});
+  AddDecor(fade, "", gameui::kHeaderFade);
+  SceneObject& title = engine::Place(header, "Title", {36, 26, 520, 80});
+  panel.uiTitle = &engine::AddLabel(title, "", 54, Color::White(), true, engine::TextAlign::Left);
+  SceneObject& description = engine::Place(header, "Description", {36, 104, 648, 70});
+  panel.uiDescription =
+      &engine::AddLabel(description, "", 24, gameui::kLobbyDescription, false, engine::TextAlign::Left);
+  SceneObject& comment = engine::Place(header, "Comment", {36, 172, 648, 60});
+  panel.uiComment = &engine::AddLabel(comment, "", 21, gameui::kLobbyComment, false, engine::TextAlign::Left);
+  AddRoundIconButton(header, "Setting", {628, 30, 68, 68}, "icon_settings", gameui::kGlassButton, "",
+                     Call(self, &MainPanelScript::DoOnClickSetting));
+
+  SceneObject& chapters = engine::Place(root, "Chapters", {0, 244, kWidth, 400});
+  panel.leftScript = &BuildSideCard(chapters, "Left", {94, 52, 120, 213}, true, Call(self, &MainPanelScript::DoOnClickLeft));
+  panel.rightScript =
+      &BuildSideCard(chapters, "Right", {506, 52, 120, 213}, false, Call(self, &MainPanelScript::DoOnClickRight));
+  ChapterItemScript& center = BuildChapterCard(chapters, "Center", {272, 0, 176, 313}, Color::White());
+  SceneObject& name = engine::Place(center.object(), "Name", {-80, 319, 336, 38});
+  center.uiCharacterName = &engine::AddLabel(name, "", 28, Color::White(), true);
+  SceneObject& job = engine::Place(center.object(), "Job", {-80, 355, 336, 28});
+  center.uiDescription = &engine::AddLabel(job, "", 20, kLobbySoftText);
+  panel.centerScript = &center;
+
+  SceneObject& stages = engine::Place(root, "Stages", {20, 668, 680, 314});
+  AddDecor(stages, "Images/UI/panel", gameui::kStagePanel);
+  const engine::Vec2 cell{116, 206};
+  SceneObject& heading = engine::Place(stages, "Heading", {24, 8, 300, 30});
+  engine::AddLabel(heading, "STAGES", 20, kLobbySoftText, true, engine::TextAlign::Left);
+  SceneObject& list = engine::Place(stages, "StageList", {0, 38, 680, 268});
+  engine::AddImage(list, "", gameui::kInvisible);
+  auto& scroll = list.AddComponent<engine::ScrollView>();
+  scroll.horizontal = true;
+  scroll.vertical = false;
+  SceneObject& contents = engine::Fill(list, "Contents");
+  auto& grid = contents.AddComponent<engine::ContentGrid>();
+  grid.cellSize = cell;
+  grid.spacing = {14, 14};
+  grid.padding = {16, 0};
+  grid.columns = 1000;
+  scroll.content = &contents;
+  panel.goChildContents = &contents;
+  panel.stageItem = &BuildStageItemTemplate(root, cell);
+
+  SceneObject& bottom = engine::Place(root, "Bottom", {0, 1004, kWidth, 160});
+  const gameui::GameButton start = gameui::AddButton(bottom, "Start", {160, 8, 400, 124}, "START", gameui::kAccent,
+                                                     Call(self, &MainPanelScript::DoOnClickGameStart));
+  // The caption moves right to leave room for the play icon before it.
+  start.caption.object().transform().localPosition.x += 26;
+  SceneObject& play = engine::Place(start.button.object(), "Icon", {92, 34, 56, 56});
+  AddDecor(play, "Images/UI/icon_play", Color::White());
+  AddRoundIconButton(bottom, "Gallery", {36, 14, 100, 100}, "icon_gallery", kCalm, "Gallery",
+                     Call(self, &MainPanelScript::DoOnClickGallery));
+  AddRoundIconButton(bottom, "Shop", {584, 14, 100, 100}, "icon_shop", kCalm, "Shop",
+                     Call(self, &MainPanelScript::DoOnClickShop));
+  return panel;
+}

@@ -1,0 +1,45 @@
+#include "ui/GameButtons.h"
+
+#include <algorithm>
+
+#include "engine/core/Engine.h"
+#include "engine/core/Log.h"
+#include "engine/core/ui/Layout.h"
+#include "sound/ButtonSfx.h"
+
+namespace gameui {
+
+std::shared_ptr<const engine::AudioClip> ClickClip() {
+  auto& store = engine::Resources();
+  auto clip = store.LoadClip("Sounds/sfx-click");
+  if (!clip) engine::LogWarning(store.lastError());
+  return clip;
+}
+
+engine::Button& AddClickable(engine::SceneObject& object, std::function<void()> action) {
+  auto& button = engine::AddButton(object, std::move(action));
+  object.AddComponent<ButtonSfx>().clip = ClickClip();
+  return button;
+}
+
+GameButton AddButton(engine::SceneObject& parent, std::string name, engine::RectF rect, std::string caption,
+                     engine::Color color, std::function<void()> action) {
+  engine::SceneObject& object = engine::Place(parent, std::move(name), rect);
+  engine::AddImage(object, "Images/UI/rounded_rect", color);
+  auto& button = AddClickable(object, std::move(action));
+  engine::SceneObject& text = engine::Fill(object, "Label");
+  auto& label = engine::AddLabel(text, std::move(caption), std::min(40.f, rect.h * 0.42f), engine::Color::White(), true);
+  return {button, label};
+}
+
+engine::Button& AddIconButton(engine::SceneObject& parent, std::string name, engine::RectF rect,
+                              const std::string& iconPath, engine::Color color, std::function<void()> action) {
+  auto& button = AddButton(parent, std::move(name), rect, "", color, std::move(action)).button;
+  const float inset = rect.w * 0.18f;
+  engine::SceneObject& icon =
+      engine::Place(button.object(), "Icon", {inset, inset, rect.w - 2 * inset, rect.h - 2 * inset});
+  engine::AddImage(icon, iconPath, engine::Color::White(), false);
+  return button;
+}
+
+}  // namespace gameui
