@@ -27,7 +27,7 @@ void BuildItem(engine::SceneObject& bar, const ItemLook& look, engine::RectF rec
   engine::SceneObject& badge = engine::Place(object, "Ad", {rect.w - 46, -10, 52, 30});
   engine::AddImage(badge, "Images/UI/rounded_rect", gameui::kAdBadge, false);
   engine::SceneObject& badgeText = engine::Fill(badge, "Label");
-  engine::AddLabel(badgeText, "AD", 18, gameui::kAdBadgeText, true);
+  engine::AddLabel(badgeText, "AD", 23, gameui::kAdBadgeText, true);
   component.goAd = &badge;
 }
 }  // namespace

@@ -33,7 +33,7 @@ engine::Button& AddRoundIconButton(SceneObject& parent, std::string name, engine
   AddDecor(glyph, "Images/UI/" + icon, Color::White());
   if (!caption.empty()) {
     SceneObject& text = engine::Place(object, "Caption", {-20, rect.h + 2, rect.w + 40, 28});
-    engine::AddLabel(text, caption, 20, kLobbySoftText, true);
+    engine::AddLabel(text, caption, 24, kLobbySoftText, true);
   }
   return button;
 }
@@ -59,7 +59,7 @@ ChapterItemScript& BuildSideCard(SceneObject& parent, const std::string& name, e
   SceneObject& card = script.object();
   gameui::AddClickable(card, page);
   SceneObject& label = engine::Place(card, "Name", {-50, rect.h + 6, rect.w + 100, 30});
-  script.uiCharacterName = &engine::AddLabel(label, "", 18, kLobbySoftText, true);
+  script.uiCharacterName = &engine::AddLabel(label, "", 23, kLobbySoftText, true);
   const float size = 68;
   const float x = left ? -size / 2 - 22 : rect.w - size / 2 + 22;
   AddRoundIconButton(card, "Arrow", {x, rect.h / 2 - size / 2, size, size}, left ? "icon_arrow_left" : "icon_arrow_right",
@@ -116,7 +116,7 @@ MainPanelScript& BuildMainPanel(SceneObject& canvas) {
   panel.uiDescription =
       &engine::AddLabel(description, "", 24, gameui::kLobbyDescription, false, engine::TextAlign::Left);
   SceneObject& comment = engine::Place(header, "Comment", {36, 172, 648, 60});
-  panel.uiComment = &engine::AddLabel(comment, "", 21, gameui::kLobbyComment, false, engine::TextAlign::Left);
+  panel.uiComment = &engine::AddLabel(comment, "", 23, gameui::kLobbyComment, false, engine::TextAlign::Left);
   AddRoundIconButton(header, "Setting", {628, 30, 68, 68}, "icon_settings", gameui::kGlassButton, "",
                      Call(self, &MainPanelScript::DoOnClickSetting));
 
@@ -128,14 +128,14 @@ MainPanelScript& BuildMainPanel(SceneObject& canvas) {
   SceneObject& name = engine::Place(center.object(), "Name", {-80, 319, 336, 38});
   center.uiCharacterName = &engine::AddLabel(name, "", 28, Color::White(), true);
   SceneObject& job = engine::Place(center.object(), "Job", {-80, 355, 336, 28});
-  center.uiDescription = &engine::AddLabel(job, "", 20, kLobbySoftText);
+  center.uiDescription = &engine::AddLabel(job, "", 24, kLobbySoftText);
   panel.centerScript = &center;
 
   SceneObject& stages = engine::Place(root, "Stages", {20, 668, 680, 314});
   AddDecor(stages, "Images/UI/panel", gameui::kStagePanel);
   const engine::Vec2 cell{116, 206};
   SceneObject& heading = engine::Place(stages, "Heading", {24, 8, 300, 30});
-  engine::AddLabel(heading, "STAGES", 20, kLobbySoftText, true, engine::TextAlign::Left);
+  engine::AddLabel(heading, "STAGES", 24, kLobbySoftText, true, engine::TextAlign::Left);
   SceneObject& list = engine::Place(stages, "StageList", {0, 38, 680, 268});
   engine::AddImage(list, "", gameui::kInvisible);
   auto& scroll = list.AddComponent<engine::ScrollView>();

@@ -56,6 +56,6 @@ void BuildTitleScene(engine::Scene& scene) {
   pulse.periodSeconds = 2.4f;
 
   SceneObject& version = engine::Place(canvas, "Version", {420, 1222, 280, 40});
-  engine::AddLabel(version, "v" + engine::Engine::Current().application().version(), 22, gameui::kVersionText,
+  engine::AddLabel(version, "v" + engine::Engine::Current().application().version(), 24, gameui::kVersionText,
                    false, engine::TextAlign::Right);
 }

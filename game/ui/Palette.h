@@ -14,7 +14,7 @@ constexpr engine::Color WithAlpha(engine::Color color, float alpha) {
 // Shared by every screen.
 inline constexpr engine::Color kInk{0.08f, 0.07f, 0.16f, 1};  // text on paper, the darkest fills
 inline constexpr engine::Color kPanel{0.98f, 0.96f, 0.93f, 1};  // the paper of cards and dialogs
-inline constexpr engine::Color kAccent{0.93f, 0.45f, 0.36f, 1};  // the main way on, and highlights
+inline constexpr engine::Color kAccent{0.84f, 0.36f, 0.27f, 1};  // the main way on, and highlights
 inline constexpr engine::Color kCalm{0.32f, 0.45f, 0.78f, 1};  // every other button
 inline constexpr engine::Color kMuted{0.45f, 0.45f, 0.52f, 1};  // quieter text on paper
 // The lobby's night blue, also behind every panel of the main scene.
@@ -66,7 +66,7 @@ inline constexpr engine::Color kZoomBackground{0.01f, 0.01f, 0.03f, 1};
 inline constexpr engine::Color kZoomCloseButton{0.1f, 0.1f, 0.14f, 0.8f};
 
 // The settings.
-inline constexpr engine::Color kSwitchOn{0.30f, 0.70f, 0.45f, 1};
+inline constexpr engine::Color kSwitchOn{0.18f, 0.55f, 0.34f, 1};
 inline constexpr engine::Color kSwitchOff{0.55f, 0.55f, 0.6f, 1};
 
 // The toast.
