@@ -13,19 +13,23 @@ using engine::Handle;
 using engine::SceneObject;
 
 namespace {
-// A labelled on/off switch: element 0 is shown while the sound is on and mutes it,
-// element 1 is shown while it is muted and turns it back on.
+constexpr float kRowPitch = 86;
+constexpr float kLinkPitch = 90;
+
+// A labelled on/off switch: element 0, "On", is shown while the setting is on, element 1,
+// "Off", while it is off. A tap on "On" calls `toggle(onArgument)`, one on "Off" the opposite:
+// the sound switches take whether to mute, the comfort switches whether to turn on.
 void BuildSwitch(SceneObject& card, const std::string& name, const std::string& caption, float y,
-                 Handle<SettingPanelScript> panel, void (SettingPanelScript::*toggle)(bool),
+                 Handle<SettingPanelScript> panel, void (SettingPanelScript::*toggle)(bool), bool onArgument,
                  std::array<Handle<SceneObject>, 2>& elements) {
-  SceneObject& row = engine::Place(card, name, {40, y, 520, 90});
-  SceneObject& text = engine::Place(row, "Caption", {0, 0, 300, 90});
+  SceneObject& row = engine::Place(card, name, {40, y, 520, 80});
+  SceneObject& text = engine::Place(row, "Caption", {0, 0, 320, 80});
   engine::AddLabel(text, caption, 34, gameui::kInk, true, engine::TextAlign::Left);
-  auto& on = gameui::AddButton(row, "On", {320, 5, 200, 80}, "On", gameui::kSwitchOn, [panel, toggle] {
-    if (auto* p = panel.get()) (p->*toggle)(true);
+  auto& on = gameui::AddButton(row, "On", {330, 4, 190, 72}, "On", gameui::kSwitchOn, [panel, toggle, onArgument] {
+    if (auto* p = panel.get()) (p->*toggle)(onArgument);
   }).button;
-  auto& off = gameui::AddButton(row, "Off", {320, 5, 200, 80}, "Off", gameui::kSwitchOff, [panel, toggle] {
-    if (auto* p = panel.get()) (p->*toggle)(false);
+  auto& off = gameui::AddButton(row, "Off", {330, 4, 190, 72}, "Off", gameui::kSwitchOff, [panel, toggle, onArgument] {
+    if (auto* p = panel.get()) (p->*toggle)(!onArgument);
   }).button;
   elements = {&on.object(), &off.object()};
   off.object().SetActive(false);
@@ -33,21 +37,32 @@ void BuildSwitch(SceneObject& card, const std::string& name, const std::string& 
 }  // namespace
 
 SettingPanelScript& BuildSettingPanel(SceneObject& canvas) {
-  const DialogParts dialog = BuildDialog(canvas, "Setting", "Settings", {60, 170, 600, 900});
+  const DialogParts dialog = BuildDialog(canvas, "Setting", "Settings", {60, 60, 600, 1100});
   SceneObject& card = dialog.card;
   auto& panel = dialog.root.AddComponent<SettingPanelScript>();
   Handle<SettingPanelScript> self(&panel);
   SceneObject& version = engine::Place(card, "Version", {30, 100, 540, 40});
   panel.uiVersion = &engine::AddLabel(version, "", 26, gameui::kMuted);
-  BuildSwitch(card, "Music", "Music", 170, self, &SettingPanelScript::DoOnClickBGM, panel.goBGMButtons);
-  BuildSwitch(card, "Effects", "Sound effects", 280, self, &SettingPanelScript::DoOnClickSFX, panel.goSFXButtons);
-  auto link = [&](const char* name, const char* caption, float y, void (SettingPanelScript::*open)()) {
-    gameui::AddButton(card, name, {60, y, 480, 84}, caption, gameui::kCalm, Call(self, open));
+  float y = 160;
+  auto row = [&](const char* name, const char* caption, void (SettingPanelScript::*toggle)(bool), bool onArgument,
+                 std::array<Handle<SceneObject>, 2>& elements) {
+    BuildSwitch(card, name, caption, y, self, toggle, onArgument, elements);
+    y += kRowPitch;
   };
-  link("Privacy", "Privacy policy", 420, &SettingPanelScript::DoOnClickPrivacyPolicy);
-  link("Terms", "Terms of service", 520, &SettingPanelScript::DoOnClickTermsOfService);
-  link("Review", "Rate Veyrin", 620, &SettingPanelScript::DoOnClickReview);
-  gameui::AddButton(card, "Back", {150, 760, 300, 100}, "Back", gameui::kAccent,
+  row("Music", "Music", &SettingPanelScript::DoOnClickBGM, true, panel.goBGMButtons);
+  row("Effects", "Sound effects", &SettingPanelScript::DoOnClickSFX, true, panel.goSFXButtons);
+  row("ReduceMotion", "Reduce motion", &SettingPanelScript::DoOnClickReduceMotion, false, panel.goReduceMotionButtons);
+  row("LargerText", "Larger text", &SettingPanelScript::DoOnClickLargerText, false, panel.goLargerTextButtons);
+  row("RelaxedTimer", "Relaxed timer", &SettingPanelScript::DoOnClickRelaxedTimer, false, panel.goRelaxedTimerButtons);
+  y += 30;
+  auto link = [&](const char* name, const char* caption, void (SettingPanelScript::*open)()) {
+    gameui::AddButton(card, name, {60, y, 480, 80}, caption, gameui::kCalm, Call(self, open));
+    y += kLinkPitch;
+  };
+  link("Privacy", "Privacy policy", &SettingPanelScript::DoOnClickPrivacyPolicy);
+  link("Terms", "Terms of service", &SettingPanelScript::DoOnClickTermsOfService);
+  link("Review", "Rate Veyrin", &SettingPanelScript::DoOnClickReview);
+  gameui::AddButton(card, "Back", {150, y + 40, 300, 100}, "Back", gameui::kAccent,
                     Call(self, &SettingPanelScript::DoOnClickBack));
   dialog.root.SetActive(false);
   return panel;

@@ -1,5 +1,6 @@
 #include "screens/SettingPanelScript.h"
 
+#include "data/PlayerSettings.h"
 #include "engine/core/Engine.h"
 #include "frame/MainSceneScript.h"
 #include "services/GameLinks.h"
@@ -24,6 +25,28 @@ void SettingPanelScript::Setup() {
   show(goBGMButtons[1], music);
   show(goSFXButtons[0], !effects);
   show(goSFXButtons[1], effects);
+  auto showSwitch = [&](std::array<engine::Handle<engine::SceneObject>, 2>& elements, bool on) {
+    show(elements[0], on);
+    show(elements[1], !on);
+  };
+  showSwitch(goReduceMotionButtons, PlayerSettings::ReduceMotion());
+  showSwitch(goLargerTextButtons, PlayerSettings::LargerText());
+  showSwitch(goRelaxedTimerButtons, PlayerSettings::RelaxedTimer());
+}
+
+void SettingPanelScript::DoOnClickReduceMotion(bool on) {
+  PlayerSettings::SetReduceMotion(on);
+  Setup();
+}
+
+void SettingPanelScript::DoOnClickLargerText(bool on) {
+  PlayerSettings::SetLargerText(on);
+  Setup();
+}
+
+void SettingPanelScript::DoOnClickRelaxedTimer(bool on) {
+  PlayerSettings::SetRelaxedTimer(on);
+  Setup();
 }
 
 void SettingPanelScript::DoOnClickBGM(bool flag) {

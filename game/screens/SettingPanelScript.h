@@ -7,16 +7,24 @@
 #include "engine/core/ui/Widgets.h"
 #include "frame/BasePanelScript.h"
 
-// The settings: version line, music and effects switches, three links and back.
+// The settings: version line, music and effects switches, the comfort switches (reduce motion,
+// larger text, relaxed timer), three links and back.
 class SettingPanelScript : public BasePanelScript {
  public:
   std::array<engine::Handle<engine::SceneObject>, 2> goBGMButtons;
   std::array<engine::Handle<engine::SceneObject>, 2> goSFXButtons;
+  std::array<engine::Handle<engine::SceneObject>, 2> goReduceMotionButtons;
+  std::array<engine::Handle<engine::SceneObject>, 2> goLargerTextButtons;
+  std::array<engine::Handle<engine::SceneObject>, 2> goRelaxedTimerButtons;
   engine::Handle<engine::Label> uiVersion;
 
   void Setup();
   void DoOnClickBGM(bool flag);
   void DoOnClickSFX(bool flag);
+  // Each turns its comfort setting on or off; the choice is saved at once.
+  void DoOnClickReduceMotion(bool on);
+  void DoOnClickLargerText(bool on);
+  void DoOnClickRelaxedTimer(bool on);
   void DoOnClickPrivacyPolicy();
   void DoOnClickTermsOfService();
   void DoOnClickReview();

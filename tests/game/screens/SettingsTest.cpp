@@ -1,7 +1,10 @@
+#include <array>
+
 #include <gtest/gtest.h>
 
 #include "GameApp.h"
 #include "engine/core/ui/UiSystem.h"
+#include "data/PlayerSettings.h"
 #include "frame/MainSceneScript.h"
 #include "screens/SettingPanelScript.h"
 #include "services/GameLinks.h"
@@ -47,6 +50,41 @@ TEST_F(SettingsTest, SwitchesShowTheStoredSettingsAndMutingMusicSilencesItAtOnce
   EXPECT_TRUE(Shown(settings().goBGMButtons[1]));
   settings().goBGMButtons[1]->GetComponent<engine::Button>()->Click();
   EXPECT_FALSE(SoundManager::i()->asBGM->mute);
+}
+
+TEST_F(SettingsTest, TheComfortSwitchesStartOffTurnOnAndSurviveARestart) {
+  struct Comfort {
+    const char* name;
+    std::array<engine::Handle<engine::SceneObject>, 2> SettingPanelScript::*elements;
+    bool (*stored)();
+  };
+  const Comfort comforts[] = {
+      {"reduce motion", &SettingPanelScript::goReduceMotionButtons, &PlayerSettings::ReduceMotion},
+      {"larger text", &SettingPanelScript::goLargerTextButtons, &PlayerSettings::LargerText},
+      {"relaxed timer", &SettingPanelScript::goRelaxedTimerButtons, &PlayerSettings::RelaxedTimer},
+  };
+  BootToLobby();
+  MainSceneScript::i()->EnablePanel("Setting");
+  for (const Comfort& c : comforts) {
+    auto& elements = settings().*c.elements;
+    EXPECT_FALSE(Shown(elements[0])) << c.name << " starts off";
+    ASSERT_TRUE(Shown(elements[1])) << c.name;
+    elements[1]->GetComponent<engine::Button>()->Click();
+    EXPECT_TRUE(c.stored()) << c.name << " is on once its Off is tapped";
+    EXPECT_TRUE(Shown(elements[0])) << c.name;
+    EXPECT_FALSE(Shown(elements[1])) << c.name;
+  }
+  engine_.reset();
+  platform_.reset();
+  BootToLobby();
+  MainSceneScript::i()->EnablePanel("Setting");
+  for (const Comfort& c : comforts) {
+    EXPECT_TRUE(c.stored()) << c.name << " survives a restart";
+    auto& elements = settings().*c.elements;
+    ASSERT_TRUE(Shown(elements[0])) << c.name;
+    elements[0]->GetComponent<engine::Button>()->Click();
+    EXPECT_FALSE(c.stored()) << c.name << " is off once its On is tapped";
+  }
 }
 
 TEST_F(SettingsTest, LinksOpenTheirAddressesAndBackReturnsToTheLobby) {
