@@ -69,8 +69,17 @@ ChapterItemScript& BuildSideCard(SceneObject& parent, const std::string& name, e
 
 StageItemScript& BuildStageItemTemplate(SceneObject& parent, engine::Vec2 cell) {
   SceneObject& root = engine::Place(parent, "StageItem", {0, 0, cell.x, cell.y});
-  engine::AddImage(root, "Images/UI/panel", gameui::kCardFrame);
+  // The item itself takes the taps; what it shows lies in its children.
+  engine::AddImage(root, "", gameui::kInvisible);
   auto& item = root.AddComponent<StageItemScript>();
+  // The ring lies under the frame and shows around it while the stage is the selected one, so
+  // the selection reads by shape and not by size or colour alone.
+  constexpr float kRing = 7;
+  SceneObject& ring = engine::Place(root, "Ring", {-kRing, -kRing, cell.x + 2 * kRing, cell.y + 2 * kRing});
+  AddDecor(ring, "Images/UI/panel", gameui::kSelectedRing);
+  ring.SetActive(false);
+  item.goSelected = &ring;
+  AddDecor(engine::Fill(root, "Frame"), "Images/UI/panel", gameui::kCardFrame);
   gameui::AddClickable(root, Call(Handle<StageItemScript>(&item), &StageItemScript::DoOnClickThis));
   const engine::RectF inner{5, 5, cell.x - 10, cell.y - 10};
   SceneObject& silhouette = engine::Place(root, "Silhouette", inner);
@@ -89,6 +98,9 @@ StageItemScript& BuildStageItemTemplate(SceneObject& parent, engine::Vec2 cell) 
   SceneObject& check = engine::Place(clear, "Icon", {9, 9, 28, 28});
   AddDecor(check, "Images/UI/icon_check", Color::White());
   item.goClear = &clear;
+  SceneObject& number = engine::Place(root, "Number", {cell.x / 2 - 24, cell.y - 44, 48, 34});
+  AddDecor(number, "Images/UI/rounded_rect", gameui::kStageNumberBadge);
+  item.uiNumber = &engine::AddLabel(engine::Fill(number, "Text"), "", 24, Color::White(), true);
   root.SetActive(false);
   return item;
 }
@@ -154,6 +166,7 @@ MainPanelScript& BuildMainPanel(SceneObject& canvas) {
   SceneObject& bottom = engine::Place(root, "Bottom", {0, 1004, kWidth, 160});
   const gameui::GameButton start = gameui::AddButton(bottom, "Start", {160, 8, 400, 124}, "START", gameui::kAccent,
                                                      Call(self, &MainPanelScript::DoOnClickGameStart));
+  panel.uiStartCaption = &start.caption;
   // The caption moves right to leave room for the play icon before it.
   start.caption.object().transform().localPosition.x += 26;
   SceneObject& play = engine::Place(start.button.object(), "Icon", {92, 34, 56, 56});

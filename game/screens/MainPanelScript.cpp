@@ -29,6 +29,13 @@ std::string MainPanelScript::BackgroundPath(std::int32_t chapterId) {
 
 std::string MainPanelScript::ChapterTitle(std::int32_t chapterId) { return "CHAPTER " + std::to_string(chapterId); }
 
+std::string MainPanelScript::StartCaption(std::int32_t stageId) {
+  const auto& stages = BaseTable::Stage::GetDictionary();
+  auto found = stages.find(stageId);
+  if (found == stages.end()) return "START";
+  return "START " + std::to_string(found->second->groupId) + "-" + std::to_string(found->second->number);
+}
+
 void MainPanelScript::OnCreate() {
   if (engine::Image* image = background.get())
     image->material = image->material ? image->material->Copy() : std::make_shared<engine::Material>();
@@ -45,6 +52,7 @@ void MainPanelScript::Init() {
   const auto& stage = BaseTable::Stage::Get(selectedStageId, last == 0 ? "a first run" : "the progress's last stage");
   SetChapter(stage->groupId);
   selectedChapterId = stage->groupId;
+  if (engine::Label* caption = uiStartCaption.get()) caption->text = StartCaption(selectedStageId);
 }
 
 void MainPanelScript::SetChapter(std::int32_t chapterId) {
@@ -122,6 +130,7 @@ void MainPanelScript::DoOnClickRight() { SetChapter(++selectedChapterId); }
 
 void MainPanelScript::DoOnClickStage(std::int32_t stageId) {
   selectedStageId = stageId;
+  if (engine::Label* caption = uiStartCaption.get()) caption->text = StartCaption(stageId);
   for (auto& handle : stageItemList)
     if (StageItemScript* item = handle.get()) item->stageId() == stageId ? item->Enabled() : item->Disabled();
 }

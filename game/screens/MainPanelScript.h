@@ -22,6 +22,8 @@ class MainPanelScript : public BasePanelScript {
   engine::Handle<engine::Label> uiDescription;
   engine::Handle<engine::Label> uiComment;
   engine::Handle<engine::Image> background;
+  // START names the stage it plays, so paging to another chapter never hides which one.
+  engine::Handle<engine::Label> uiStartCaption;
   engine::Handle<ChapterItemScript> centerScript;
   engine::Handle<ChapterItemScript> leftScript;
   engine::Handle<ChapterItemScript> rightScript;
@@ -38,6 +40,8 @@ class MainPanelScript : public BasePanelScript {
   static std::string BackgroundPath(std::int32_t chapterId);
   // "CHAPTER " and the id without leading zeros.
   static std::string ChapterTitle(std::int32_t chapterId);
+  // "START 1-4": the chapter and the stage's number in it; "START" for an unknown stage.
+  static std::string StartCaption(std::int32_t stageId);
 
   void Init();
   void SetChapter(std::int32_t chapterId);

@@ -26,6 +26,7 @@ void StageItemScript::SetStage(std::shared_ptr<const BaseTable::Stage> stage) {
     thumbnail->sprite = engine::LoadSprite("Images/Illust/" + illust->filename);
   if (engine::Image* silhouette = uiSilhouette.get())
     silhouette->sprite = engine::LoadSprite("Images/Illust/" + illust->filename + "_lock");
+  if (engine::Label* number = uiNumber.get()) number->text = std::to_string(stageData->number);
   UpdateUI();
 }
 
@@ -39,9 +40,15 @@ void StageItemScript::UpdateUI() {
   if (clear <= 0 && stageData->prevStageId != 0) Show(goLock.get(), ClearValue(stageData->prevStageId) == 0);
 }
 
-void StageItemScript::Enabled() { SetScale(transform(), 1.1f); }
+void StageItemScript::Enabled() {
+  SetScale(transform(), 1.1f);
+  Show(goSelected.get(), true);
+}
 
-void StageItemScript::Disabled() { SetScale(transform(), 1.f); }
+void StageItemScript::Disabled() {
+  SetScale(transform(), 1.f);
+  Show(goSelected.get(), false);
+}
 
 void StageItemScript::DoOnClickThis() {
   engine::SceneObject* lock = goLock.get();

@@ -19,6 +19,9 @@ class StageItemScript : public engine::Component {
   engine::Handle<engine::Image> uiSilhouette;
   engine::Handle<engine::SceneObject> goClear;
   engine::Handle<engine::SceneObject> goLock;
+  // The ring shown around the selected stage, and the stage's number in its chapter.
+  engine::Handle<engine::SceneObject> goSelected;
+  engine::Handle<engine::Label> uiNumber;
   std::function<void(std::int32_t)> onClick;
 
   std::int32_t stageId() const { return stageId_; }

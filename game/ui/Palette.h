@@ -46,6 +46,8 @@ inline constexpr engine::Color kStagePanel{1, 1, 1, 0.07f};
 inline constexpr engine::Color kStageLockShade{0.02f, 0.02f, 0.08f, 0.55f};
 inline constexpr engine::Color kStageLockIcon{1, 1, 1, 0.9f};
 inline constexpr engine::Color kClearMark{0.30f, 0.78f, 0.50f, 1};
+inline constexpr engine::Color kSelectedRing{1.0f, 0.80f, 0.30f, 1};  // around the stage START will play
+inline constexpr engine::Color kStageNumberBadge{0.06f, 0.05f, 0.14f, 0.85f};
 
 // The board.
 inline constexpr engine::Color kBoardBackground{0.2f, 0.2f, 0.2f, 1};

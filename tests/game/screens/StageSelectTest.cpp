@@ -208,7 +208,22 @@ TEST_F(StageSelectTest, TappingAStageMovesTheHighlightUnlessItIsLocked) {
         << "tapping " << c.tapped << ": expected selection " << c.selected << ", got " << lobby().selectedStageId;
     EXPECT_EQ(Ids(HighlightedIds()), Ids({c.selected})) << "after tapping " << c.tapped;
     EXPECT_FLOAT_EQ(Item(c.selected)->transform().localScale.y, 1.1f);
+    for (auto& handle : lobby().stageItemList)
+      EXPECT_EQ(Shown(handle->goSelected.get()), handle->stageId() == c.selected)
+          << "the ring marks the selected stage alone; stage " << handle->stageId() << " after tapping " << c.tapped;
+    EXPECT_EQ(lobby().uiStartCaption->text, "START 1-" + std::to_string(c.selected));
   }
+}
+
+TEST_F(StageSelectTest, StartNamesItsStageWhicheverChapterIsShownAndTilesShowTheirNumbers) {
+  ClearedUpTo(5);
+  OpenLobby();
+  EXPECT_EQ(lobby().uiStartCaption->text, "START 1-5");
+  for (auto& handle : lobby().stageItemList)
+    EXPECT_EQ(handle->uiNumber->text, std::to_string(handle->stageData->number));
+  lobby().DoOnClickRight();
+  EXPECT_EQ(lobby().uiStartCaption->text, "START 1-5") << "a chapter without a playable stage keeps naming 1-5";
+  EXPECT_EQ(MainPanelScript::StartCaption(999999), "START") << "an unknown stage is not named";
 }
 
 TEST_F(StageSelectTest, StageItemsShowTheirClearedPlayableAndLockedStates) {
