@@ -4,6 +4,7 @@
 
 #include "engine/core/SceneObject.h"
 #include "engine/core/ui/BlurredSprite.h"
+#include "engine/core/ui/NineSlice.h"
 
 namespace engine {
 
@@ -38,12 +39,24 @@ void Image::Draw(Canvas& canvas, RectF rect) const {
     DrawBlurredSprite(canvas, *sprite, rect, color, std::clamp(material->GetFloat(kBlurFadeId), 0.f, 1.f));
     return;
   }
+  if (!preserveAspect && drawMode == ImageDrawMode::Sliced && CanSlice(*sprite)) {
+    DrawSlicedSprite(canvas, *sprite, rect, color);
+    return;
+  }
   canvas.DrawTexture(*sprite->texture, sprite->rect, rect, color);
+}
+
+const char* Image::EffectiveDrawMode() const {
+  if (!sprite || !sprite->texture) return "fill";
+  if (material && material->HasFloat(kBlurFadeId)) return "blurred";
+  if (preserveAspect) return "fitted";
+  return drawMode == ImageDrawMode::Sliced && CanSlice(*sprite) ? "sliced" : "stretched";
 }
 
 void Image::Dump(nlohmann::ordered_json& out) const {
   out["sprite"] = sprite ? nlohmann::ordered_json(sprite->name) : nlohmann::ordered_json(nullptr);
   Graphic::Dump(out);
+  out["draw"] = EffectiveDrawMode();
   if (material) {
     nlohmann::ordered_json params = nlohmann::ordered_json::object();
     for (auto& [id, value] : material->floats()) params[Material::PropertyName(id)] = value;
