@@ -30,8 +30,9 @@ enum class ImageDrawMode {
   Stretched,  // the whole sprite stretched over the rectangle, whatever its borders
 };
 
-// A sprite (or a plain colour when it has none), tinted by `color`. `preserveAspect` fits the
-// whole sprite, stretched, inside the rectangle.
+// A sprite (or a plain colour when it has none), tinted by `color`. A material whose shader is
+// registered (see Shaders.h) draws the sprite its way; `preserveAspect` fits the whole sprite,
+// stretched, inside the rectangle.
 class Image : public Graphic {
  public:
   std::shared_ptr<const Sprite> sprite;
@@ -39,7 +40,7 @@ class Image : public Graphic {
   bool preserveAspect = false;
   ImageDrawMode drawMode = ImageDrawMode::Sliced;
 
-  // How Draw fills the rectangle now: "fill" (no sprite), "blurred", "fitted", "sliced" or "stretched".
+  // How Draw fills the rectangle now: "fill" (no sprite), "shader", "fitted", "sliced" or "stretched".
   const char* EffectiveDrawMode() const;
 
   void Draw(Canvas& canvas, RectF rect) const override;

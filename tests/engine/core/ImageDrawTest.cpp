@@ -6,6 +6,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include "engine/core/Log.h"
+#include "engine/core/ui/Shaders.h"
 #include "engine/core/ui/Widgets.h"
 
 namespace {
@@ -102,6 +104,74 @@ TEST(ImageDraw, WithoutASpriteItFillsAndDumpsSo) {
   EXPECT_TRUE(canvas.calls.empty());
   EXPECT_EQ(canvas.others, 1);
   EXPECT_EQ(DrawMode(image), "fill");
+}
+
+class ImageShaderTest : public ::testing::Test {
+ protected:
+  void TearDown() override { engine::UnregisterShader(name_); }
+  std::shared_ptr<engine::Material> MaterialNamed(std::string name) {
+    name_ = std::move(name);
+    return std::make_shared<engine::Material>(name_);
+  }
+  std::string name_;
+};
+
+TEST_F(ImageShaderTest, ARegisteredShaderDrawsWithTheMaterialsParameters) {
+  engine::Image image;
+  image.sprite = MakeSprite({4, 4, 4, 4});
+  image.material = MaterialNamed("ImageDrawTest.Tint");
+  image.material->SetFloat("_Amount", 0.25f);
+  std::vector<float> seen;
+  engine::RegisterShader(name_, [&](engine::Canvas& canvas, const engine::Sprite& sprite, RectF rect, Color tint,
+                                    const engine::Material& material) {
+    seen.push_back(material.GetFloat("_Amount"));
+    canvas.FillRect(rect, tint);
+    EXPECT_EQ(&sprite, image.sprite.get());
+  });
+  TextureCalls canvas;
+  image.Draw(canvas, {0, 0, 64, 64});
+  EXPECT_EQ(seen, std::vector<float>{0.25f}) << "the shader draws once, reading the material";
+  EXPECT_TRUE(canvas.calls.empty()) << "the shader draws instead of the slices";
+  EXPECT_EQ(DrawMode(image), "shader");
+}
+
+TEST_F(ImageShaderTest, AnUnknownShaderDrawsPlainlyAndIsReportedOnceByName) {
+  std::vector<std::string> warnings;
+  auto previous = engine::SetLogSink([&](engine::LogLevel level, std::string_view text) {
+    if (level == engine::LogLevel::Warning) warnings.emplace_back(text);
+  });
+  engine::Image image;
+  image.sprite = MakeSprite({4, 4, 4, 4});
+  image.material = MaterialNamed("ImageDrawTest.Missing");
+  TextureCalls canvas;
+  for (int frame = 0; frame < 3; ++frame) image.Draw(canvas, {0, 0, 64, 64});
+  engine::Image plain;
+  plain.sprite = image.sprite;
+  plain.material = std::make_shared<engine::Material>();
+  plain.Draw(canvas, {0, 0, 64, 64});
+  engine::SetLogSink(previous);
+
+  EXPECT_EQ(canvas.calls.size(), 4u * 9u) << "both draw as if they had no material: sliced";
+  ASSERT_EQ(warnings.size(), 1u) << "one warning over three frames, none for \"Default\"";
+  EXPECT_NE(warnings[0].find("\"ImageDrawTest.Missing\""), std::string::npos) << warnings[0];
+  EXPECT_EQ(DrawMode(image), "sliced");
+}
+
+TEST_F(ImageShaderTest, AnUnregisteredShaderStopsDrawing) {
+  engine::Image image;
+  image.sprite = MakeSprite({});
+  image.material = MaterialNamed("ImageDrawTest.Gone");
+  int draws = 0;
+  engine::RegisterShader(name_, [&](engine::Canvas&, const engine::Sprite&, RectF, Color, const engine::Material&) {
+    ++draws;
+  });
+  engine::UnregisterShader(name_);
+  auto previous = engine::SetLogSink([](engine::LogLevel, std::string_view) {});
+  TextureCalls canvas;
+  image.Draw(canvas, {0, 0, 64, 64});
+  engine::SetLogSink(previous);
+  EXPECT_EQ(draws, 0);
+  EXPECT_EQ(canvas.calls.size(), 1u);
 }
 
 }  // namespace
