@@ -18,12 +18,14 @@
 #include "engine/services/LocalServices.h"
 #include "engine/sdl/SdlWindowPlatform.h"
 #include "StageShortcut.h"
+#include "frame/GameShaders.h"
 #include "frame/MainSceneScript.h"
 #include "frame/TitleSceneScript.h"
 #include "play/GameManager.h"
 #include "scenes/GameScenes.h"
 
 void BootGame(std::optional<int> stage) {
+  RegisterGameShaders();
   auto& scenes = engine::Scenes();
   if (stage) {
     // Through the title as a start tap would go, then straight to the stage.

@@ -1,6 +1,7 @@
 #include "FuzzEntries.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdlib>
 #include <fstream>
@@ -24,6 +25,7 @@
 #include "engine/core/Graphics.h"
 #include "engine/core/Prefs.h"
 #include "engine/core/ResourceStore.h"
+#include "engine/core/ui/NineSlice.h"
 #include "engine/headless/HeadlessPlatform.h"
 #include "engine/sdl/SdlCodec.h"
 #include "scenes/GameScenes.h"
@@ -326,6 +328,34 @@ void ReadAtlas(Bytes bytes) {
   }
 }
 
+// ---- sprite borders
+
+void ReadSpriteBorders(Bytes bytes) {
+  const fs::path& dir = Scratch::Fresh("borders");
+  engine::SdlCodec codec;
+  std::string error;
+  if (!codec.WritePng(engine::Bitmap(kSheetSide, kSheetSide), dir / "Shape.png", &error))
+    throw std::runtime_error("cannot write the sprite: " + error);
+  WriteFile(dir / "Shape.borders.json", bytes);
+
+  engine::ResourceStore store(dir);
+  store.SetCodec(&codec);
+  std::shared_ptr<const engine::Sprite> sprite = store.LoadSprite("Shape");
+  Expect(sprite != nullptr, "a bad border file leaves its sprite loadable");
+  const engine::SpriteBorder b = sprite->border;
+  if (b.empty()) return;
+  Expect(engine::CanSlice(*sprite), "accepted borders leave a centre to stretch");
+  std::array<engine::SlicePiece, 9> pieces;
+  for (engine::RectF dst : {engine::RectF{0.5f, 0.25f, 3.3f, 2.1f}, engine::RectF{10, 10, 300.7f, 41.5f}}) {
+    const int count = engine::SlicePieces(sprite->rect, b, dst, pieces);
+    for (int i = 0; i < count; ++i) {
+      const engine::RectI r = pieces[i].src;
+      Expect(r.x >= 0 && r.y >= 0 && r.w > 0 && r.h > 0 && r.x + r.w <= kSheetSide && r.y + r.h <= kSheetSide,
+             "every piece of a sliced sprite reads inside it");
+    }
+  }
+}
+
 fs::path ScriptAssetDir() {
   if (const char* dir = std::getenv("VEYRIN_FUZZ_ASSETS"); dir && *dir) return dir;
   return VEYRIN_DEFAULT_ASSET_DIR;
@@ -335,6 +365,7 @@ const std::vector<Target>& Targets() {
   static const std::vector<Target> targets{
       {"prefs", &ReadPrefs},   {"userdata", &ReadUserData}, {"tables", &ReadTables},
       {"script", &RunScript},  {"image", &DecodeImage},     {"atlas", &ReadAtlas},
+      {"borders", &ReadSpriteBorders},
   };
   return targets;
 }

@@ -39,6 +39,9 @@ void RunScript(Bytes bytes);
 void DecodeImage(Bytes bytes);
 // A sprite atlas description cutting a small generated sheet: ResourceStore::LoadAtlas.
 void ReadAtlas(Bytes bytes);
+// A sprite's border file beside a small generated sprite: ResourceStore::LoadSprite, and the
+// accepted borders sliced.
+void ReadSpriteBorders(Bytes bytes);
 
 // $VEYRIN_FUZZ_ASSETS when set, else the asset folder of the build.
 std::filesystem::path ScriptAssetDir();

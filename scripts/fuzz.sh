@@ -20,7 +20,7 @@ root=$(pwd)
 
 seconds=${1:-120}
 shift || true
-all_targets=(prefs userdata tables script image atlas)
+all_targets=(prefs userdata tables script image atlas borders)
 if [ $# -gt 0 ]; then targets=("$@"); else targets=("${all_targets[@]}"); fi
 
 build=${VEYRIN_FUZZ_BUILD:-build-fuzz}

@@ -38,11 +38,20 @@ class Texture {
   std::uint64_t id_;
 };
 
+// Widths, in the sprite's pixels, of the margins that keep their size when the sprite is drawn
+// larger or smaller (nine-slicing): corners stay as they are, edges and centre stretch.
+struct SpriteBorder {
+  int left = 0, top = 0, right = 0, bottom = 0;
+  bool empty() const { return left == 0 && top == 0 && right == 0 && bottom == 0; }
+  bool operator==(const SpriteBorder&) const = default;
+};
+
 // A named region of a texture.
 struct Sprite {
   std::string name;
   std::shared_ptr<const Texture> texture;
   RectI rect;
+  SpriteBorder border;
 };
 
 // Sprites cut from one sheet, looked up by name.

@@ -12,6 +12,7 @@
 #include "engine/core/AudioClip.h"
 #include "engine/core/Log.h"
 #include "engine/core/Platform.h"
+#include "engine/core/SpriteBorderFile.h"
 
 namespace engine {
 
@@ -178,9 +179,36 @@ std::shared_ptr<const Sprite> ResourceStore::LoadSprite(std::string_view path) {
   auto texture = LoadTexture(path);
   if (!texture) return nullptr;
   std::string name(path.substr(path.rfind('/') == std::string_view::npos ? 0 : path.rfind('/') + 1));
-  auto sprite = std::make_shared<const Sprite>(Sprite{name, texture, {0, 0, texture->width(), texture->height()}});
+  auto sprite = std::make_shared<const Sprite>(
+      Sprite{name, texture, {0, 0, texture->width(), texture->height()}, LoadBorder(path, *texture)});
   sprites_.emplace(std::string(path), sprite);
   return sprite;
+}
+
+SpriteBorder ResourceStore::LoadBorder(std::string_view path, const Texture& texture) {
+  // Most sprites have no border file; looking for one must not leave an error behind.
+  const std::string previousError = lastError_;
+  auto file = Resolve(path, {kSpriteBorderSuffix});
+  if (!file) {
+    std::error_code ec;
+    if (fs::exists(fs::symlink_status(root_ / (std::string(path) + std::string(kSpriteBorderSuffix)), ec)))
+      LogWarning(lastError_ + "; the sprite draws stretched");
+    lastError_ = previousError;
+    return {};
+  }
+  auto text = ReadBytes(*file);
+  if (!text) {
+    LogWarning("cannot read the sprite borders " + file->string() + ": " + lastError_ + "; the sprite draws stretched");
+    lastError_ = previousError;
+    return {};
+  }
+  try {
+    return ParseSpriteBorder(*text, texture.width(), texture.height());
+  } catch (const std::exception& e) {
+    LogWarning("bad sprite borders " + file->string() + " for the " + std::to_string(texture.width()) + " x " +
+               std::to_string(texture.height()) + " sprite: " + e.what() + "; the sprite draws stretched");
+    return {};
+  }
 }
 
 std::shared_ptr<const SpriteAtlas> ResourceStore::LoadAtlas(std::string_view path) {
@@ -197,7 +225,7 @@ std::shared_ptr<const SpriteAtlas> ResourceStore::LoadAtlas(std::string_view pat
     const nlohmann::json& sprites = doc.at("sprites");
     if (!sprites.is_object()) throw std::runtime_error("\"sprites\" must be an object of [x, y, w, h] rectangles");
     for (auto& [name, rect] : sprites.items())
-      atlas->Add(std::make_shared<const Sprite>(Sprite{name, texture, SheetRect(name, rect, *texture)}));
+      atlas->Add(std::make_shared<const Sprite>(Sprite{name, texture, SheetRect(name, rect, *texture), {}}));
   } catch (const std::exception& e) {
     lastError_ = "bad sprite atlas " + file->string() + ": " + e.what();
     LogWarning(lastError_);

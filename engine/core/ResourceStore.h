@@ -34,6 +34,8 @@ class ResourceStore {
   std::optional<std::string> LoadText(std::string_view path) const;
   // Image assets ("<path>.png"); cached, so the same path gives the same object.
   std::shared_ptr<const Texture> LoadTexture(std::string_view path);
+  // A sprite takes its borders from "<path>.borders.json" when there is one (see
+  // SpriteBorderFile.h); a bad one is logged, naming the file, and the sprite has none.
   std::shared_ptr<const Sprite> LoadSprite(std::string_view path);
   // "<path>.png" cut by "<path>.json" ({"sprites":{"name":[x,y,w,h],...}}).
   std::shared_ptr<const SpriteAtlas> LoadAtlas(std::string_view path);
@@ -48,6 +50,7 @@ class ResourceStore {
 
  private:
   std::optional<std::string> ReadBytes(const std::filesystem::path& file) const;
+  SpriteBorder LoadBorder(std::string_view path, const Texture& texture);
 
   std::filesystem::path root_;
   std::filesystem::path canonicalRoot_;

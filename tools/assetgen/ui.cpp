@@ -1,5 +1,6 @@
 #include "ui.h"
 
+#include "borders.h"
 #include "png_writer.h"
 #include "sprite.h"
 #include "ui_icons.h"
@@ -18,12 +19,20 @@ Image roundedRect(int w, int h, float radius) {
     return img;
 }
 
+// A rounded rectangle drawn at any size keeps its corners: the engine slices it at the borders.
+void writeRoundedRect(const fs::path& file, int w, int h, float radius) {
+    writePng(file, roundedRect(w, h, radius), false);
+    writeBorders(file, bordersForCorner(radius));
+}
+
 }  // namespace
 
 void generateUi(const fs::path& out) {
     const fs::path dir = out / "Images/UI";
-    writePng(dir / "rounded_rect.png", roundedRect(256, 96, 24), false);
-    writePng(dir / "panel.png", roundedRect(512, 512, 40), false);
+    writeRoundedRect(dir / "rounded_rect.png", 256, 96, 24);
+    writeRoundedRect(dir / "panel.png", 512, 512, 40);
+    // The circle has no borders: it is only drawn square, and sliced it would turn into a
+    // rounded square once drawn larger than its 128 px.
     Image disc(128, 128);
     fillShape(disc, kWhite, [](V2 p) { return sdCircle(p - V2{64, 64}, 64); });
     writePng(dir / "circle.png", disc, false);

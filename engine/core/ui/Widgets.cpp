@@ -3,7 +3,8 @@
 #include <algorithm>
 
 #include "engine/core/SceneObject.h"
-#include "engine/core/ui/BlurredSprite.h"
+#include "engine/core/ui/NineSlice.h"
+#include "engine/core/ui/Shaders.h"
 
 namespace engine {
 
@@ -12,8 +13,6 @@ nlohmann::ordered_json ColorToJson(Color c) { return {c.r, c.g, c.b, c.a}; }
 void Graphic::Dump(nlohmann::ordered_json& out) const { out["color"] = ColorToJson(color); }
 
 namespace {
-const int kBlurFadeId = Material::PropertyToID("_GaussianBlurFade");
-
 RectF FitAspect(RectF rect, float aspect) {
   if (rect.h <= 0 || aspect <= 0) return rect;
   float boxAspect = rect.w / rect.h;
@@ -34,16 +33,25 @@ void Image::Draw(Canvas& canvas, RectF rect) const {
   }
   if (preserveAspect && sprite->rect.h > 0)
     rect = FitAspect(rect, static_cast<float>(sprite->rect.w) / static_cast<float>(sprite->rect.h));
-  if (material && material->HasFloat(kBlurFadeId)) {
-    DrawBlurredSprite(canvas, *sprite, rect, color, std::clamp(material->GetFloat(kBlurFadeId), 0.f, 1.f));
+  if (material && DrawWithShader(canvas, *material, *sprite, rect, color)) return;
+  if (!preserveAspect && drawMode == ImageDrawMode::Sliced && CanSlice(*sprite)) {
+    DrawSlicedSprite(canvas, *sprite, rect, color);
     return;
   }
   canvas.DrawTexture(*sprite->texture, sprite->rect, rect, color);
 }
 
+const char* Image::EffectiveDrawMode() const {
+  if (!sprite || !sprite->texture) return "fill";
+  if (material && DrawsWithShader(*material)) return "shader";
+  if (preserveAspect) return "fitted";
+  return drawMode == ImageDrawMode::Sliced && CanSlice(*sprite) ? "sliced" : "stretched";
+}
+
 void Image::Dump(nlohmann::ordered_json& out) const {
   out["sprite"] = sprite ? nlohmann::ordered_json(sprite->name) : nlohmann::ordered_json(nullptr);
   Graphic::Dump(out);
+  out["draw"] = EffectiveDrawMode();
   if (material) {
     nlohmann::ordered_json params = nlohmann::ordered_json::object();
     for (auto& [id, value] : material->floats()) params[Material::PropertyName(id)] = value;

@@ -24,12 +24,24 @@ class Graphic : public Component {
   void Dump(nlohmann::ordered_json& out) const override;
 };
 
-// A sprite (or a plain colour when it has none), tinted by `color`.
+// How an Image fills its rectangle with its sprite.
+enum class ImageDrawMode {
+  Sliced,     // a sprite with borders keeps them unscaled (see SpriteBorder); one without stretches
+  Stretched,  // the whole sprite stretched over the rectangle, whatever its borders
+};
+
+// A sprite (or a plain colour when it has none), tinted by `color`. A material whose shader is
+// registered (see Shaders.h) draws the sprite its way; `preserveAspect` fits the whole sprite,
+// stretched, inside the rectangle.
 class Image : public Graphic {
  public:
   std::shared_ptr<const Sprite> sprite;
   std::shared_ptr<Material> material;
   bool preserveAspect = false;
+  ImageDrawMode drawMode = ImageDrawMode::Sliced;
+
+  // How Draw fills the rectangle now: "fill" (no sprite), "shader", "fitted", "sliced" or "stretched".
+  const char* EffectiveDrawMode() const;
 
   void Draw(Canvas& canvas, RectF rect) const override;
   void Dump(nlohmann::ordered_json& out) const override;

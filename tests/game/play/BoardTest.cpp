@@ -7,6 +7,7 @@
 #include "data/BaseTable.h"
 #include "engine/core/Scene.h"
 #include "engine/core/ui/Material.h"
+#include "engine/core/ui/Widgets.h"
 #include "play/GameManager.h"
 #include "support/GameFixture.h"
 
@@ -68,6 +69,35 @@ TEST_F(BoardTest, TheDealOpensWithTheFullLimitABlurredDarkIllustrationAndAPrevie
   Wait(0.2f + 0.05f);
   Frames(1);
   EXPECT_EQ(FaceUpCount(), 0);
+}
+
+// The textures a draw uses, by id.
+class TextureIds : public engine::Canvas {
+ public:
+  void Clear(engine::Color) override {}
+  void DrawTexture(const engine::Texture& texture, engine::RectI, engine::RectF, engine::Color) override {
+    ids.push_back(texture.id());
+  }
+  void FillRect(engine::RectF, engine::Color) override {}
+  void DrawText(std::string_view, engine::RectF, const engine::TextStyle&) override {}
+  void PushClip(engine::RectF) override {}
+  void PopClip() override {}
+  std::vector<std::uint64_t> ids;
+};
+
+TEST_F(BoardTest, TheBackgroundIsDrawnByTheGamesBlurShaderSharpOnlyOnceTheFadeIsGone) {
+  Boot(1);
+  engine::Image& background = *gm().uiBackground;
+  const std::uint64_t source = background.sprite->texture->id();
+  TextureIds blurred;
+  background.Draw(blurred, {0, 0, 720, 1280});
+  ASSERT_FALSE(blurred.ids.empty());
+  for (auto id : blurred.ids) EXPECT_NE(id, source) << "fully blurred, no draw shows the sharp picture";
+
+  background.material->SetFloat("_GaussianBlurFade", 0);
+  TextureIds sharp;
+  background.Draw(sharp, {0, 0, 720, 1280});
+  EXPECT_EQ(sharp.ids, std::vector<std::uint64_t>{source}) << "with no fade the picture is drawn as it is";
 }
 
 TEST_F(BoardTest, FlipsTakeAQuarterSecondUpAndATenthDown) {
