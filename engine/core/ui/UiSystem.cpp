@@ -6,6 +6,7 @@
 #include "engine/core/Application.h"
 #include "engine/core/Scene.h"
 #include "engine/core/SceneObject.h"
+#include "engine/core/ui/FindUp.h"
 #include "engine/core/ui/Widgets.h"
 
 namespace engine {
@@ -60,11 +61,11 @@ void HitObject(const SceneObject& object, const Placement& at, Vec2 point, std::
   for (auto& child : object.children()) HitObject(*child, at.Child(child->transform()), point, clip, hit);
 }
 
-template <class T>
-T* FindUp(SceneObject* object) {
-  for (SceneObject* o = object; o; o = o->parent())
-    if (T* t = o->GetComponent<T>(); t && t->isActiveAndEnabled()) return t;
-  return nullptr;
+// A wheel scrolls a list that runs sideways along it.
+void WheelScroll(ScrollView& view, Vec2 notches) {
+  Vec2 move{-notches.x * UiSystem::kWheelStepPx, -notches.y * UiSystem::kWheelStepPx};
+  if (view.horizontal && !view.vertical && move.x == 0) move.x = move.y;
+  view.ScrollBy(move);
 }
 }  // namespace
 
@@ -89,8 +90,23 @@ SceneObject* UiSystem::HitTest(Vec2 point) const {
   return const_cast<SceneObject*>(hit);
 }
 
+SceneObject* UiSystem::HitTestInside(const SceneObject& view, Vec2 point) const {
+  if (gameHeld() && !view.underOverlay()) return nullptr;
+  const SceneObject* hit = nullptr;
+  const Placement at{view.WorldPosition(), view.WorldScale()};
+  for (auto& child : view.children()) HitObject(*child, at.Child(child->transform()), point, std::nullopt, hit);
+  return const_cast<SceneObject*>(hit);
+}
+
+ScrollView* UiSystem::ScrollViewAt(Vec2 point) const { return FindUp<ScrollView>(HitTest(point)); }
+
+RectF UiSystem::screenRect() const {
+  return application_ ? application_->visibleRect() : RectF{0, 0, kDesignWidth, kDesignHeight};
+}
+
 void UiSystem::Draw(Canvas& canvas) const {
   for (const SceneObject* root : DrawOrder()) DrawObject(*root, Placement::Root(root->transform()), canvas);
+  focus_.DrawRing(canvas);
 }
 
 void UiSystem::CancelPress() {
@@ -117,6 +133,7 @@ bool UiSystem::DeliverBackToOverlay() {
 void UiSystem::BeginFrame(std::vector<InputEvent> platformEvents) {
   backReleased_ = false;
   submitPressed_ = false;
+  pausePressed_ = false;
   for (auto& e : platformEvents) Handle(e);
   while (!injected_.empty()) {
     InputEvent e = injected_.front();
@@ -133,7 +150,18 @@ void UiSystem::Handle(const InputEvent& event) {
       backReleased_ = true;
       return;
     case InputKind::Submit:
-      if (!gameHeld()) submitPressed_ = true;
+      // The focus holds only what a pointer could reach, so a held game is not clicked.
+      if (!focus_.Submit() && !gameHeld()) submitPressed_ = true;
+      return;
+    case InputKind::Navigate: focus_.Move(event.direction); return;
+    case InputKind::FocusNext:
+    case InputKind::FocusPrevious: focus_.Step(event.kind == InputKind::FocusNext); return;
+    case InputKind::Pause:
+      if (!gameHeld()) pausePressed_ = true;
+      return;
+    case InputKind::Scroll:
+      focus_.OnPointerUsed(nullptr);
+      if (ScrollView* view = ScrollViewAt(event.position)) WheelScroll(*view, event.delta);
       return;
     case InputKind::Quit: quit_ = true; return;
     case InputKind::FocusLost:
@@ -147,12 +175,14 @@ void UiSystem::Handle(const InputEvent& event) {
       pressPosition_ = lastPosition_ = event.position;
       Button* button = FindUp<Button>(hit);
       pressedButton_ = button && button->interactable ? button : nullptr;
+      focus_.OnPointerUsed(pressedButton_.get());
       pressedTrigger_ = FindUp<PointerTrigger>(hit);
       pressedScroll_ = FindUp<ScrollView>(hit);
       if (PointerTrigger* trigger = pressedTrigger_.get()) trigger->Fire(PointerEventKind::Down);
       return;
     }
     case InputKind::PointerMove: {
+      focus_.OnPointerUsed(nullptr);
       if (!pressed_) return;
       Vec2 d{event.position.x - pressPosition_.x, event.position.y - pressPosition_.y};
       if (!dragging_ && pressedScroll_ && std::hypot(d.x, d.y) > kDragThreshold) dragging_ = true;
