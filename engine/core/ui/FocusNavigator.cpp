@@ -145,13 +145,14 @@ void FocusNavigator::Step(bool forward) {
 }
 
 bool FocusNavigator::Submit() {
-  if (Button* button = focus_.get(); button && ringVisible_ && CanFocus(*button)) {
-    ScrollIntoView(*button);
-    button->Click();
-    return true;
-  }
-  Settle(Focusables());
-  return false;
+  const std::vector<Button*> focusables = Focusables();
+  // While the ring shows, the key is the focus's even when it only finds the focus again.
+  const bool focusing = ringVisible_ && !focusables.empty();
+  if (!Settle(focusables)) return focusing;
+  Button& button = *focus_;
+  ScrollIntoView(button);
+  button.Click();
+  return true;
 }
 
 void FocusNavigator::OnPointerUsed(Button* pressed) {

@@ -35,7 +35,9 @@ class FocusNavigator {
   // Tab and Shift+Tab: to the next or previous button in reading order, round the end.
   void Step(bool forward);
   // The confirming key: clicks the focused button, as a pointer would, when the ring shows on
-  // it. Otherwise clicks nothing, brings the ring back and returns false.
+  // it. Otherwise clicks nothing and brings the ring back. Returns whether the key was the
+  // focus's: false while the ring was hidden, so that the screen's own use of the key
+  // (SubmitKeyClick) goes on.
   bool Submit();
   // The pointer went down, moved or scrolled: the ring hides. A button pressed takes the focus.
   void OnPointerUsed(Button* pressed);
