@@ -38,6 +38,46 @@ float IntoSpan(float lo, float hi, float viewLo, float viewHi) {
   return 0;
 }
 
+std::vector<RectF> Rects(const std::vector<Button*>& buttons) {
+  std::vector<RectF> rects;
+  rects.reserve(buttons.size());
+  for (const Button* b : buttons) rects.push_back(b->object().WorldRect());
+  return rects;
+}
+
+// The outermost scroll view between `button` and `container` (none: the screen), if any.
+ScrollView* ViewWithin(const Button& button, const SceneObject* container) {
+  ScrollView* found = nullptr;
+  for (SceneObject* o = button.object().parent(); o && o != container; o = o->parent())
+    if (ScrollView* view = o->GetComponent<ScrollView>(); view && view->isActiveAndEnabled()) found = view;
+  return found;
+}
+
+// Reading order, with the buttons of a scroll view kept together where the view stands:
+// the list's items that lie past its edge come before what is drawn below the view.
+void AppendInReadingOrder(const std::vector<Button*>& buttons, const SceneObject* container, std::vector<Button*>& out) {
+  struct Unit {
+    Button* button;
+    ScrollView* view;
+    std::vector<Button*> inside;
+  };
+  std::vector<Unit> units;
+  for (Button* b : buttons) {
+    ScrollView* view = ViewWithin(*b, container);
+    auto unit = std::find_if(units.begin(), units.end(), [&](const Unit& u) { return view && u.view == view; });
+    if (unit == units.end()) unit = units.insert(units.end(), Unit{view ? nullptr : b, view, {}});
+    if (view) unit->inside.push_back(b);
+  }
+  std::vector<RectF> rects;
+  for (const Unit& u : units) rects.push_back(u.view ? u.view->object().WorldRect() : u.button->object().WorldRect());
+  for (std::size_t i : ReadingOrder(rects)) {
+    if (units[i].button)
+      out.push_back(units[i].button);
+    else
+      AppendInReadingOrder(units[i].inside, &units[i].view->object(), out);
+  }
+}
+
 void ScrollIntoView(Button& button) {
   for (SceneObject* o = button.object().parent(); o; o = o->parent()) {
     ScrollView* view = o->GetComponent<ScrollView>();
@@ -75,12 +115,9 @@ std::vector<Button*> FocusNavigator::Focusables() const {
   for (const SceneObject* root : ui_.DrawOrder())
     for (Button* button : root->GetComponentsInChildren<Button>(false))
       if (CanFocus(*button)) buttons.push_back(button);
-  std::vector<RectF> rects;
-  rects.reserve(buttons.size());
-  for (Button* button : buttons) rects.push_back(button->object().WorldRect());
   std::vector<Button*> ordered;
   ordered.reserve(buttons.size());
-  for (std::size_t i : ReadingOrder(rects)) ordered.push_back(buttons[i]);
+  AppendInReadingOrder(buttons, nullptr, ordered);
   return ordered;
 }
 
@@ -119,11 +156,7 @@ bool FocusNavigator::Settle(const std::vector<Button*>& focusables) {
     return false;
   }
   std::size_t pick = 0;
-  if (hadFocus_) {
-    std::vector<RectF> rects;
-    for (Button* b : focusables) rects.push_back(b->object().WorldRect());
-    pick = NearestTo(lastRect_.Center(), rects).value_or(0);
-  }
+  if (hadFocus_) pick = NearestTo(lastRect_.Center(), Rects(focusables)).value_or(0);
   FocusOn(*focusables[pick]);
   return false;
 }
@@ -131,9 +164,19 @@ bool FocusNavigator::Settle(const std::vector<Button*>& focusables) {
 void FocusNavigator::Move(Direction direction) {
   const std::vector<Button*> focusables = Focusables();
   if (!Settle(focusables)) return;
-  std::vector<RectF> rects;
-  for (Button* b : focusables) rects.push_back(b->object().WorldRect());
-  if (auto next = StepInDirection(focus_->object().WorldRect(), direction, rects)) FocusOn(*focusables[*next]);
+  const RectF from = focus_->object().WorldRect();
+  // A list goes on past what its view shows: its own buttons come before whatever lies
+  // beyond the view's edge on screen.
+  if (const ScrollView* view = EnclosingScrollView(*focus_)) {
+    std::vector<Button*> inView;
+    for (Button* b : focusables)
+      if (EnclosingScrollView(*b) == view) inView.push_back(b);
+    if (auto next = StepInDirection(from, direction, Rects(inView))) {
+      FocusOn(*inView[*next]);
+      return;
+    }
+  }
+  if (auto next = StepInDirection(from, direction, Rects(focusables))) FocusOn(*focusables[*next]);
 }
 
 void FocusNavigator::Step(bool forward) {
@@ -162,10 +205,11 @@ void FocusNavigator::OnPointerUsed(Button* pressed) {
 
 void FocusNavigator::DrawRing(Canvas& canvas) const {
   if (!ringShown()) return;
-  const RectF r = focus_->object().WorldRect();
-  canvas.DrawOutline(Grow(r, kRingReach), 3, 16, kRingEdge);
-  canvas.DrawOutline(Grow(r, kRingReach - 3), 5, 13, kRingBand);
-  canvas.DrawOutline(Grow(r, kRingReach - 8), 2, 8, kRingEdge);
+  // Kept on screen, so that a button along the screen's edge (a banner) shows all its ring.
+  const RectF outer = Grow(focus_->object().WorldRect(), kRingReach).Intersect(ui_.screenRect());
+  canvas.DrawOutline(outer, 3, 16, kRingEdge);
+  canvas.DrawOutline(Grow(outer, -3), 5, 13, kRingBand);
+  canvas.DrawOutline(Grow(outer, -8), 2, 8, kRingEdge);
 }
 
 }  // namespace engine

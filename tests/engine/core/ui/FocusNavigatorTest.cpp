@@ -259,6 +259,20 @@ TEST_F(FocusTest, UsingThePointerHidesTheRingAndTheNextKeyOnlyBringsItBack) {
   EXPECT_EQ(clicks_["C01"], 0);
 }
 
+TEST_F(FocusTest, TheRingAroundAButtonAlongTheScreensEdgeStaysOnScreen) {
+  AddButton(nullptr, "Banner", {0, 1160, 720, 120});
+  Frames(1);
+  Tab();
+  const std::vector<RectF> outlines = RingOutlines();
+  ASSERT_FALSE(outlines.empty());
+  for (const RectF& o : outlines) {
+    EXPECT_GE(o.x, 0);
+    EXPECT_LE(o.x + o.w, 720);
+    EXPECT_LE(o.y + o.h, 1280);
+  }
+  EXPECT_LT(outlines.front().y, 1160) << "above the banner, the ring stands clear of it";
+}
+
 TEST_F(FocusTest, FocusingAButtonOutsideItsScrollViewScrollsItIntoView) {
   SceneObject& view = Box(nullptr, "View", {100, 200, 400, 500});
   view.AddComponent<engine::Image>();
@@ -266,16 +280,20 @@ TEST_F(FocusTest, FocusingAButtonOutsideItsScrollViewScrollsItIntoView) {
   SceneObject& content = Box(&view, "Content", {100, 200, 400, 1305});
   scroll.content = &content;
   for (int i = 0; i < 10; ++i) AddButton(&content, "Item" + std::to_string(i), {150, 220.f + i * 130, 300, 110});
-  // A button below the view, over the part of the content the view clips away.
-  AddButton(nullptr, "Below", {100, 900, 400, 100});
+  // A button just below the view, nearer on screen than the items the view clips away.
+  AddButton(nullptr, "Below", {100, 710, 400, 80});
   Frames(1);
 
-  EXPECT_EQ(focus().Focusables().size(), 11u) << "items outside the view are reached by scrolling";
+  std::vector<std::string> order;
+  for (engine::Button* b : focus().Focusables()) order.push_back(b->object().name());
+  EXPECT_EQ(order, (std::vector<std::string>{"Item0", "Item1", "Item2", "Item3", "Item4", "Item5", "Item6", "Item7",
+                                             "Item8", "Item9", "Below"}))
+      << "items outside the view are reached by scrolling, the list read through before what is below it";
   Tab();
   EXPECT_EQ(Focused(), "Item0");
   for (int i = 1; i < 10; ++i) {
     Arrow(Direction::Down);
-    ASSERT_EQ(Focused(), "Item" + std::to_string(i));
+    ASSERT_EQ(Focused(), "Item" + std::to_string(i)) << "down the list, not out of it";
     const RectF item = buttons_.at(Focused())->object().WorldRect();
     EXPECT_GE(item.y, 200) << "Item" << i << " is scrolled into the view";
     EXPECT_LE(item.y + item.h, 700) << "Item" << i << " is scrolled into the view";
