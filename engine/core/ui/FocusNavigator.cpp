@@ -21,12 +21,6 @@ constexpr Color kRingBand{1.0f, 0.97f, 0.78f, 1};
 
 RectF Grow(RectF r, float by) { return {r.x - by, r.y - by, r.w + 2 * by, r.h + 2 * by}; }
 
-bool Within(const SceneObject* object, const SceneObject& ancestor) {
-  for (const SceneObject* o = object; o; o = o->parent())
-    if (o == &ancestor) return true;
-  return false;
-}
-
 // The scroll view whose clip a button lies under, if any.
 ScrollView* EnclosingScrollView(const Button& button) { return FindUp<ScrollView>(button.object().parent()); }
 
@@ -100,11 +94,12 @@ FocusNavigator::Reach FocusNavigator::Reachable(const Button& button) const {
     if (!screen.Contains(centre)) return Reach::None;
     return FindUp<Button>(ui_.HitTest(centre)) == &button ? Reach::Now : Reach::None;
   }
-  // Where the button would come into the view, the view must be reached, and within the view's
-  // content nothing may cover the button.
+  // Where the button would come into the view, nothing may cover the view, and within the
+  // view's content nothing may cover the button. (The view itself may catch no pointer, and
+  // that point may fall between its items.)
   const Vec2 entry{std::clamp(centre.x, viewRect.x + 1, viewRect.x + viewRect.w - 1),
                    std::clamp(centre.y, viewRect.y + 1, viewRect.y + viewRect.h - 1)};
-  if (!screen.Contains(entry) || !Within(ui_.HitTest(entry), view->object())) return Reach::None;
+  if (!screen.Contains(entry) || ui_.HitTestAbove(view->object(), entry)) return Reach::None;
   return FindUp<Button>(ui_.HitTestInside(view->object(), centre)) == &button ? Reach::AfterScrolling : Reach::None;
 }
 

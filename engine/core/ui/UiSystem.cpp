@@ -47,18 +47,30 @@ void DrawObject(const SceneObject& object, const Placement& at, Canvas& canvas) 
   if (clips) canvas.PopClip();
 }
 
+// Limits a hit test to what is drawn after `below` and outside it; `passed` turns true once
+// `below` has been walked by.
+struct AboveOnly {
+  const SceneObject* below;
+  bool passed = false;
+};
+
 void HitObject(const SceneObject& object, const Placement& at, Vec2 point, std::optional<RectF> clip,
-               const SceneObject*& hit) {
+               const SceneObject*& hit, AboveOnly* above = nullptr) {
   if (!object.activeSelf()) return;
+  if (above && &object == above->below) {
+    above->passed = true;
+    return;
+  }
   const RectF rect = at.Rect(object.transform());
   bool inside = rect.Contains(point) && (!clip || clip->Contains(point));
   for (const Component* c : object.uiComponents()) {
     if (!c->enabled()) continue;
-    if (c->uiKind() == Component::UiKind::Graphic && static_cast<const Graphic*>(c)->raycastTarget && inside)
+    if (c->uiKind() == Component::UiKind::Graphic && static_cast<const Graphic*>(c)->raycastTarget && inside &&
+        (!above || above->passed))
       hit = &object;
     if (c->uiKind() == Component::UiKind::ScrollView) clip = clip ? clip->Intersect(rect) : rect;
   }
-  for (auto& child : object.children()) HitObject(*child, at.Child(child->transform()), point, clip, hit);
+  for (auto& child : object.children()) HitObject(*child, at.Child(child->transform()), point, clip, hit, above);
 }
 
 // A wheel scrolls a list that runs sideways along it.
@@ -87,6 +99,15 @@ SceneObject* UiSystem::HitTest(Vec2 point) const {
   const bool held = gameHeld();
   for (const SceneObject* root : DrawOrder())
     if (!held || root->isOverlay()) HitObject(*root, Placement::Root(root->transform()), point, std::nullopt, hit);
+  return const_cast<SceneObject*>(hit);
+}
+
+SceneObject* UiSystem::HitTestAbove(const SceneObject& object, Vec2 point) const {
+  const SceneObject* hit = nullptr;
+  const bool held = gameHeld();
+  AboveOnly above{&object};
+  for (const SceneObject* root : DrawOrder())
+    if (!held || root->isOverlay()) HitObject(*root, Placement::Root(root->transform()), point, std::nullopt, hit, &above);
   return const_cast<SceneObject*>(hit);
 }
 

@@ -53,6 +53,9 @@ class UiSystem {
   // The object whose graphic takes a pointer at `point`: the last drawn one that contains it.
   // While the game is held only overlays are hit.
   SceneObject* HitTest(Vec2 point) const;
+  // The same among what is drawn above `object` (after it, and not inside it): what covers
+  // the object at `point`, or none.
+  SceneObject* HitTestAbove(const SceneObject& object, Vec2 point) const;
   // The same among `view`'s descendants alone, as if nothing clipped them: what a pointer
   // would reach there once the view is scrolled to show the point.
   SceneObject* HitTestInside(const SceneObject& view, Vec2 point) const;

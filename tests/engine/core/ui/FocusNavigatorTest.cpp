@@ -274,8 +274,11 @@ TEST_F(FocusTest, TheRingAroundAButtonAlongTheScreensEdgeStaysOnScreen) {
 }
 
 TEST_F(FocusTest, FocusingAButtonOutsideItsScrollViewScrollsItIntoView) {
-  SceneObject& view = Box(nullptr, "View", {100, 200, 400, 500});
-  view.AddComponent<engine::Image>();
+  // A view with no picture of its own over a panel's background, as a gallery is: where the
+  // view comes to a gap between its items, a pointer reaches the background.
+  SceneObject& panel = Box(nullptr, "Panel", {0, 0, 720, 1280});
+  panel.AddComponent<engine::Image>();
+  SceneObject& view = Box(&panel, "View", {100, 200, 400, 500});
   auto& scroll = view.AddComponent<engine::ScrollView>();
   SceneObject& content = Box(&view, "Content", {100, 200, 400, 1305});
   scroll.content = &content;
