@@ -17,8 +17,9 @@ class UiSystem;
 // A button can take the focus when it is interactable and shown and a pointer at its centre
 // would reach it right now: buttons under a popup's scrim, outside the screen or under a
 // held game are left out, so the popup on top gets the focus by itself. A button of a
-// scroll view's content that lies outside the view can take it when the view itself can be
-// reached where the button would come in; focusing it scrolls it into view.
+// scroll view's content that lies outside the view can take it when nothing covers the view
+// where the button would come in; focusing it scrolls it into view. A scroll view's buttons
+// are read, and moved through, as a whole list before what lies beyond the view's edge.
 //
 // The ring hides whenever the pointer is used. The next key only brings it back (on the
 // first button in reading order when nothing had the focus); later keys move it. When the
@@ -30,7 +31,8 @@ class FocusNavigator {
   FocusNavigator(const FocusNavigator&) = delete;
   FocusNavigator& operator=(const FocusNavigator&) = delete;
 
-  // An arrow: to the nearest button that way, in the same row or column first.
+  // An arrow: to the nearest button that way, in the same row or column first (see
+  // StepInDirection), and within the focused button's scroll view first.
   void Move(Direction direction);
   // Tab and Shift+Tab: to the next or previous button in reading order, round the end.
   void Step(bool forward);
