@@ -1,12 +1,16 @@
 #include "Dump.h"
 
-nlohmann::ordered_json DumpObject(const engine::SceneObject& object) {
+nlohmann::ordered_json DumpObject(const engine::SceneObject& object, const DumpFocus& focus) {
   using json = nlohmann::ordered_json;
   json out;
   out["name"] = object.name();
   out["path"] = object.Path();
   out["activeSelf"] = object.activeSelf();
   out["activeInHierarchy"] = object.activeInHierarchy();
+  if (&object == focus.object) {
+    out["focused"] = true;
+    out["focusRing"] = focus.ringShown;
+  }
   engine::RectF r = object.WorldRect();
   out["rect"] = {r.x, r.y, r.w, r.h};
   json components = json::array();
@@ -23,12 +27,12 @@ nlohmann::ordered_json DumpObject(const engine::SceneObject& object) {
   }
   out["components"] = std::move(components);
   json children = json::array();
-  for (auto& child : object.children()) children.push_back(DumpObject(*child));
+  for (auto& child : object.children()) children.push_back(DumpObject(*child, focus));
   out["children"] = std::move(children);
   return out;
 }
 
-nlohmann::ordered_json DumpScenes(const engine::SceneManager& scenes) {
+nlohmann::ordered_json DumpScenes(const engine::SceneManager& scenes, const DumpFocus& focus) {
   using json = nlohmann::ordered_json;
   json out;
   out["name"] = "";
@@ -40,7 +44,7 @@ nlohmann::ordered_json DumpScenes(const engine::SceneManager& scenes) {
   json children = json::array();
   for (engine::Scene* scene : scenes.loadedScenes())
     for (auto& root : scene->roots()) {
-      json entry = DumpObject(*root);
+      json entry = DumpObject(*root, focus);
       entry["scene"] = scene->name();
       children.push_back(std::move(entry));
     }

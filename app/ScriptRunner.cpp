@@ -21,6 +21,7 @@
 #include "engine/core/Platform.h"
 #include "engine/core/Scene.h"
 #include "engine/core/ui/UiSystem.h"
+#include "engine/core/ui/Widgets.h"
 
 namespace {
 using json = nlohmann::ordered_json;
@@ -82,6 +83,26 @@ void AsGameFault(F&& run) {
 
 std::string Errno(int error) { return std::strerror(error); }
 
+constexpr const char* kKeyNames = "back, escape, enter, space, tab, shift+tab, left, right, up, down or pause";
+// One scroll turns the wheel at most this far, past any list's length.
+constexpr float kMaxScrollNotches = 1000;
+
+std::optional<engine::InputEvent> KeyEvent(const std::string& name) {
+  using engine::Direction;
+  using engine::InputEvent;
+  using engine::InputKind;
+  if (name == "back" || name == "escape") return InputEvent(InputKind::BackKey);
+  if (name == "enter" || name == "space") return InputEvent(InputKind::Submit);
+  if (name == "tab") return InputEvent(InputKind::FocusNext);
+  if (name == "shift+tab") return InputEvent(InputKind::FocusPrevious);
+  if (name == "pause") return InputEvent(InputKind::Pause);
+  if (name == "left") return InputEvent::Navigate(Direction::Left);
+  if (name == "right") return InputEvent::Navigate(Direction::Right);
+  if (name == "up") return InputEvent::Navigate(Direction::Up);
+  if (name == "down") return InputEvent::Navigate(Direction::Down);
+  return std::nullopt;
+}
+
 // Writes the frame to `name` and nothing else, never through a link: the folder must already
 // exist and not be a link itself, and a link (or anything but a plain file) at the name is
 // refused. The codec writes into a fresh private folder made beside the name (mode 0700, so
@@ -136,7 +157,13 @@ void ScriptRunner::StepFrame() {
   AsGameFault([&] { engine_.Step(frameSeconds_); });
 }
 
+json ScriptRunner::FocusedPath() const {
+  const engine::Button* button = engine_.ui().focus().focused();
+  return button ? json(button->object().Path()) : json(nullptr);
+}
+
 json ScriptRunner::Tap(engine::Vec2 point) {
+  pointer_ = point;
   // Named before the frame runs: the tap may destroy what it hit.
   engine::SceneObject* hit = engine_.ui().HitTest(point);
   json hitPath = hit ? json(hit->Path()) : json(nullptr);
@@ -195,16 +222,24 @@ json ScriptRunner::Execute(const std::string& line, bool& stop, bool& failed) {
       return Tap({x, y});
     }
     if (command == "key") {
-      engine::InputKind kind;
-      if (rest == "back")
-        kind = engine::InputKind::BackKey;
-      else if (rest == "enter" || rest == "space")
-        kind = engine::InputKind::Submit;
-      else
-        return Fail("key takes back, enter or space, not " + Quoted(rest));
-      engine_.ui().Inject({kind, {}});
+      const std::optional<engine::InputEvent> key = KeyEvent(rest);
+      if (!key) return Fail("key takes " + std::string(kKeyNames) + ", not " + Quoted(rest));
+      engine_.ui().Inject(*key);
       StepFrame();
-      return {{"ok", true}};
+      return {{"ok", true}, {"focus", FocusedPath()}, {"ring", engine_.ui().focus().ringShown()}};
+    }
+    if (command == "scroll") {
+      float notches = 0;
+      if (!ParseNumber(rest, notches) || std::fabs(notches) > kMaxScrollNotches)
+        return Fail("scroll needs wheel notches from -" + std::to_string(static_cast<int>(kMaxScrollNotches)) + " to " +
+                    std::to_string(static_cast<int>(kMaxScrollNotches)) + " (positive shows what lies below), got " +
+                    Quoted(rest));
+      // Named before the frame runs, as a tap's hit is.
+      const engine::ScrollView* view = engine_.ui().ScrollViewAt(pointer_);
+      json viewPath = view ? json(view->object().Path()) : json(nullptr);
+      engine_.ui().Inject(engine::InputEvent::Scroll(pointer_, {0, notches}));
+      StepFrame();
+      return {{"ok", true}, {"view", viewPath}, {"at", {pointer_.x, pointer_.y}}};
     }
     if (command == "focus" || command == "minimize" || command == "restore") {
       engine::InputKind kind;
@@ -226,14 +261,19 @@ json ScriptRunner::Execute(const std::string& line, bool& stop, bool& failed) {
     }
     if (command == "dump") {
       const auto& app = engine_.application();
+      const engine::Button* focused = engine_.ui().focus().focused();
+      const DumpFocus focus{focused ? &focused->object() : nullptr, engine_.ui().focus().ringShown()};
       if (rest.empty())
         return {{"ok", true},
                 {"suspended", app.suspended()},
                 {"focused", app.focused()},
-                {"tree", DumpScenes(engine_.scenes())}};
+                {"tree", DumpScenes(engine_.scenes(), focus)}};
       engine::SceneObject* object = engine_.scenes().FindPath(rest);
       if (!object) return Fail("no object at " + Quoted(rest));
-      return {{"ok", true}, {"suspended", app.suspended()}, {"focused", app.focused()}, {"tree", DumpObject(*object)}};
+      return {{"ok", true},
+              {"suspended", app.suspended()},
+              {"focused", app.focused()},
+              {"tree", DumpObject(*object, focus)}};
     }
     if (command == "screenshot") {
       if (rest.empty()) return Fail("screenshot needs a file name");

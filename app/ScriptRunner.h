@@ -10,9 +10,10 @@
 #include "engine/core/Engine.h"
 
 // Plays the game from a script: one command per line, one JSON answer per line.
-//   frames N | wait S | tap PATH | tap-at X Y | key back | focus off|on | minimize | restore
-//   dump [PATH] | screenshot FILE | prefs | prefs-set KEY VALUE | quit
-// A tap, key or window event is delivered in the input step of one frame, which it runs.
+//   frames N | wait S | tap PATH | tap-at X Y | key NAME | scroll DY | focus off|on | minimize
+//   restore | dump [PATH] | screenshot FILE | prefs | prefs-set KEY VALUE | quit
+// A tap, key, scroll or window event is delivered in the input step of one frame, which it runs.
+// A scroll turns the wheel at the last tap (the screen's centre before any).
 // Frames run whether or not the game is suspended; the answers' `time` is the game's.
 // Every line gets an answer that is valid JSON whatever bytes it held, and no line ends the game
 // but `quit`: a command that fails, or throws, answers {"ok":false,...} and the script goes on.
@@ -37,8 +38,10 @@ class ScriptRunner {
  private:
   void StepFrame();
   nlohmann::ordered_json Tap(engine::Vec2 point);
+  nlohmann::ordered_json FocusedPath() const;
 
   engine::Engine& engine_;
   float frameSeconds_;
   std::ostream& out_;
+  engine::Vec2 pointer_{engine::kDesignWidth / 2, engine::kDesignHeight / 2};
 };

@@ -32,6 +32,15 @@ void DrawList::FillRect(RectF dst, Color color) {
   c.color = color;
 }
 
+void DrawList::DrawOutline(RectF rect, float thickness, float radius, Color color) {
+  Command& c = commands_.emplace_back();
+  c.op = Op::DrawOutline;
+  c.rect = rect;
+  c.sizePx = thickness;
+  c.radius = radius;
+  c.color = color;
+}
+
 void DrawList::DrawText(std::string_view utf8, RectF box, const TextStyle& style) {
   Command& c = commands_.emplace_back();
   c.op = Op::DrawText;
@@ -70,6 +79,9 @@ void DrawList::Replay(Canvas& target) const {
       case Op::FillRect:
         target.FillRect(c.rect, c.color);
         break;
+      case Op::DrawOutline:
+        target.DrawOutline(c.rect, c.sizePx, c.radius, c.color);
+        break;
       case Op::DrawText:
         target.DrawText(std::string_view(text_).substr(c.textOffset, c.textSize), c.rect,
                         TextStyle{c.sizePx, c.color, c.align, c.bold});
@@ -85,7 +97,7 @@ void DrawList::Replay(Canvas& target) const {
 }
 
 bool DrawList::SameCall(const Command& a, const Command& b) {
-  return a.op == b.op && a.align == b.align && a.bold == b.bold && a.sizePx == b.sizePx &&
+  return a.op == b.op && a.align == b.align && a.bold == b.bold && a.sizePx == b.sizePx && a.radius == b.radius &&
          a.textureId == b.textureId && SameRect(a.src, b.src) && SameRect(a.rect, b.rect) && a.color == b.color &&
          a.textOffset == b.textOffset && a.textSize == b.textSize;
 }

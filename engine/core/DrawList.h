@@ -22,6 +22,7 @@ class DrawList final : public Canvas {
   void Clear(Color color) override;
   void DrawTexture(const Texture& texture, RectI src, RectF dst, Color tint) override;
   void FillRect(RectF dst, Color color) override;
+  void DrawOutline(RectF rect, float thickness, float radius, Color color) override;
   void DrawText(std::string_view utf8, RectF box, const TextStyle& style) override;
   void PushClip(RectF clip) override;
   void PopClip() override;
@@ -42,19 +43,20 @@ class DrawList final : public Canvas {
   friend void swap(DrawList& a, DrawList& b) noexcept { a.swap(b); }
 
  private:
-  enum class Op : std::uint8_t { Clear, DrawTexture, FillRect, DrawText, PushClip, PopClip };
+  enum class Op : std::uint8_t { Clear, DrawTexture, FillRect, DrawOutline, DrawText, PushClip, PopClip };
 
   // One call; the fields a call does not use keep their defaults, so calls compare whole.
   struct Command {
     Op op = Op::Clear;
     TextAlign align = TextAlign::Center;
     bool bold = false;
-    float sizePx = 0;
+    float sizePx = 0;  // the text's size or the outline's thickness
+    float radius = 0;  // the outline's corners
     const Texture* texture = nullptr;  // for Replay only, never compared
     std::uint64_t textureId = 0;
     RectI src;
-    RectF rect;   // the destination, the text's box or the clip
-    Color color;  // the clear colour, the tint, the fill or the text's colour
+    RectF rect;   // the destination, the outline, the text's box or the clip
+    Color color;  // the clear colour, the tint, the fill, the outline's or the text's colour
     std::uint32_t textOffset = 0;  // the text's bytes in text_
     std::uint32_t textSize = 0;
   };

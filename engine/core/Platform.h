@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <filesystem>
 #include <optional>
 #include <span>
@@ -31,6 +32,8 @@ class Canvas {
   // Draws `src` of `texture` stretched into `dst`, multiplied by `tint`.
   virtual void DrawTexture(const Texture& texture, RectI src, RectF dst, Color tint) = 0;
   virtual void FillRect(RectF dst, Color color) = 0;
+  // Outlines `rect` from its edge inwards, `thickness` wide, its corners rounded to `radius`.
+  virtual void DrawOutline(RectF rect, float thickness, float radius, Color color) = 0;
   // Lays the UTF-8 text out inside `box` (wrapping at its width, centred vertically).
   virtual void DrawText(std::string_view utf8, RectF box, const TextStyle& style) = 0;
   // Clipping nests: each push intersects with the current clip.
@@ -39,7 +42,10 @@ class Canvas {
 };
 
 // Window events travel with the input: focus lost or gained, and the window hidden
-// (minimised) or shown again (restored). Submit is the key that confirms (Enter, Space).
+// (minimised) or shown again (restored). Submit is the key that confirms (Enter, Space, a
+// gamepad's A). Navigate moves the keyboard focus in a direction (arrows, d-pad, stick);
+// FocusNext and FocusPrevious step it in reading order (Tab, Shift+Tab). Pause is a gamepad's
+// Start. Scroll is a mouse wheel or touchpad at the pointer's position.
 enum class InputKind {
   PointerDown,
   PointerMove,
@@ -50,13 +56,38 @@ enum class InputKind {
   FocusGained,
   Hidden,
   Shown,
-  Submit
+  Submit,
+  Navigate,
+  FocusNext,
+  FocusPrevious,
+  Pause,
+  Scroll
 };
+
+enum class Direction : std::uint8_t { None, Up, Down, Left, Right };
 
 // Pointer positions are already in design coordinates.
 struct InputEvent {
+  InputEvent() = default;
+  InputEvent(InputKind k, Vec2 at = {}) : kind(k), position(at) {}
+  static InputEvent Navigate(Direction d) {
+    InputEvent e(InputKind::Navigate);
+    e.direction = d;
+    return e;
+  }
+  static InputEvent Scroll(Vec2 at, Vec2 notches) {
+    InputEvent e(InputKind::Scroll, at);
+    e.delta = notches;
+    return e;
+  }
+
   InputKind kind = InputKind::PointerDown;
   Vec2 position;
+  // Navigate's direction.
+  Direction direction = Direction::None;
+  // Scroll's amount in wheel notches: positive y shows what lies further down (the content
+  // moves up), positive x what lies further right.
+  Vec2 delta;
 };
 
 // Decodes and encodes image files; supplied by the backend.

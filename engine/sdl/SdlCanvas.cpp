@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "engine/core/Log.h"
+#include "engine/core/Outline.h"
 #include "engine/sdl/SdlHandles.h"
 #include "engine/sdl/TextRuns.h"
 
@@ -435,6 +436,20 @@ void SdlCanvas::FillRect(RectF dst, Color color) {
   const RectF at = impl_->ToTarget(dst);
   SDL_FRect rect{at.x, at.y, at.w, at.h};
   SDL_RenderFillRectF(impl_->renderer, &rect);
+}
+
+void SdlCanvas::DrawOutline(RectF rect, float thickness, float radius, Color color) {
+  if (impl_->clipEmpty || rect.w <= 0 || rect.h <= 0 || thickness <= 0 || color.a <= 0) return;
+  // On whole target pixels, so the band's rows are the rows drawn and every side is as thick.
+  const RectF at = impl_->ToTarget(rect);
+  const float left = std::round(at.x), top = std::round(at.y);
+  const RectF snapped{left, top, std::round(at.x + at.w) - left, std::round(at.y + at.h) - top};
+  std::vector<SDL_FRect> bands;
+  for (const RectF& b : RoundedOutlineBands(snapped, std::round(thickness), radius)) bands.push_back({b.x, b.y, b.w, b.h});
+  if (bands.empty()) return;
+  SDL_SetRenderDrawBlendMode(impl_->renderer, SDL_BLENDMODE_BLEND);
+  SDL_SetRenderDrawColor(impl_->renderer, ToByte(color.r), ToByte(color.g), ToByte(color.b), ToByte(color.a));
+  SDL_RenderFillRectsF(impl_->renderer, bands.data(), static_cast<int>(bands.size()));
 }
 
 void SdlCanvas::DrawText(std::string_view utf8, RectF box, const TextStyle& style) {

@@ -14,6 +14,7 @@
 #include "engine/sdl/Letterbox.h"
 #include "engine/sdl/SdlCanvas.h"
 #include "engine/sdl/SdlCodec.h"
+#include "engine/sdl/SdlGamepads.h"
 #include "engine/sdl/SdlHandles.h"
 
 namespace engine {
@@ -39,6 +40,24 @@ bool ListNames(std::string_view list, std::string_view driver) {
     list.remove_prefix(comma + 1);
   }
   return false;
+}
+
+// The focus's keys: arrows (the keypad's too, whatever Num Lock says), and Tab or
+// Shift+Tab; held, they repeat.
+std::optional<InputEvent> FocusKey(const SDL_Keysym& key) {
+  switch (key.scancode) {
+    case SDL_SCANCODE_UP:
+    case SDL_SCANCODE_KP_8: return InputEvent::Navigate(Direction::Up);
+    case SDL_SCANCODE_DOWN:
+    case SDL_SCANCODE_KP_2: return InputEvent::Navigate(Direction::Down);
+    case SDL_SCANCODE_LEFT:
+    case SDL_SCANCODE_KP_4: return InputEvent::Navigate(Direction::Left);
+    case SDL_SCANCODE_RIGHT:
+    case SDL_SCANCODE_KP_6: return InputEvent::Navigate(Direction::Right);
+    case SDL_SCANCODE_TAB:
+      return InputEvent((key.mod & KMOD_SHIFT) ? InputKind::FocusPrevious : InputKind::FocusNext);
+    default: return std::nullopt;
+  }
 }
 
 // Video and events stay initialised while the window lives; SDL counts subsystem users.
@@ -199,6 +218,7 @@ struct SdlWindowPlatform::Impl {
   SdlCodec codec;
   std::optional<SdlCanvas> canvas;
   std::optional<AudioOutput> audio;
+  std::optional<SdlGamepads> gamepads;
   std::optional<SDL_FingerID> finger;
   Uint32 windowId = 0;
   // The window's state as last reported, so each change is reported once.
@@ -232,6 +252,7 @@ struct SdlWindowPlatform::Impl {
     }
     canvas.emplace(renderer.get(), config.assetDir);
     audio.emplace(config.audio, config.audioDriver);
+    gamepads.emplace();
 
     // Creating a renderer may hide the window and show it again; only where it ends up is news.
     SDL_PumpEvents();
@@ -242,6 +263,7 @@ struct SdlWindowPlatform::Impl {
   }
 
   ~Impl() {
+    gamepads.reset();
     audio.reset();
     // Its textures belong to the renderer, so the canvas goes first.
     canvas.reset();
@@ -355,8 +377,10 @@ std::vector<InputEvent> SdlWindowPlatform::PollEvents() {
   Vec2 drawableSize = impl_->DrawableSize();
   auto atWindowPoint = [&](float x, float y) { return WindowToDesign({x, y}, windowSize, drawableSize); };
   bool quit = false;
+  const double now = static_cast<double>(SDL_GetTicks64()) / 1000.0;
   SDL_Event e;
   while (SDL_PollEvent(&e)) {
+    if (impl_->gamepads->Handle(e, now, events)) continue;
     switch (e.type) {
       case SDL_MOUSEBUTTONDOWN:
       case SDL_MOUSEBUTTONUP:
@@ -392,6 +416,18 @@ std::vector<InputEvent> SdlWindowPlatform::PollEvents() {
         if (!e.key.repeat &&
             (code == SDL_SCANCODE_RETURN || code == SDL_SCANCODE_KP_ENTER || code == SDL_SCANCODE_SPACE))
           events.push_back({InputKind::Submit, {}});
+        else if (std::optional<InputEvent> focusKey = FocusKey(e.key.keysym))
+          events.push_back(*focusKey);
+        break;
+      }
+      case SDL_MOUSEWHEEL: {
+        if (e.wheel.which == SDL_TOUCH_MOUSEID) break;
+        // SDL's y is up, away from the player; a notch the other way shows what lies below.
+        const float flip = e.wheel.direction == SDL_MOUSEWHEEL_FLIPPED ? -1.f : 1.f;
+        const Vec2 notches{flip * e.wheel.preciseX, -flip * e.wheel.preciseY};
+        if (notches.x == 0 && notches.y == 0) break;
+        events.push_back(InputEvent::Scroll(
+            atWindowPoint(static_cast<float>(e.wheel.mouseX), static_cast<float>(e.wheel.mouseY)), notches));
         break;
       }
       case SDL_WINDOWEVENT:
@@ -411,6 +447,7 @@ std::vector<InputEvent> SdlWindowPlatform::PollEvents() {
         break;
     }
   }
+  impl_->gamepads->Tick(now, events);
   // Closing the last window sends both a close and a quit; the engine hears one.
   if (quit) events.push_back({InputKind::Quit, {}});
   return events;

@@ -35,7 +35,9 @@ class NoDisplayError : public std::runtime_error {
 
 // A resizable window. Every frame is drawn into a 720 x 1280 target and shown letterboxed, so
 // ReadFrame returns exactly the design frame whatever the window's size. Pointer input is the
-// left mouse button (moves only while it is held) or the first finger down.
+// left mouse button (moves only while it is held) or the first finger down; the wheel scrolls
+// at the mouse. Keys: Escape (back), Enter and Space (confirm), arrows, Tab and Shift+Tab
+// (focus). Game controllers (see SdlGamepads) come and go as they are plugged in.
 class SdlWindowPlatform final : public Platform {
  public:
   // Throws NoDisplayError when there is no screen to show the window on, and

@@ -100,7 +100,10 @@ TEST_F(TitleScreenTest, KeyCommandNamesTheKeysItTakes) {
   GameProcess game(Args());
   auto answer = game.Send("key f5");
   EXPECT_FALSE(answer.value("ok", true));
-  EXPECT_NE(answer.value("error", "").find("back, enter or space"), std::string::npos) << answer.dump();
+  for (const char* name : {"back", "escape", "enter", "space", "tab", "shift+tab", "left", "right", "up", "down",
+                           "pause"})
+    EXPECT_NE(answer.value("error", "").find(name), std::string::npos) << "expected " << name << " named, got "
+                                                                        << answer.dump();
   EXPECT_TRUE(game.Send("key space").value("ok", false));
   game.Send("quit");
   EXPECT_EQ(game.Finish(), 0) << game.errors();

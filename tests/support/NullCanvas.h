@@ -10,6 +10,7 @@ class NullCanvas : public engine::Canvas {
   void Clear(engine::Color) override {}
   void DrawTexture(const engine::Texture&, engine::RectI, engine::RectF, engine::Color) override {}
   void FillRect(engine::RectF, engine::Color) override {}
+  void DrawOutline(engine::RectF, float, float, engine::Color) override {}
   void DrawText(std::string_view, engine::RectF, const engine::TextStyle&) override {}
   void PushClip(engine::RectF) override {}
   void PopClip() override {}

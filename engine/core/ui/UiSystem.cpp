@@ -6,6 +6,7 @@
 #include "engine/core/Application.h"
 #include "engine/core/Scene.h"
 #include "engine/core/SceneObject.h"
+#include "engine/core/ui/FindUp.h"
 #include "engine/core/ui/Widgets.h"
 
 namespace engine {
@@ -46,25 +47,37 @@ void DrawObject(const SceneObject& object, const Placement& at, Canvas& canvas) 
   if (clips) canvas.PopClip();
 }
 
+// Limits a hit test to what is drawn after `below` and outside it; `passed` turns true once
+// `below` has been walked by.
+struct AboveOnly {
+  const SceneObject* below;
+  bool passed = false;
+};
+
 void HitObject(const SceneObject& object, const Placement& at, Vec2 point, std::optional<RectF> clip,
-               const SceneObject*& hit) {
+               const SceneObject*& hit, AboveOnly* above = nullptr) {
   if (!object.activeSelf()) return;
+  if (above && &object == above->below) {
+    above->passed = true;
+    return;
+  }
   const RectF rect = at.Rect(object.transform());
   bool inside = rect.Contains(point) && (!clip || clip->Contains(point));
   for (const Component* c : object.uiComponents()) {
     if (!c->enabled()) continue;
-    if (c->uiKind() == Component::UiKind::Graphic && static_cast<const Graphic*>(c)->raycastTarget && inside)
+    if (c->uiKind() == Component::UiKind::Graphic && static_cast<const Graphic*>(c)->raycastTarget && inside &&
+        (!above || above->passed))
       hit = &object;
     if (c->uiKind() == Component::UiKind::ScrollView) clip = clip ? clip->Intersect(rect) : rect;
   }
-  for (auto& child : object.children()) HitObject(*child, at.Child(child->transform()), point, clip, hit);
+  for (auto& child : object.children()) HitObject(*child, at.Child(child->transform()), point, clip, hit, above);
 }
 
-template <class T>
-T* FindUp(SceneObject* object) {
-  for (SceneObject* o = object; o; o = o->parent())
-    if (T* t = o->GetComponent<T>(); t && t->isActiveAndEnabled()) return t;
-  return nullptr;
+// A wheel scrolls a list that runs sideways along it.
+void WheelScroll(ScrollView& view, Vec2 notches) {
+  Vec2 move{-notches.x * UiSystem::kWheelStepPx, -notches.y * UiSystem::kWheelStepPx};
+  if (view.horizontal && !view.vertical && move.x == 0) move.x = move.y;
+  view.ScrollBy(move);
 }
 }  // namespace
 
@@ -89,8 +102,32 @@ SceneObject* UiSystem::HitTest(Vec2 point) const {
   return const_cast<SceneObject*>(hit);
 }
 
+SceneObject* UiSystem::HitTestAbove(const SceneObject& object, Vec2 point) const {
+  const SceneObject* hit = nullptr;
+  const bool held = gameHeld();
+  AboveOnly above{&object};
+  for (const SceneObject* root : DrawOrder())
+    if (!held || root->isOverlay()) HitObject(*root, Placement::Root(root->transform()), point, std::nullopt, hit, &above);
+  return const_cast<SceneObject*>(hit);
+}
+
+SceneObject* UiSystem::HitTestInside(const SceneObject& view, Vec2 point) const {
+  if (gameHeld() && !view.underOverlay()) return nullptr;
+  const SceneObject* hit = nullptr;
+  const Placement at{view.WorldPosition(), view.WorldScale()};
+  for (auto& child : view.children()) HitObject(*child, at.Child(child->transform()), point, std::nullopt, hit);
+  return const_cast<SceneObject*>(hit);
+}
+
+ScrollView* UiSystem::ScrollViewAt(Vec2 point) const { return FindUp<ScrollView>(HitTest(point)); }
+
+RectF UiSystem::screenRect() const {
+  return application_ ? application_->visibleRect() : RectF{0, 0, kDesignWidth, kDesignHeight};
+}
+
 void UiSystem::Draw(Canvas& canvas) const {
   for (const SceneObject* root : DrawOrder()) DrawObject(*root, Placement::Root(root->transform()), canvas);
+  focus_.DrawRing(canvas);
 }
 
 void UiSystem::CancelPress() {
@@ -117,6 +154,7 @@ bool UiSystem::DeliverBackToOverlay() {
 void UiSystem::BeginFrame(std::vector<InputEvent> platformEvents) {
   backReleased_ = false;
   submitPressed_ = false;
+  pausePressed_ = false;
   for (auto& e : platformEvents) Handle(e);
   while (!injected_.empty()) {
     InputEvent e = injected_.front();
@@ -133,7 +171,18 @@ void UiSystem::Handle(const InputEvent& event) {
       backReleased_ = true;
       return;
     case InputKind::Submit:
-      if (!gameHeld()) submitPressed_ = true;
+      // The focus holds only what a pointer could reach, so a held game is not clicked.
+      if (!focus_.Submit() && !gameHeld()) submitPressed_ = true;
+      return;
+    case InputKind::Navigate: focus_.Move(event.direction); return;
+    case InputKind::FocusNext:
+    case InputKind::FocusPrevious: focus_.Step(event.kind == InputKind::FocusNext); return;
+    case InputKind::Pause:
+      if (!gameHeld()) pausePressed_ = true;
+      return;
+    case InputKind::Scroll:
+      focus_.OnPointerUsed(nullptr);
+      if (ScrollView* view = ScrollViewAt(event.position)) WheelScroll(*view, event.delta);
       return;
     case InputKind::Quit: quit_ = true; return;
     case InputKind::FocusLost:
@@ -147,12 +196,14 @@ void UiSystem::Handle(const InputEvent& event) {
       pressPosition_ = lastPosition_ = event.position;
       Button* button = FindUp<Button>(hit);
       pressedButton_ = button && button->interactable ? button : nullptr;
+      focus_.OnPointerUsed(pressedButton_.get());
       pressedTrigger_ = FindUp<PointerTrigger>(hit);
       pressedScroll_ = FindUp<ScrollView>(hit);
       if (PointerTrigger* trigger = pressedTrigger_.get()) trigger->Fire(PointerEventKind::Down);
       return;
     }
     case InputKind::PointerMove: {
+      focus_.OnPointerUsed(nullptr);
       if (!pressed_) return;
       Vec2 d{event.position.x - pressPosition_.x, event.position.y - pressPosition_.y};
       if (!dragging_ && pressedScroll_ && std::hypot(d.x, d.y) > kDragThreshold) dragging_ = true;

@@ -7,6 +7,7 @@
 #include "engine/core/Object.h"
 #include "engine/core/Platform.h"
 #include "engine/core/Types.h"
+#include "engine/core/ui/FocusNavigator.h"
 
 namespace engine {
 
@@ -20,9 +21,14 @@ class ScrollView;
 // Pointer and key input over the scene's interface, drawing it, and finding what lies under a point.
 class UiSystem {
  public:
+  // A wheel's notch scrolls this far, in design pixels.
+  static constexpr float kWheelStepPx = 120;
+
   // Without an application, the game is never held.
   explicit UiSystem(SceneManager& scenes, const Application* application = nullptr)
-      : scenes_(scenes), application_(application) {}
+      : scenes_(scenes), application_(application), focus_(*this) {}
+  UiSystem(const UiSystem&) = delete;
+  UiSystem& operator=(const UiSystem&) = delete;
 
   // Events to handle at the next frame's input step, after the platform's own.
   void Inject(InputEvent event) { injected_.push_back(event); }
@@ -35,21 +41,37 @@ class UiSystem {
   bool backKeyReleased() const { return backReleased_; }
   // True in the frame in which the confirming key (Enter, Space) was pressed; a held game
   // does not hear it.
+  // It is not raised when it clicked the focused button instead (see FocusNavigator).
   bool submitPressed() const { return submitPressed_; }
+  // True in the frame in which the pause button (a gamepad's Start) was pressed; a held game
+  // does not hear it.
+  bool pausePressed() const { return pausePressed_; }
   bool quitRequested() const { return quit_; }
+  FocusNavigator& focus() { return focus_; }
+  const FocusNavigator& focus() const { return focus_; }
 
   // The object whose graphic takes a pointer at `point`: the last drawn one that contains it.
   // While the game is held only overlays are hit.
   SceneObject* HitTest(Vec2 point) const;
-  // The roots, then the overlays by their order.
+  // The same among what is drawn above `object` (after it, and not inside it): what covers
+  // the object at `point`, or none.
+  SceneObject* HitTestAbove(const SceneObject& object, Vec2 point) const;
+  // The same among `view`'s descendants alone, as if nothing clipped them: what a pointer
+  // would reach there once the view is scrolled to show the point.
+  SceneObject* HitTestInside(const SceneObject& view, Vec2 point) const;
+  // The innermost shown scroll view that a pointer at `point` is over.
+  ScrollView* ScrollViewAt(Vec2 point) const;
+  // The part of design space on screen.
+  RectF screenRect() const;
+  // Roots in drawing order: the scenes' roots, then the overlays, lowest order first.
+  std::vector<const SceneObject*> DrawOrder() const;
+  // The roots, then the overlays by their order, then the focus ring.
   void Draw(Canvas& canvas) const;
   // Forgets a press in progress, so its release clicks nothing (the game was suspended).
   void CancelPress();
 
  private:
   bool gameHeld() const;
-  // Roots in drawing order: the scenes' roots, then the overlays, lowest order first.
-  std::vector<const SceneObject*> DrawOrder() const;
   bool DeliverBackToOverlay();
 
   SceneManager& scenes_;
@@ -57,7 +79,9 @@ class UiSystem {
   std::deque<InputEvent> injected_;
   bool backReleased_ = false;
   bool submitPressed_ = false;
+  bool pausePressed_ = false;
   bool quit_ = false;
+  FocusNavigator focus_;
 
   engine::Handle<Button> pressedButton_;
   engine::Handle<PointerTrigger> pressedTrigger_;

@@ -65,6 +65,27 @@ TEST_F(HeadlessCanvasTest, FillRectCoversExactlyItsPixels) {
   EXPECT_TRUE(PixelNear(frame, 110, 240, kBlack));
 }
 
+TEST_F(HeadlessCanvasTest, AnOutlineIsABandWithRoundedCornersDrawnOnce) {
+  engine::Canvas& canvas = Begin();
+  canvas.DrawOutline({100, 200, 200, 100}, 6, 20, {1, 1, 0, 1});
+  canvas.DrawOutline({400, 200, 200, 100}, 6, 20, {1, 1, 1, 0.5f});
+  engine::Bitmap frame = EndAndRead();
+  constexpr Rgba kYellow{255, 255, 0, 255};
+  EXPECT_TRUE(PixelNear(frame, 200, 200, kYellow)) << "the top side";
+  EXPECT_TRUE(PixelNear(frame, 200, 205, kYellow)) << "the top side's inner row";
+  EXPECT_TRUE(PixelNear(frame, 200, 206, kBlack)) << "inside the band";
+  EXPECT_TRUE(PixelNear(frame, 100, 250, kYellow)) << "the left side";
+  EXPECT_TRUE(PixelNear(frame, 299, 250, kYellow)) << "the right side";
+  EXPECT_TRUE(PixelNear(frame, 200, 250, kBlack)) << "the middle";
+  EXPECT_TRUE(PixelNear(frame, 100, 200, kBlack)) << "a rounded corner leaves its tip";
+  EXPECT_TRUE(PixelNear(frame, 299, 299, kBlack)) << "and so does the opposite one";
+  EXPECT_TRUE(PixelNear(frame, 99, 250, kBlack)) << "left of the rectangle";
+  // A half-transparent band blends once everywhere, its corners included.
+  EXPECT_TRUE(PixelNear(frame, 500, 202, {128, 128, 128, 255}, 1));
+  EXPECT_TRUE(PixelNear(frame, 400, 250, {128, 128, 128, 255}, 1));
+  EXPECT_TRUE(PixelNear(frame, 406, 208, {128, 128, 128, 255}, 1)) << "where a corner bends";
+}
+
 TEST_F(HeadlessCanvasTest, ClearFillsTheWholeFrame) {
   Begin({0.2f, 0.4f, 0.6f, 1});
   engine::Bitmap frame = EndAndRead();

@@ -39,6 +39,11 @@ class RecordingCanvas : public engine::Canvas {
     calls.push_back(s.str());
   }
   void FillRect(RectF dst, Color color) override { calls.push_back("FillRect " + Show(dst) + " " + Show(color)); }
+  void DrawOutline(RectF rect, float thickness, float radius, Color color) override {
+    std::ostringstream s;
+    s << "DrawOutline " << Show(rect) << " " << thickness << " " << radius << " " << Show(color);
+    calls.push_back(s.str());
+  }
   void DrawText(std::string_view utf8, RectF box, const TextStyle& style) override {
     std::ostringstream s;
     s << "DrawText '" << utf8 << "' " << Show(box) << " " << style.sizePx << " " << Show(style.color) << " "
@@ -60,6 +65,10 @@ struct Frame {
   RectF fill{0, 1200, 720, 80};
   Color fillColor{0, 0, 0, 0.75f};
   RectF clip{0, 100, 720, 900};
+  RectF outline{90, 300, 200, 120};
+  float outlineThickness = 5;
+  float outlineRadius = 13;
+  Color outlineColor{1, 0.97f, 0.78f, 1};
   std::vector<std::string> texts{"CHAPTER 1", "Stage 3"};
   RectF box{0, 50, 720, 60};
   TextStyle style{40, Color::White(), TextAlign::Left, true};
@@ -75,6 +84,7 @@ void Draw(engine::Canvas& canvas, const Frame& f) {
   if (!f.fillFirst) canvas.FillRect(f.fill, f.fillColor);
   canvas.PopClip();
   for (const std::string& text : f.texts) canvas.DrawText(text, f.box, f.style);
+  canvas.DrawOutline(f.outline, f.outlineThickness, f.outlineRadius, f.outlineColor);
   if (f.extra) f.extra(canvas);
 }
 
@@ -149,6 +159,10 @@ TEST_F(DrawListTest, AnySingleDifferenceIsAnotherPicture) {
       {"text colour", [](Frame& f) { f.style.color.a = 0.9f; }},
       {"text alignment", [](Frame& f) { f.style.align = TextAlign::Center; }},
       {"bold", [](Frame& f) { f.style.bold = false; }},
+      {"outline", [](Frame& f) { f.outline.w = 201; }},
+      {"outline thickness", [](Frame& f) { f.outlineThickness = 3; }},
+      {"outline corners", [](Frame& f) { f.outlineRadius = 12; }},
+      {"outline colour", [](Frame& f) { f.outlineColor.b = 0.8f; }},
       {"order", [](Frame& f) { f.fillFirst = true; }},
       {"a missing call", [](Frame& f) { f.texts.pop_back(); }},
       {"an extra fill", [](Frame& f) { f.extra = [](engine::Canvas& c) { c.FillRect({}, {}); }; }},

@@ -1,0 +1,77 @@
+#pragma once
+
+#include <vector>
+
+#include "engine/core/Object.h"
+#include "engine/core/Platform.h"
+#include "engine/core/Types.h"
+
+namespace engine {
+
+class Button;
+class UiSystem;
+
+// The keyboard's focus over the interface, owned by the UiSystem: which button the keys
+// act on, and the ring that shows it.
+//
+// A button can take the focus when it is interactable and shown and a pointer at its centre
+// would reach it right now: buttons under a popup's scrim, outside the screen or under a
+// held game are left out, so the popup on top gets the focus by itself. A button of a
+// scroll view's content that lies outside the view can take it when nothing covers the view
+// where the button would come in; focusing it scrolls it into view. A scroll view's buttons
+// are read, and moved through, as a whole list before what lies beyond the view's edge.
+//
+// The ring hides whenever the pointer is used. The next key only brings it back (on the
+// first button in reading order when nothing had the focus); later keys move it. When the
+// focused button is gone or can no longer take the focus, the next key focuses the one
+// nearest to where it was.
+class FocusNavigator {
+ public:
+  explicit FocusNavigator(const UiSystem& ui) : ui_(ui) {}
+  FocusNavigator(const FocusNavigator&) = delete;
+  FocusNavigator& operator=(const FocusNavigator&) = delete;
+
+  // An arrow: to the nearest button that way, in the same row or column first (see
+  // StepInDirection), and within the focused button's scroll view first.
+  void Move(Direction direction);
+  // Tab and Shift+Tab: to the next or previous button in reading order, round the end.
+  void Step(bool forward);
+  // The confirming key: clicks the focused button, as a pointer would, when the ring shows on
+  // it. Otherwise clicks nothing and brings the ring back. Returns whether the key was the
+  // focus's: false while the ring was hidden, so that the screen's own use of the key
+  // (SubmitKeyClick) goes on.
+  bool Submit();
+  // The pointer went down, moved or scrolled: the ring hides. A button pressed takes the focus.
+  void OnPointerUsed(Button* pressed);
+  // Gives the focus to `button` (none: takes it away) without showing or hiding the ring.
+  void SetFocus(Button* button);
+
+  // The focused button while it lives, whether or not it can take the focus now.
+  Button* focused() const;
+  // Whether the ring is drawn: it is not hidden, and the focused button is on screen and
+  // can take the focus.
+  bool ringShown() const;
+  // The buttons that can take the focus now, in reading order.
+  std::vector<Button*> Focusables() const;
+  bool CanFocus(const Button& button) const;
+  // The ring, above everything.
+  void DrawRing(Canvas& canvas) const;
+
+ private:
+  enum class Reach { None, AfterScrolling, Now };
+  Reach Reachable(const Button& button) const;
+  // Focuses `button`, scrolls it into view and shows the ring.
+  void FocusOn(Button& button);
+  // Shows the ring on the focus, or on a new one when the focus is lost; true when the
+  // focus was there already with the ring shown, so that a key may act on it.
+  bool Settle(const std::vector<Button*>& focusables);
+
+  const UiSystem& ui_;
+  Handle<Button> focus_;
+  // Where the focus was when last seen, to find the nearest button once it is gone.
+  RectF lastRect_;
+  bool hadFocus_ = false;
+  bool ringVisible_ = false;
+};
+
+}  // namespace engine
