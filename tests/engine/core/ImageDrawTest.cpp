@@ -29,6 +29,7 @@ class TextureCalls : public engine::Canvas {
     calls.push_back({texture.id(), src, dst});
   }
   void FillRect(RectF, Color) override { others++; }
+  void DrawOutline(RectF, float, float, Color) override { others++; }
   void DrawText(std::string_view, RectF, const engine::TextStyle&) override { others++; }
   void PushClip(RectF) override { others++; }
   void PopClip() override { others++; }

@@ -79,6 +79,7 @@ class TextureIds : public engine::Canvas {
     ids.push_back(texture.id());
   }
   void FillRect(engine::RectF, engine::Color) override {}
+  void DrawOutline(engine::RectF, float, float, engine::Color) override {}
   void DrawText(std::string_view, engine::RectF, const engine::TextStyle&) override {}
   void PushClip(engine::RectF) override {}
   void PopClip() override {}
