@@ -11,6 +11,8 @@
 class DefaultPopupScript : public engine::Component {
  public:
   engine::Handle<engine::Label> uiMessage;
+  // Enter confirms: the key presses it, and a player using the keys finds the focus on it.
+  engine::Handle<engine::Button> uiConfirm;
   std::function<void()> onConfirm;
   std::function<void()> onCancel;
 
@@ -19,7 +21,7 @@ class DefaultPopupScript : public engine::Component {
     onConfirm = std::move(confirm);
     onCancel = std::move(cancel);
   }
-  void Show() { object().SetActive(true); }
+  void Show();
   void Close() { object().SetActive(false); }
   void DoOnClickConfirm() {
     engine::Handle<DefaultPopupScript> self(this);

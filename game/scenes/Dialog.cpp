@@ -1,6 +1,7 @@
 #include "scenes/Dialog.h"
 
 #include "engine/core/ui/Layout.h"
+#include "ui/DialogAppear.h"
 #include "ui/Palette.h"
 
 engine::SceneObject& AddScrim(engine::SceneObject& parent, std::string name, float alpha) {
@@ -12,9 +13,12 @@ engine::SceneObject& AddScrim(engine::SceneObject& parent, std::string name, flo
 DialogParts BuildDialog(engine::SceneObject& parent, const std::string& name, const std::string& title,
                         engine::RectF cardRect) {
   engine::SceneObject& root = engine::Fill(parent, name);
-  AddScrim(root, "Scrim");
+  engine::SceneObject& scrim = AddScrim(root, "Scrim");
   engine::SceneObject& card = engine::Place(root, "Card", cardRect);
   engine::AddImage(card, "Images/UI/panel", gameui::kPanel);
+  auto& appear = root.AddComponent<gameui::DialogAppear>();
+  appear.goCard = &card;
+  appear.uiScrim = scrim.GetComponent<engine::Image>();
   engine::SceneObject& heading = engine::Place(card, "Title", {30, 30, 540, 70});
   engine::AddLabel(heading, title, 44, gameui::kInk, true);
   return {root, card};

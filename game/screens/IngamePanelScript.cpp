@@ -1,6 +1,8 @@
 #include "screens/IngamePanelScript.h"
 
+#include "engine/core/Engine.h"
 #include "engine/core/ui/Layout.h"
+#include "engine/core/ui/UiSystem.h"
 #include "frame/MainSceneScript.h"
 #include "play/GameManager.h"
 #include "screens/GameClearPanelScript.h"
@@ -48,7 +50,9 @@ bool IngamePanelScript::IsPlaying() const {
 void IngamePanelScript::OnApplicationFocus(bool focused) { pauseForFocusLoss_ = !focused; }
 
 void IngamePanelScript::OnFrame() {
-  if (!pauseForFocusLoss_) return;
+  // A gamepad's Start pauses the stage as the pause button does.
+  const bool pauseAsked = engine::Engine::Current().ui().pausePressed();
+  if (!pauseForFocusLoss_ && !pauseAsked) return;
   pauseForFocusLoss_ = false;
   if (IsPlaying()) OnClickPause();
 }
