@@ -298,6 +298,7 @@ engine::FrameTask GameManager::IEGameClear() {
     AnalyticsManager::i()->Record(event);
   }
   const std::int32_t lastStageId = progress.GetLastKnownStageId();
+  lastClearUnlockedIllust = !progress.hasIllust(stage->illustId);
   progress.AddIllust(stage->illustId);
   progress.StageClear(stage->id, score);
   SoundManager::i()->PlaySFX("sfx-finish", SoundLayer::UI, 1, false);

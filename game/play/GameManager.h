@@ -47,6 +47,8 @@ class GameManager : public MonoSingleton<GameManager> {
   std::shared_ptr<const engine::Sprite> illust;
   float startTime = 0;
   float time = 0;
+  // Whether the last clear added its illustration to the gallery (the first clear of it).
+  bool lastClearUnlockedIllust = false;
   inline static int blurPropertyID = 0;
   // How long the picture takes to reach its new blur after a pair.
   static constexpr float kClearingSeconds = 0.4f;

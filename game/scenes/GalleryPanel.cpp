@@ -30,7 +30,7 @@ engine::Image& AddPicture(SceneObject& parent, const std::string& name, engine::
 // The list item copied once per gallery record: the thumbnail, or its locked look with a lock.
 GalleryItemScript& BuildItemTemplate(SceneObject& parent) {
   SceneObject& root = engine::Place(parent, "GalleryItem", {0, 0, kItemSize.x, kItemSize.y});
-  engine::AddImage(root, "Images/UI/rounded_rect", gameui::kGalleryFrame);
+  engine::AddImage(root, "Images/UI/frame", gameui::kGalleryFrame);
   auto& item = root.AddComponent<GalleryItemScript>();
   gameui::AddClickable(root, Call(Handle<GalleryItemScript>(&item), &GalleryItemScript::DoOnClickThis));
   item.uiIllust = &AddPicture(root, "Illust", {6, 6, 184, 336});
@@ -57,7 +57,7 @@ GalleryItemPopupPanel& BuildItemPopup(SceneObject& canvas, BasePanelScript& gall
   SceneObject& card = engine::Place(root, "Card", {50, 90, 620, 1100});
   engine::AddImage(card, "Images/UI/panel", kPanel);
   SceneObject& frame = engine::Place(card, "Frame", {100, 40, 420, 747});
-  engine::AddImage(frame, "Images/UI/rounded_rect", gameui::kGalleryFrame, false);
+  engine::AddImage(frame, "Images/UI/frame", gameui::kGalleryFrame, false);
   popup.uiIllust = &AddPicture(frame, "Illust", {8, 8, 404, 731});
   gameui::AddButton(card, "Zoom", {40, 830, 260, 100}, "Zoom", kCalm, Call(self, &GalleryItemPopupPanel::DoOnClickZoom));
   gameui::AddButton(card, "Download", {320, 830, 260, 100}, "Save", kAccent,

@@ -55,10 +55,17 @@ GameClearPanelScript& BuildClearPanel(SceneObject& parent) {
   SceneObject& card = dialog.card;
   auto& panel = dialog.root.AddComponent<GameClearPanelScript>();
   Handle<GameClearPanelScript> self(&panel);
-  SceneObject& picture = engine::Place(card, "Illust", {150, 110, 300, 533});
+  SceneObject& timeLeft = engine::Place(card, "TimeLeft", {30, 96, 540, 44});
+  panel.uiTimeLeft = &engine::AddLabel(timeLeft, "", 28, kMuted, true);
+  SceneObject& picture = engine::Place(card, "Illust", {165, 150, 270, 480});
   auto& illust = engine::AddImage(picture, "");
   illust.preserveAspect = true;
   panel.uiIllust = &illust;
+  SceneObject& unlocked = engine::Place(card, "NewInGallery", {130, 604, 340, 52});
+  engine::AddImage(unlocked, "Images/UI/rounded_rect", gameui::kNewBadge, false);
+  engine::AddLabel(engine::Fill(unlocked, "Text"), "New in your gallery!", 26, gameui::kNewBadgeText, true);
+  unlocked.SetActive(false);
+  panel.goNewInGallery = &unlocked;
   panel.goNextStage = &gameui::AddButton(card, "Next", {100, 670, 400, 100}, "Next stage", kAccent,
                                          Call(self, &GameClearPanelScript::DoOnClickNextStage))
                            .button.object();

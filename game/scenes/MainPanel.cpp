@@ -41,7 +41,7 @@ engine::Button& AddRoundIconButton(SceneObject& parent, std::string name, engine
 // A chapter card: a light frame around the picture and the silhouette in the same place.
 ChapterItemScript& BuildChapterCard(SceneObject& parent, const std::string& name, engine::RectF rect, Color tint) {
   SceneObject& card = engine::Place(parent, name, rect);
-  engine::AddImage(card, "Images/UI/panel", gameui::kCardFrame);
+  engine::AddImage(card, "Images/UI/frame", gameui::kCardFrame);
   auto& script = card.AddComponent<ChapterItemScript>();
   const engine::RectF inner{6, 6, rect.w - 12, rect.h - 12};
   SceneObject& picture = engine::Place(card, "Thumbnail", inner);
@@ -76,10 +76,10 @@ StageItemScript& BuildStageItemTemplate(SceneObject& parent, engine::Vec2 cell) 
   // the selection reads by shape and not by size or colour alone.
   constexpr float kRing = 7;
   SceneObject& ring = engine::Place(root, "Ring", {-kRing, -kRing, cell.x + 2 * kRing, cell.y + 2 * kRing});
-  AddDecor(ring, "Images/UI/panel", gameui::kSelectedRing);
+  AddDecor(ring, "Images/UI/frame", gameui::kSelectedRing);
   ring.SetActive(false);
   item.goSelected = &ring;
-  AddDecor(engine::Fill(root, "Frame"), "Images/UI/panel", gameui::kCardFrame);
+  AddDecor(engine::Fill(root, "Frame"), "Images/UI/frame", gameui::kCardFrame);
   gameui::AddClickable(root, Call(Handle<StageItemScript>(&item), &StageItemScript::DoOnClickThis));
   const engine::RectF inner{5, 5, cell.x - 10, cell.y - 10};
   SceneObject& silhouette = engine::Place(root, "Silhouette", inner);
@@ -168,8 +168,8 @@ MainPanelScript& BuildMainPanel(SceneObject& canvas) {
                                                      Call(self, &MainPanelScript::DoOnClickGameStart));
   panel.uiStartCaption = &start.caption;
   // The caption moves right to leave room for the play icon before it.
-  start.caption.object().transform().localPosition.x += 26;
-  SceneObject& play = engine::Place(start.button.object(), "Icon", {92, 34, 56, 56});
+  start.caption.object().transform().localPosition.x += 34;
+  SceneObject& play = engine::Place(start.button.object(), "Icon", {50, 34, 56, 56});
   AddDecor(play, "Images/UI/icon_play", Color::White());
   AddRoundIconButton(bottom, "Gallery", {36, 14, 100, 100}, "icon_gallery", kCalm, "Gallery",
                      Call(self, &MainPanelScript::DoOnClickGallery));

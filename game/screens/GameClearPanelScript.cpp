@@ -1,5 +1,12 @@
 #include "screens/GameClearPanelScript.h"
 
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+
+#include "data/PlayerSettings.h"
+#include "engine/core/Engine.h"
+#include "engine/core/Tween.h"
 #include "engine/core/ui/Layout.h"
 #include "frame/MainSceneScript.h"
 #include "play/GameManager.h"
@@ -16,8 +23,31 @@ void GameClearPanelScript::Setup(std::int32_t illustId, std::int32_t) {
     if (auto* image = uiIllust.get()) image->sprite = engine::LoadSprite("Images/Illust/" + illustData->filename);
 }
 
+std::string GameClearPanelScript::TimeLeftText(float seconds) {
+  char buffer[48];
+  std::snprintf(buffer, sizeof buffer, "%.1f s to spare", std::max(0.f, std::floor(seconds * 10) / 10));
+  return buffer;
+}
+
 void GameClearPanelScript::OnShow() {
   SetBackAction(nullptr);
+  GameManager& gm = *GameManager::i();
+  if (auto* label = uiTimeLeft.get()) label->text = TimeLeftText(gm.time - gm.startTime);
+  if (auto* badge = goNewInGallery.get()) badge->SetActive(gm.lastClearUnlockedIllust);
+  // The picture arrives: it grows in with an overshoot, and the badge follows it.
+  auto& tweens = engine::Engine::Current().tweens();
+  auto arrive = [&](engine::SceneObject* object, float delay, float from) {
+    if (!object) return;
+    tweens.KillAll(*object);
+    object->transform().localScale = {1, 1, 1};
+    if (PlayerSettings::ReduceMotion()) return;
+    object->transform().localScale = {from, from, 1};
+    tweens.Value(*object, from, 1, kArrivalSeconds, [](engine::SceneObject& target, float scale) {
+            target.transform().localScale = {scale, scale, 1};
+          }).SetEase(engine::Ease::OutBack).SetDelay(delay);
+  };
+  if (auto* image = uiIllust.get()) arrive(&image->object(), 0.05f, 0.55f);
+  arrive(goNewInGallery.get(), kArrivalSeconds * 0.8f, 0.f);
   if (MainSceneScript* hub = MainSceneScript::i())
     if (auto* lobby = dynamic_cast<MainPanelScript*>(hub->GetPanel("Main"))) lobby->UpdateStageItems();
   const auto& stage = GameManager::i()->stageData;

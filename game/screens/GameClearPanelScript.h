@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <string>
 
 #include "data/BaseTable.h"
 #include "engine/core/FrameTask.h"
@@ -20,6 +21,13 @@ class GameClearPanelScript : public BasePanelScript {
   std::shared_ptr<const BaseTable::Illust> illustData;
   // Offered only while a stage with the next id exists.
   engine::Handle<engine::SceneObject> goNextStage;
+  // "12.3 s to spare", and the badge shown when the clear added the picture to the gallery.
+  engine::Handle<engine::Label> uiTimeLeft;
+  engine::Handle<engine::SceneObject> goNewInGallery;
+
+  // The time left as the panel shows it.
+  static std::string TimeLeftText(float seconds);
+  static constexpr float kArrivalSeconds = 0.5f;
 
   void Setup(std::int32_t illustId, std::int32_t score);
   void DoOnClickNextStage();

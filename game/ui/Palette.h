@@ -61,6 +61,10 @@ inline constexpr engine::Color kItemUsedText{0.8f, 0.8f, 0.83f, 1};
 // The last seconds' timer text and bar: a warm red that keeps its contrast on the dark header.
 inline constexpr engine::Color kTimerAlarm{1.f, 0.42f, 0.36f, 1};
 
+// The clear panel's announcement of a picture just added to the gallery.
+inline constexpr engine::Color kNewBadge{1.0f, 0.80f, 0.30f, 1};
+inline constexpr engine::Color kNewBadgeText{0.16f, 0.10f, 0.02f, 1};
+
 // The gallery.
 inline constexpr engine::Color kGalleryFrame{0.2f, 0.19f, 0.3f, 1};
 inline constexpr engine::Color kLockBadge{0.05f, 0.05f, 0.1f, 0.7f};

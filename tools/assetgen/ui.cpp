@@ -31,6 +31,9 @@ void generateUi(const fs::path& out) {
     const fs::path dir = out / "Images/UI";
     writeRoundedRect(dir / "rounded_rect.png", 256, 96, 24);
     writeRoundedRect(dir / "panel.png", 512, 512, 40);
+    // Picture frames: corners small enough that a square picture a few pixels inside stays
+    // within the curve.
+    writeRoundedRect(dir / "frame.png", 128, 128, 8);
     // The circle has no borders: it is only drawn square, and sliced it would turn into a
     // rounded square once drawn larger than its 128 px.
     Image disc(128, 128);

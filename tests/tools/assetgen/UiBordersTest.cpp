@@ -33,7 +33,7 @@ TEST(UiBordersTest, TheStretchedShapesHaveBordersAndTheCircleKeepsNone) {
   engine::SdlCodec codec;
   engine::ResourceStore store(VEYRIN_TEST_ASSET_DIR);
   store.SetCodec(&codec);
-  for (const char* path : {"Images/UI/rounded_rect", "Images/UI/panel"}) {
+  for (const char* path : {"Images/UI/rounded_rect", "Images/UI/panel", "Images/UI/frame"}) {
     auto sprite = store.LoadSprite(path);
     ASSERT_NE(sprite, nullptr) << store.lastError();
     EXPECT_FALSE(sprite->border.empty()) << path << " is drawn at many sizes and needs borders";
