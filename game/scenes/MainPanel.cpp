@@ -133,6 +133,7 @@ MainPanelScript& BuildMainPanel(SceneObject& canvas) {
                      Call(self, &MainPanelScript::DoOnClickSetting));
 
   SceneObject& chapters = engine::Place(root, "Chapters", {0, 244, kWidth, 400});
+  panel.goChapters = &chapters;
   panel.leftScript = &BuildSideCard(chapters, "Left", {94, 52, 120, 213}, true, Call(self, &MainPanelScript::DoOnClickLeft));
   panel.rightScript =
       &BuildSideCard(chapters, "Right", {506, 52, 120, 213}, false, Call(self, &MainPanelScript::DoOnClickRight));

@@ -4,6 +4,9 @@
 #include <cstdio>
 
 #include "data/DataManager.h"
+#include "data/PlayerSettings.h"
+#include "engine/core/Engine.h"
+#include "engine/core/Tween.h"
 #include "engine/core/Scene.h"
 #include "engine/core/ui/ContentGrid.h"
 #include "engine/core/ui/Layout.h"
@@ -124,9 +127,33 @@ void MainPanelScript::UpdateStageItems() {
     if (StageItemScript* item = handle.get()) item->UpdateUI();
 }
 
-void MainPanelScript::DoOnClickLeft() { SetChapter(--selectedChapterId); }
+void MainPanelScript::DoOnClickLeft() {
+  SetChapter(--selectedChapterId);
+  SlideChapters(-1);
+}
 
-void MainPanelScript::DoOnClickRight() { SetChapter(++selectedChapterId); }
+void MainPanelScript::DoOnClickRight() {
+  SetChapter(++selectedChapterId);
+  SlideChapters(1);
+}
+
+void MainPanelScript::SlideChapters(int direction) {
+  engine::SceneObject* row = goChapters.get();
+  if (!row) return;
+  if (!chaptersHomeKnown_) {
+    chaptersHomeX_ = row->transform().localPosition.x;
+    chaptersHomeKnown_ = true;
+  }
+  auto& tweens = engine::Engine::Current().tweens();
+  tweens.KillAll(*row);
+  row->transform().localPosition.x = chaptersHomeX_;
+  if (PlayerSettings::ReduceMotion()) return;
+  const float home = chaptersHomeX_, from = home + kPageSlidePixels * static_cast<float>(direction);
+  row->transform().localPosition.x = from;
+  tweens.Value(*row, from, home, kPageSlideSeconds, [](engine::SceneObject& target, float x) {
+          target.transform().localPosition.x = x;
+        }).SetEase(engine::Ease::OutCubic);
+}
 
 void MainPanelScript::DoOnClickStage(std::int32_t stageId) {
   selectedStageId = stageId;

@@ -24,6 +24,10 @@ class MainPanelScript : public BasePanelScript {
   engine::Handle<engine::Image> background;
   // START names the stage it plays, so paging to another chapter never hides which one.
   engine::Handle<engine::Label> uiStartCaption;
+  // The row of chapter cards, which slides in from the side it was paged to.
+  engine::Handle<engine::SceneObject> goChapters;
+  static constexpr float kPageSlideSeconds = 0.28f;
+  static constexpr float kPageSlidePixels = 140;
   engine::Handle<ChapterItemScript> centerScript;
   engine::Handle<ChapterItemScript> leftScript;
   engine::Handle<ChapterItemScript> rightScript;
@@ -54,6 +58,8 @@ class MainPanelScript : public BasePanelScript {
   void DoOnClickLeft();
   void DoOnClickRight();
   void DoOnClickStage(std::int32_t stageId);
+  // The cards arrive from the right when paging forward (`direction` 1), from the left back.
+  void SlideChapters(int direction);
   void DoOnClickGameStart();
   void DoOnClickShop() { CheckActivePanel("Shop"); }
   void DoOnClickGallery() { CheckActivePanel("Gallery"); }
@@ -62,4 +68,8 @@ class MainPanelScript : public BasePanelScript {
 
  protected:
   void OnCreate() override;
+
+ private:
+  float chaptersHomeX_ = 0;
+  bool chaptersHomeKnown_ = false;
 };

@@ -162,6 +162,28 @@ TEST_F(StageSelectTest, TheArrowButtonsPageTheChapters) {
   EXPECT_EQ(lobby().selectedChapterId, 1);
 }
 
+TEST_F(StageSelectTest, PagingSlidesTheChapterCardsInFromTheSidePagedTo) {
+  ClearedUpTo(5);
+  OpenLobby();
+  engine::SceneObject& row = *lobby().goChapters;
+  const float home = row.transform().localPosition.x;
+  lobby().DoOnClickRight();
+  EXPECT_GT(row.transform().localPosition.x, home + 50) << "paging forward, the cards come from the right";
+  float last = row.transform().localPosition.x;
+  for (int i = 0; i < 10; ++i) {
+    Frames(1);
+    EXPECT_LE(row.transform().localPosition.x, last) << "they only move towards their place";
+    last = row.transform().localPosition.x;
+  }
+  Wait(MainPanelScript::kPageSlideSeconds);
+  EXPECT_FLOAT_EQ(row.transform().localPosition.x, home);
+  lobby().DoOnClickLeft();
+  EXPECT_LT(row.transform().localPosition.x, home - 50) << "paging back, from the left";
+  lobby().DoOnClickRight();
+  Wait(MainPanelScript::kPageSlideSeconds);
+  EXPECT_FLOAT_EQ(row.transform().localPosition.x, home) << "a page cut short by the next still ends in place";
+}
+
 TEST_F(StageSelectTest, TheHeaderShowsTheChaptersTexts) {
   ClearedUpTo(2);
   OpenLobby();
