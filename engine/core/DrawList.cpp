@@ -47,6 +47,7 @@ void DrawList::DrawText(std::string_view utf8, RectF box, const TextStyle& style
   c.rect = box;
   c.color = style.color;
   c.sizePx = style.sizePx;
+  c.growPx = style.growPx;
   c.align = style.align;
   c.bold = style.bold;
   c.textOffset = static_cast<std::uint32_t>(text_.size());
@@ -84,7 +85,7 @@ void DrawList::Replay(Canvas& target) const {
         break;
       case Op::DrawText:
         target.DrawText(std::string_view(text_).substr(c.textOffset, c.textSize), c.rect,
-                        TextStyle{c.sizePx, c.color, c.align, c.bold});
+                        TextStyle{c.sizePx, c.color, c.align, c.bold, c.growPx});
         break;
       case Op::PushClip:
         target.PushClip(c.rect);
@@ -98,6 +99,7 @@ void DrawList::Replay(Canvas& target) const {
 
 bool DrawList::SameCall(const Command& a, const Command& b) {
   return a.op == b.op && a.align == b.align && a.bold == b.bold && a.sizePx == b.sizePx && a.radius == b.radius &&
+         a.growPx == b.growPx &&
          a.textureId == b.textureId && SameRect(a.src, b.src) && SameRect(a.rect, b.rect) && a.color == b.color &&
          a.textOffset == b.textOffset && a.textSize == b.textSize;
 }

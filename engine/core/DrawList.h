@@ -52,6 +52,7 @@ class DrawList final : public Canvas {
     bool bold = false;
     float sizePx = 0;  // the text's size or the outline's thickness
     float radius = 0;  // the outline's corners
+    float growPx = 0;  // the text's larger size where it fits
     const Texture* texture = nullptr;  // for Replay only, never compared
     std::uint64_t textureId = 0;
     RectI src;

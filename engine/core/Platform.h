@@ -21,6 +21,8 @@ struct TextStyle {
   Color color = Color::Black();
   TextAlign align = TextAlign::Center;
   bool bold = false;
+  // A larger size to draw at where the text still fits its box at it; 0: none.
+  float growPx = 0;
 };
 
 // Draw target of one frame, in design coordinates (720 x 1280, origin top left).

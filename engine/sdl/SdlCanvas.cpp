@@ -455,7 +455,18 @@ void SdlCanvas::DrawOutline(RectF rect, float thickness, float radius, Color col
 void SdlCanvas::DrawText(std::string_view utf8, RectF box, const TextStyle& style) {
   if (impl_->clipEmpty || utf8.empty() || style.color.a <= 0 || style.sizePx <= 0) return;
   int sizePx = std::max(1, static_cast<int>(std::lround(style.sizePx)));
-  const auto* entry = impl_->RenderText(std::string(utf8), sizePx, style.bold, box.w, style.align);
+  const std::string text(utf8);
+  const TextureLru<std::string>::Entry* entry = nullptr;
+  if (style.growPx > style.sizePx) {
+    // The larger size where its lines still fit the box, else half as much larger, else the
+    // layout's own size: texts side by side grow alike unless one is tight in its box.
+    for (float grow : {style.growPx, (style.sizePx + style.growPx) / 2}) {
+      entry = impl_->RenderText(text, static_cast<int>(std::lround(grow)), style.bold, box.w, style.align);
+      if (entry && entry->height <= box.h + 0.5f && entry->width <= box.w + 0.5f) break;
+      entry = nullptr;
+    }
+  }
+  if (!entry) entry = impl_->RenderText(text, sizePx, style.bold, box.w, style.align);
   if (!entry || !entry->texture) return;
   SDL_Texture* t = entry->texture.get();
   float w = static_cast<float>(entry->width), h = static_cast<float>(entry->height);

@@ -1,6 +1,7 @@
 #include "data/PlayerSettings.h"
 
 #include "engine/core/Engine.h"
+#include "engine/core/ui/UiSystem.h"
 
 namespace PlayerSettings {
 
@@ -12,7 +13,11 @@ void Set(const char* key, bool on) { engine::PlayerPrefs().SetInt(key, on ? 1 : 
 bool ReduceMotion() { return Get(kReduceMotionKey); }
 void SetReduceMotion(bool on) { Set(kReduceMotionKey, on); }
 bool LargerText() { return Get(kLargerTextKey); }
-void SetLargerText(bool on) { Set(kLargerTextKey, on); }
+void SetLargerText(bool on) {
+  Set(kLargerTextKey, on);
+  ApplyLargerText();
+}
+void ApplyLargerText() { engine::Engine::Current().ui().SetTextScale(LargerText() ? kLargerTextScale : 1); }
 bool RelaxedTimer() { return Get(kRelaxedTimerKey); }
 void SetRelaxedTimer(bool on) { Set(kRelaxedTimerKey, on); }
 

@@ -12,8 +12,12 @@ inline constexpr const char* kRelaxedTimerKey = "RelaxedTimer";
 bool ReduceMotion();
 void SetReduceMotion(bool on);
 // Text drawn larger where the layout allows it.
+inline constexpr float kLargerTextScale = 1.2f;
 bool LargerText();
+// Saves the choice and applies it to every label at once.
 void SetLargerText(bool on);
+// Hands the stored choice to the engine's labels; done at start-up.
+void ApplyLargerText();
 // Stages give twice their time limit; clears still count.
 bool RelaxedTimer();
 void SetRelaxedTimer(bool on);

@@ -4,6 +4,7 @@
 #include <cctype>
 
 #include "data/DataManager.h"
+#include "data/PlayerSettings.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Scene.h"
 #include "services/ADXManager.h"
@@ -14,7 +15,10 @@ void InitSceneScript::OnCreate() {
   engine::GameTime().SetTargetFrameRate(60);
 }
 
-void InitSceneScript::OnStart() { StartTask(StartUp(), "StartUp"); }
+void InitSceneScript::OnStart() {
+  PlayerSettings::ApplyLargerText();
+  StartTask(StartUp(), "StartUp");
+}
 
 engine::FrameTask InitSceneScript::StartUp() {
   AnalyticsManager::i()->Initalize();

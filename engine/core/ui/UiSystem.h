@@ -49,6 +49,10 @@ class UiSystem {
   bool quitRequested() const { return quit_; }
   FocusNavigator& focus() { return focus_; }
   const FocusNavigator& focus() const { return focus_; }
+  // Labels draw their text this much larger where it still fits their box (1: as laid out),
+  // for players who asked for larger text.
+  float textScale() const { return textScale_; }
+  void SetTextScale(float scale) { textScale_ = scale > 1 ? scale : 1; }
 
   // The object whose graphic takes a pointer at `point`: the last drawn one that contains it.
   // While the game is held only overlays are hit.
@@ -80,6 +84,7 @@ class UiSystem {
   bool backReleased_ = false;
   bool submitPressed_ = false;
   bool pausePressed_ = false;
+  float textScale_ = 1;
   bool quit_ = false;
   FocusNavigator focus_;
 

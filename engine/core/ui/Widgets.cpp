@@ -2,9 +2,11 @@
 
 #include <algorithm>
 
+#include "engine/core/Engine.h"
 #include "engine/core/SceneObject.h"
 #include "engine/core/ui/NineSlice.h"
 #include "engine/core/ui/Shaders.h"
+#include "engine/core/ui/UiSystem.h"
 
 namespace engine {
 
@@ -61,7 +63,8 @@ void Image::Dump(nlohmann::ordered_json& out) const {
 
 void Label::Draw(Canvas& canvas, RectF rect) const {
   if (text.empty() || color.a <= 0 || rect.w <= 0) return;
-  canvas.DrawText(text, rect, TextStyle{fontSize, color, align, bold});
+  const float scale = Engine::Current().ui().textScale();
+  canvas.DrawText(text, rect, TextStyle{fontSize, color, align, bold, scale > 1 ? fontSize * scale : 0});
 }
 
 void Label::Dump(nlohmann::ordered_json& out) const {

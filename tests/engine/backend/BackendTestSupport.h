@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <array>
 #include <cstdlib>
 #include <filesystem>
@@ -74,6 +75,24 @@ inline engine::Bitmap SolidBitmap(int w, int h, Rgba c) {
     for (int x = 0; x < w; ++x)
       for (int i = 0; i < 4; ++i) b.At(x, y)[i] = static_cast<std::uint8_t>(c[i]);
   return b;
+}
+
+// Pixels of text drawn white on black, and where they lie.
+struct Ink {
+  int count = 0;
+  int left = 1 << 30, right = -1, top = 1 << 30, bottom = -1;
+};
+
+inline Ink InkOf(const engine::Bitmap& frame) {
+  Ink ink;
+  for (int y = 0; y < frame.height; ++y)
+    for (int x = 0; x < frame.width; ++x) {
+      if (frame.pixels[(static_cast<std::size_t>(y) * frame.width + x) * 4] < 128) continue;
+      ++ink.count;
+      ink.left = std::min(ink.left, x), ink.right = std::max(ink.right, x);
+      ink.top = std::min(ink.top, y), ink.bottom = std::max(ink.bottom, y);
+    }
+  return ink;
 }
 
 }  // namespace backend_test

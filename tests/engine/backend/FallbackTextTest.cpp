@@ -10,29 +10,13 @@
 
 namespace {
 
+using backend_test::Ink;
+using backend_test::InkOf;
 using backend_test::TempDir;
 using engine::Color;
 using engine::TextStyle;
 
 const std::filesystem::path kCjkFontDir = "/usr/share/fonts/opentype/noto";
-
-// Pixels of text drawn white on black, and where they lie.
-struct Ink {
-  int count = 0;
-  int left = 1 << 30, right = -1, top = 1 << 30, bottom = -1;
-};
-
-Ink InkOf(const engine::Bitmap& frame) {
-  Ink ink;
-  for (int y = 0; y < frame.height; ++y)
-    for (int x = 0; x < frame.width; ++x) {
-      if (frame.pixels[(static_cast<std::size_t>(y) * frame.width + x) * 4] < 128) continue;
-      ++ink.count;
-      ink.left = std::min(ink.left, x), ink.right = std::max(ink.right, x);
-      ink.top = std::min(ink.top, y), ink.bottom = std::max(ink.bottom, y);
-    }
-  return ink;
-}
 
 class FallbackTextTest : public ::testing::Test {
  protected:

@@ -74,9 +74,11 @@ TEST_F(SettingsTest, TheComfortSwitchesStartOffTurnOnAndSurviveARestart) {
     EXPECT_TRUE(Shown(elements[0])) << c.name;
     EXPECT_FALSE(Shown(elements[1])) << c.name;
   }
+  EXPECT_FLOAT_EQ(engine_->ui().textScale(), PlayerSettings::kLargerTextScale) << "larger text applies at once";
   engine_.reset();
   platform_.reset();
   BootToLobby();
+  EXPECT_FLOAT_EQ(engine_->ui().textScale(), PlayerSettings::kLargerTextScale) << "and again at the next start";
   MainSceneScript::i()->EnablePanel("Setting");
   for (const Comfort& c : comforts) {
     EXPECT_TRUE(c.stored()) << c.name << " survives a restart";
@@ -85,6 +87,7 @@ TEST_F(SettingsTest, TheComfortSwitchesStartOffTurnOnAndSurviveARestart) {
     elements[0]->GetComponent<engine::Button>()->Click();
     EXPECT_FALSE(c.stored()) << c.name << " is off once its On is tapped";
   }
+  EXPECT_FLOAT_EQ(engine_->ui().textScale(), 1.f);
 }
 
 TEST_F(SettingsTest, LinksOpenTheirAddressesAndBackReturnsToTheLobby) {
