@@ -3,11 +3,17 @@
 #include "data/PlayerSettings.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Tween.h"
+#include "engine/core/ui/UiSystem.h"
 
 namespace gameui {
 
 void DialogAppear::OnShow() {
   engine::SceneObject* card = goCard.get();
+  // A player on the keys finds the focus on the dialog's first button, not where it was under it.
+  if (card) {
+    const auto buttons = card->GetComponentsInChildren<engine::Button>(false);
+    if (!buttons.empty()) engine::Engine::Current().ui().focus().SetFocus(buttons.front());
+  }
   engine::Image* scrim = uiScrim.get();
   if (scrim && scrimAlpha_ < 0) scrimAlpha_ = scrim->color.a;
   Settle();

@@ -132,4 +132,21 @@ TEST(KeyboardPlayTest, AStageIsClearedAndTheGameLeftWithKeysAlone) {
   EXPECT_EQ(game.Finish(), 0) << game.errors();
 }
 
+TEST(KeyboardPlayTest, ADialogOpenedFromTheKeysTakesTheFocusOnItsFirstButton) {
+  testing_support::TempDir data;
+  GameProcess game({"--stage", "1", "--seed", "3", "--data-dir", data.path().string()});
+  game.Send("wait 4.5");
+  game.Send("key down");
+  game.Send("key down");
+  game.Send("key back");
+  ASSERT_TRUE(testing_support::IsShown(game, "Canvas/Ingame/Pause")) << "the back key pauses the stage";
+  auto answer = game.Send("key down");
+  EXPECT_EQ(answer.value("focus", ""), "Canvas/Ingame/Pause/Card/Retry")
+      << "expected the focus to start on Resume and move down to Retry: " << answer.dump();
+  game.Send("key up");
+  game.Send("key enter");
+  EXPECT_FALSE(testing_support::IsShown(game, "Canvas/Ingame/Pause")) << "Enter on Resume resumes";
+  EXPECT_EQ(game.Finish(), 0) << game.errors();
+}
+
 }  // namespace
