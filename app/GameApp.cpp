@@ -46,6 +46,7 @@ void BootGame(std::optional<int> stage) {
 namespace {
 int Report(const std::string& what) {
   std::cerr << "veyrin: " << what << std::endl;
+  engine::LogToFile(engine::LogLevel::Error, what);
   return 1;
 }
 
@@ -65,12 +66,12 @@ std::unique_ptr<engine::Platform> MakePlatform(const Options& options, const std
 }  // namespace
 
 int RunGame(const Options& options, const std::filesystem::path& executable) {
-  std::string folderError;
+  std::string folderError, assetError;
   const RunFolders folders = FindRunFolders(options, userfolders::SystemEnvironment(), &folderError);
   const RunLogScope log(folders.state, options.verbose);
   const std::filesystem::path assets =
-      options.assetDir.empty() ? FindAssetDir(executable, &folderError) : options.assetDir;
-  if (assets.empty()) return Report(folderError);
+      options.assetDir.empty() ? FindAssetDir(executable, &assetError) : options.assetDir;
+  if (assets.empty()) return Report(assetError);
   std::error_code ec;
   if (!std::filesystem::is_directory(assets, ec))
     return Report("the asset folder " + assets.string() + " does not exist; build the game or pass --assets DIR");

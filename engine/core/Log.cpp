@@ -63,16 +63,19 @@ void PrintRepeats(LogState& state) {
         state.lastOnStderr);
 }
 
-void Emit(LogLevel level, std::string_view message, bool detail) {
+enum class Reach { Everywhere, StderrWhenVerbose, FileOnly };
+
+void Emit(LogLevel level, std::string_view message, Reach reach) {
   LogState& state = State();
   std::unique_lock lock(state.mutex);
   if (state.sink) {
+    if (reach == Reach::FileOnly) return;
     LogSink sink = state.sink;
     lock.unlock();  // a sink may log again
     sink(level, message);
     return;
   }
-  const bool toStderr = !detail || state.verbose;
+  const bool toStderr = reach == Reach::Everywhere || (reach == Reach::StderrWhenVerbose && state.verbose);
   if (level == state.lastLevel && message == state.last && toStderr == state.lastOnStderr && !state.last.empty()) {
     ++state.repeats;
     return;
@@ -85,11 +88,12 @@ void Emit(LogLevel level, std::string_view message, bool detail) {
 }
 }  // namespace
 
-void Log(LogLevel level, std::string_view message) { Emit(level, message, false); }
+void Log(LogLevel level, std::string_view message) { Emit(level, message, Reach::Everywhere); }
 void LogInfo(std::string_view message) { Log(LogLevel::Info, message); }
 void LogWarning(std::string_view message) { Log(LogLevel::Warning, message); }
 void LogError(std::string_view message) { Log(LogLevel::Error, message); }
-void LogDetail(std::string_view message) { Emit(LogLevel::Info, message, true); }
+void LogDetail(std::string_view message) { Emit(LogLevel::Info, message, Reach::StderrWhenVerbose); }
+void LogToFile(LogLevel level, std::string_view message) { Emit(level, message, Reach::FileOnly); }
 
 LogSink SetLogSink(LogSink sink) {
   LogState& state = State();

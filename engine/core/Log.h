@@ -18,6 +18,8 @@ void LogWarning(std::string_view message);
 void LogError(std::string_view message);
 // An Info that goes to stderr only when verbose, and always to the log file.
 void LogDetail(std::string_view message);
+// To the log file alone: for what the program also tells the player in words of its own.
+void LogToFile(LogLevel level, std::string_view message);
 
 using LogSink = std::function<void(LogLevel, std::string_view)>;
 // Returns the previous sink; an empty sink restores stderr.

@@ -132,6 +132,16 @@ TEST(DesktopRunTest, TheLogOfTheRunGoesToTheStateFolder) {
   const std::string log = ReadAll(state.path() / "veyrin" / "veyrin.log");
   EXPECT_TRUE(log.starts_with(std::string("veyrin info: veyrin ") + VEYRIN_VERSION + "\n")) << log;
   EXPECT_TRUE(Contains(log, "veyrin info: data: " + data.path().string() + "\n")) << log;
+
+  const std::string nowhere = (data.path() / "nowhere").string();
+  const std::string failing = "cd / && env XDG_STATE_HOME=" + Quote(state.path().string()) + " " +
+                              Quote(VEYRIN_BINARY) + " --headless --assets " + Quote(nowhere) +
+                              " --script - </dev/null >/dev/null 2>&1";
+  const int status = std::system(failing.c_str());
+  EXPECT_EQ(WIFEXITED(status) ? WEXITSTATUS(status) : -1, 1);
+  EXPECT_EQ(ReadAll(state.path() / "veyrin" / "veyrin.log"),
+            "veyrin error: the asset folder " + nowhere + " does not exist; build the game or pass --assets DIR\n")
+      << "the next run's log replaces the last one's, and says why it stopped";
 }
 
 }  // namespace

@@ -84,23 +84,26 @@ TEST_F(LogOutputTest, DetailsGoToTheFileAlwaysAndToStderrOnlyWhenVerbose) {
   engine::SetLogVerbose(true);
   engine::LogDetail("data: /home/ann/.local/share/veyrin");
   engine::LogInfo("preferences written again");
+  engine::LogToFile(engine::LogLevel::Error, "cannot start: told on stderr in other words");
   engine::FlushLog();
   EXPECT_EQ(File(),
             "veyrin info: assets: /usr/share/veyrin/assets\n"
             "veyrin info: data: /home/ann/.local/share/veyrin\n"
-            "veyrin info: preferences written again\n");
+            "veyrin info: preferences written again\n"
+            "veyrin error: cannot start: told on stderr in other words\n");
   EXPECT_EQ(Stderr(),
             "veyrin info: data: /home/ann/.local/share/veyrin\n"
             "veyrin info: preferences written again\n");
 }
 
-TEST(LogSinkTest, ASinkHearsEveryMessageEvenRepeated) {
+TEST(LogSinkTest, ASinkHearsEveryMessageEvenRepeatedButNotWhatIsForTheFileAlone) {
   std::vector<std::string> heard;
   engine::LogSink previous =
       engine::SetLogSink([&](engine::LogLevel, std::string_view message) { heard.emplace_back(message); });
   engine::LogWarning("same");
   engine::LogWarning("same");
   engine::LogDetail("detail");
+  engine::LogToFile(engine::LogLevel::Error, "for the file alone");
   engine::SetLogSink(std::move(previous));
   EXPECT_EQ(heard, (std::vector<std::string>{"same", "same", "detail"}));
 }
