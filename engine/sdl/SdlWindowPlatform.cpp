@@ -132,16 +132,17 @@ class AudioOutput {
       return;
     }
     SDL_PauseAudioDevice(device_, 0);
-    const char* audioDriver = SDL_GetCurrentAudioDriver();
-    deviceName_ = std::string(audioDriver ? audioDriver : "?") + ": ";
-    char* name = nullptr;
+    std::string name = "default device";
+#if SDL_VERSION_ATLEAST(2, 24, 0)
+    char* found = nullptr;
     SDL_AudioSpec spec{};
-    if (SDL_GetDefaultAudioInfo(&name, &spec, 0) == 0 && name) {
-      deviceName_ += name;
-      SDL_free(name);
-    } else {
-      deviceName_ += "default device";
+    if (SDL_GetDefaultAudioInfo(&found, &spec, 0) == 0 && found) {
+      name = found;
+      SDL_free(found);
     }
+#endif
+    const char* audioDriver = SDL_GetCurrentAudioDriver();
+    deviceName_ = std::string(audioDriver ? audioDriver : "?") + ": " + name;
   }
   ~AudioOutput() {
     if (device_) SDL_CloseAudioDevice(device_);

@@ -157,8 +157,9 @@ TEST_F(SdlWindowStateTest, TheIconIsTakenFromThePngAndAMissingOneIsAWarningNotAF
     if (!Open(config)) GTEST_SKIP() << "SDL's dummy video driver is unavailable";
     const std::vector<std::string> warnings = iconWarnings();
     ASSERT_EQ(warnings.size(), c.warned ? 1u : 0u) << c.icon;
-    if (c.warned)
+    if (c.warned) {
       EXPECT_TRUE(warnings[0].starts_with("no window icon from " + c.icon.string() + ": ")) << warnings[0];
+    }
     platform_.reset();
   }
 }
