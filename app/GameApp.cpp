@@ -6,6 +6,7 @@
 #include <tuple>
 
 #include "DataFolderLock.h"
+#include "DesktopRun.h"
 #include "ScriptRunner.h"
 #include "data/DataManager.h"
 #include "engine/core/Engine.h"
@@ -47,10 +48,12 @@ void BootGame(std::optional<int> stage) {
 namespace {
 int Report(const std::string& what) {
   std::cerr << "veyrin: " << what << std::endl;
+  engine::LogToFile(engine::LogLevel::Error, what);
   return 1;
 }
 
-std::unique_ptr<engine::Platform> MakePlatform(const Options& options, const std::filesystem::path& assets) {
+std::unique_ptr<engine::Platform> MakePlatform(const Options& options, const std::filesystem::path& assets,
+                                               const std::filesystem::path& dataDir) {
   if (options.headless) {
     engine::Vec2 screen{engine::kDesignWidth, engine::kDesignHeight};
     if (options.screen) screen = {static_cast<float>(options.screen->first), static_cast<float>(options.screen->second)};
@@ -59,19 +62,26 @@ std::unique_ptr<engine::Platform> MakePlatform(const Options& options, const std
   engine::SdlWindowConfig config;
   config.assetDir = assets;
   if (options.screen) std::tie(config.width, config.height) = *options.screen;
+  ConfigureWindow(config, options, dataDir, assets);
   return std::make_unique<engine::SdlWindowPlatform>(config);
 }
 }  // namespace
 
 int RunGame(const Options& options, const std::filesystem::path& executable) {
-  const std::filesystem::path assets = options.assetDir.empty() ? DefaultAssetDir(executable) : options.assetDir;
+  std::string folderError, assetError;
+  const RunFolders folders = FindRunFolders(options, userfolders::SystemEnvironment(), &folderError);
+  const RunLogScope log(folders.state, options.verbose);
+  const std::filesystem::path assets =
+      options.assetDir.empty() ? FindAssetDir(executable, &assetError) : options.assetDir;
+  if (assets.empty()) return Report(assetError);
   std::error_code ec;
   if (!std::filesystem::is_directory(assets, ec))
     return Report("the asset folder " + assets.string() + " does not exist; build the game or pass --assets DIR");
+  if (folders.data.empty()) return Report(folderError);
 
   std::unique_ptr<engine::Platform> platform;
   try {
-    platform = MakePlatform(options, assets);
+    platform = MakePlatform(options, assets, folders.data);
   } catch (const engine::NoDisplayError&) {
     // Not a fault of the game but of where it was started; the usage-error status says so.
     std::cerr << "veyrin: no display: set DISPLAY, or run with --headless" << std::endl;
@@ -82,7 +92,7 @@ int RunGame(const Options& options, const std::filesystem::path& executable) {
 
   // Before anything reads or writes the data folder: a second game on it would overwrite the
   // first one's preferences. Held until the game ends, after the engine has saved.
-  const std::filesystem::path dataDir = options.dataDir.empty() ? DefaultDataDir() : options.dataDir;
+  const std::filesystem::path& dataDir = folders.data;
   DataFolderLock lock;
   std::string lockError;
   switch (lock.Acquire(dataDir, &lockError)) {
@@ -101,7 +111,8 @@ int RunGame(const Options& options, const std::filesystem::path& executable) {
   config.version = VEYRIN_VERSION;
   config.productName = "Veyrin";
   config.culture = options.culture;
-  engine::UseLocalServices();
+  ReportStartup(assets, folders, *platform, options.headless);
+  engine::UseLocalServices({.picturesFolder = folders.pictures});
   engine::Engine engine(config, platform.get());
   if (options.ads) {
     std::string why;
@@ -145,5 +156,6 @@ int RunGame(const Options& options, const std::filesystem::path& executable) {
       engine.time().targetFrameRate(),
       // Half a second without a change in the picture.
       [&] { return engine.stillStreak() >= 30; });
+  RememberWindow(*window, dataDir);
   return status;
 }

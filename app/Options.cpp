@@ -26,19 +26,38 @@ bool ParseNumber(std::string_view text, std::uint64_t& out) { return ParseWhole(
 bool ParseNumber(std::string_view text, float& out) { return ParseWhole(text, out); }
 bool ParseNumber(std::string_view text, double& out) { return ParseWhole(text, out); }
 
-std::string UsageText() {
-  return "usage: veyrin [--headless] [--dt S] [--seed N] [--assets DIR] [--data-dir DIR]\n"
-         "              [--culture NAME] [--stage N] [--screen WxH] [--ads fill=F,latency=S]\n"
-         "              [--analytics-fail] [--script FILE|-]\n"
-         "       veyrin --check-data [--assets DIR]\n";
+std::string HelpText() {
+  return "usage: veyrin [OPTION]...\n"
+         "       veyrin --check-data [--assets DIR]\n"
+         "A card-matching game: turn two cards at a time and clear the board before the time runs out.\n"
+         "\n"
+         "  --fullscreen          start in full screen (F11 or Alt+Enter switches at any time)\n"
+         "  --screen WxH          the window's size in pixels at start (the headless screen's with --headless)\n"
+         "  --stage N             start from stage N\n"
+         "  --culture NAME        the language and region, such as en-US or ko-KR (default: from the locale)\n"
+         "  --assets DIR          the asset folder (default: assets/ or ../share/veyrin/assets by the binary)\n"
+         "  --data-dir DIR        progress, settings and pictures (default: $XDG_DATA_HOME/veyrin)\n"
+         "  --seed N              seed the random numbers, so deals and shuffles repeat exactly\n"
+         "  --headless            run without a window or sound, in frames of a fixed time (needs --script)\n"
+         "  --dt S                the headless frame time, from 0.001 to 1 seconds (default: 1/60)\n"
+         "  --script FILE|-       play from a script of commands, one per line (- reads standard input)\n"
+         "  --ads SETTINGS        the local ads: fill=F,latency=S,consent=region|on|off,reward=S\n"
+         "  --analytics-fail      make the analytics service fail to start\n"
+         "  --check-data          check the table data and the images it names, then exit\n"
+         "  --verbose             print the version, folders, video driver, renderer and sound device at start\n"
+         "  --version             print the version and exit\n"
+         "  --help, -h            print this help and exit\n";
 }
+
+std::string VersionText() { return std::string("veyrin ") + VEYRIN_VERSION + "\n"; }
 
 std::optional<Options> ParseOptions(const std::vector<std::string>& args, std::string* error) {
   Options options;
   std::string playOption;  // the first option that only playing uses
   for (std::size_t i = 0; i < args.size(); ++i) {
     const std::string& arg = args[i];
-    if (playOption.empty() && arg != "--assets" && arg != "--check-data" && arg != "--help" && arg != "-h")
+    if (playOption.empty() && arg != "--assets" && arg != "--check-data" && arg != "--help" && arg != "-h" &&
+        arg != "--version" && arg != "--verbose")
       playOption = arg;
     auto value = [&](const char* what) -> const std::string* {
       if (i + 1 >= args.size()) {
@@ -51,6 +70,12 @@ std::optional<Options> ParseOptions(const std::vector<std::string>& args, std::s
       options.headless = true;
     } else if (arg == "--help" || arg == "-h") {
       options.help = true;
+    } else if (arg == "--version") {
+      options.version = true;
+    } else if (arg == "--fullscreen") {
+      options.fullscreen = true;
+    } else if (arg == "--verbose") {
+      options.verbose = true;
     } else if (arg == "--dt") {
       const std::string* v = value("a frame time in seconds");
       if (!v) return std::nullopt;
@@ -112,7 +137,7 @@ std::optional<Options> ParseOptions(const std::vector<std::string>& args, std::s
       if (!v) return std::nullopt;
       options.script = *v;
     } else {
-      *error = "unknown argument \"" + arg + "\"";
+      *error = arg.starts_with("-") ? "unknown option \"" + arg + "\"" : "unexpected argument \"" + arg + "\"";
       return std::nullopt;
     }
   }
@@ -124,18 +149,26 @@ std::optional<Options> ParseOptions(const std::vector<std::string>& args, std::s
   return options;
 }
 
-std::filesystem::path DefaultAssetDir(const std::filesystem::path& executable) {
+std::filesystem::path ExecutablePath(const char* argv0) {
   std::error_code ec;
-  auto beside = executable.parent_path() / "assets";
-  if (std::filesystem::is_directory(beside, ec)) return beside;
-  auto shared = executable.parent_path().parent_path() / "share" / "veyrin" / "assets";
-  if (std::filesystem::is_directory(shared, ec)) return shared;
-  return VEYRIN_DEFAULT_ASSET_DIR;
+  std::filesystem::path self = std::filesystem::read_symlink("/proc/self/exe", ec);
+  if (!ec && self.is_absolute()) return self;
+  return std::filesystem::absolute(argv0 ? argv0 : "", ec);
 }
 
-std::filesystem::path DefaultDataDir() {
-  if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg && *xdg) return std::filesystem::path(xdg) / "veyrin";
-  if (const char* home = std::getenv("HOME"); home && *home)
-    return std::filesystem::path(home) / ".local" / "share" / "veyrin";
-  return std::filesystem::current_path() / "veyrin-data";
+std::vector<std::filesystem::path> AssetDirCandidates(const std::filesystem::path& executable) {
+  const std::filesystem::path folder = executable.parent_path();
+  return {folder / "assets", (folder / VEYRIN_INSTALLED_ASSET_DIR).lexically_normal()};
+}
+
+std::filesystem::path FindAssetDir(const std::filesystem::path& executable, std::string* error) {
+  const std::vector<std::filesystem::path> candidates = AssetDirCandidates(executable);
+  std::string looked;
+  for (const std::filesystem::path& dir : candidates) {
+    std::error_code ec;
+    if (std::filesystem::is_directory(dir, ec)) return dir;
+    looked += (looked.empty() ? "" : " and ") + dir.string();
+  }
+  *error = "no asset folder: looked in " + looked + "; reinstall the game, or pass --assets DIR";
+  return {};
 }

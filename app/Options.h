@@ -29,7 +29,10 @@ struct Options {
   std::optional<std::string> ads;     // the local ad network's settings, "fill=F,latency=S"
   bool analyticsFails = false;        // the analytics service's start-up fails
   bool checkData = false;             // checks the table data and its images instead of playing
+  bool fullscreen = false;            // starts in full screen
+  bool verbose = false;               // says at start which folders, drivers and devices it uses
   bool help = false;
+  bool version = false;
 };
 
 // Reads all of `text` as a number: no spaces, no '+', no trailing text, no minus for an
@@ -43,8 +46,20 @@ bool ParseNumber(std::string_view text, double& out);
 
 // Parses argv; on a bad argument returns nothing and sets `error`.
 std::optional<Options> ParseOptions(const std::vector<std::string>& args, std::string* error);
-std::string UsageText();
+// What --help prints: the synopsis, then every option on a line of its own.
+std::string HelpText();
+// What --version prints: "veyrin 0.1.0".
+std::string VersionText();
+// Follows an error in the command line.
+inline constexpr const char* kSeeHelp = "see veyrin --help";
 
-// Where assets and saved data live when the command line does not say.
-std::filesystem::path DefaultAssetDir(const std::filesystem::path& executable);
-std::filesystem::path DefaultDataDir();
+// The running program's own file (from /proc/self/exe), or `argv0` where that cannot be read:
+// argv[0] names the binary only when it was started by a path.
+std::filesystem::path ExecutablePath(const char* argv0);
+// Where the assets are looked for when the command line does not say, in order: assets/ beside
+// the binary (a build folder), then the installed share folder relative to the binary's folder.
+// No absolute folder of the build is kept in the binary, so a copy of it finds neither.
+std::vector<std::filesystem::path> AssetDirCandidates(const std::filesystem::path& executable);
+// The first candidate that is a folder; empty, with `error` naming every place looked in, when
+// there is none.
+std::filesystem::path FindAssetDir(const std::filesystem::path& executable, std::string* error);

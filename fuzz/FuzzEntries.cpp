@@ -358,7 +358,7 @@ void ReadSpriteBorders(Bytes bytes) {
 
 fs::path ScriptAssetDir() {
   if (const char* dir = std::getenv("VEYRIN_FUZZ_ASSETS"); dir && *dir) return dir;
-  return VEYRIN_DEFAULT_ASSET_DIR;
+  return VEYRIN_BUILD_ASSET_DIR;
 }
 
 const std::vector<Target>& Targets() {

@@ -1,20 +1,99 @@
 #!/usr/bin/env bash
-# Installs the Debian packages the build, the game and the tests need.
+# Installs the Debian packages that building and playing the game need; with --with-tests, also
+# those of the tests and benchmarks. Off Debian (no apt-get or dpkg) it installs nothing: it
+# checks what the build finds (commands, pkg-config modules, the font files) and names what is
+# missing, failing only then.
 set -euo pipefail
+
+with_tests=0
+for arg in "$@"; do
+  case $arg in
+    --with-tests) with_tests=1 ;;
+    -h | --help)
+      echo "usage: scripts/install-deps.sh [--with-tests]"
+      exit 0
+      ;;
+    *)
+      echo "install-deps.sh: unknown option \"$arg\"; see scripts/install-deps.sh --help" >&2
+      exit 2
+      ;;
+  esac
+done
+
+# Building and playing. xdg-utils: the settings' links open the browser through xdg-open.
 packages=(
   build-essential cmake ninja-build pkg-config
   libsdl2-dev libsdl2-image-dev libsdl2-ttf-dev fonts-dejavu-core fonts-noto-cjk
   nlohmann-json3-dev libpng-dev libssl-dev libcurl4-openssl-dev
-  libgtest-dev libgmock-dev googletest libbenchmark-dev
-  xvfb xauth
+  xdg-utils
 )
+# The tests, the benchmarks and the validators the packaging tests run.
+test_packages=(
+  libgtest-dev libgmock-dev googletest libbenchmark-dev
+  desktop-file-utils appstream groff-base
+)
+[ "$with_tests" -eq 1 ] && packages+=("${test_packages[@]}")
+
+if command -v apt-get >/dev/null 2>&1 && command -v dpkg-query >/dev/null 2>&1; then
+  missing=()
+  for p in "${packages[@]}"; do
+    dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
+  done
+  [ ${#missing[@]} -eq 0 ] && exit 0
+  sudo=()
+  if [ "$(id -u)" -ne 0 ]; then
+    if ! command -v sudo >/dev/null 2>&1; then
+      echo "install-deps.sh: as root, run: apt-get install ${missing[*]}" >&2
+      exit 1
+    fi
+    sudo=(sudo)
+  fi
+  export DEBIAN_FRONTEND=noninteractive
+  "${sudo[@]}" apt-get update -qq
+  "${sudo[@]}" apt-get install -y -qq --no-install-recommends "${missing[@]}"
+  exit 0
+fi
+
+# Not Debian: each need as the build looks for it, with the Debian package that fills it.
 missing=()
-for p in "${packages[@]}"; do
-  dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
-done
-[ ${#missing[@]} -eq 0 ] && exit 0
-sudo=""
-[ "$(id -u)" -ne 0 ] && sudo="sudo"
-export DEBIAN_FRONTEND=noninteractive
-$sudo apt-get update -qq
-$sudo apt-get install -y -qq --no-install-recommends "${missing[@]}"
+need_command() { # command debian-package
+  command -v "$1" >/dev/null 2>&1 || missing+=("$2 (the command $1)")
+}
+need_module() { # pkg-config-module debian-package
+  command -v pkg-config >/dev/null 2>&1 && pkg-config --exists "$1" 2>/dev/null || missing+=("$2 (pkg-config $1)")
+}
+need_file() { # file debian-package
+  [ -f "$1" ] || missing+=("$2 (the file $1)")
+}
+need_command cmake cmake
+need_command ninja ninja-build
+need_command c++ build-essential
+need_command pkg-config pkg-config
+need_module sdl2 libsdl2-dev
+need_module SDL2_image libsdl2-image-dev
+need_module SDL2_ttf libsdl2-ttf-dev
+need_module nlohmann_json nlohmann-json3-dev
+need_module libpng libpng-dev
+need_module openssl libssl-dev
+need_module libcurl libcurl4-openssl-dev
+need_file /usr/share/fonts/truetype/dejavu/DejaVuSans.ttf fonts-dejavu-core
+need_file /usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf fonts-dejavu-core
+need_file /usr/share/fonts/opentype/noto/NotoSansCJK-Regular.ttc fonts-noto-cjk
+need_file /usr/share/fonts/opentype/noto/NotoSansCJK-Bold.ttc fonts-noto-cjk
+need_command xdg-open xdg-utils
+if [ "$with_tests" -eq 1 ]; then
+  need_module gtest libgtest-dev
+  need_module gmock libgmock-dev
+  need_module benchmark libbenchmark-dev
+  need_command desktop-file-validate desktop-file-utils
+  need_command appstreamcli appstream
+  need_command groff groff-base
+fi
+if [ ${#missing[@]} -eq 0 ]; then
+  echo "install-deps.sh: not a Debian system (no apt-get or dpkg); everything the build looks for is there"
+  exit 0
+fi
+echo "install-deps.sh: not a Debian system (no apt-get or dpkg), so nothing was installed." >&2
+echo "Install these with your system's package manager (Debian's names; yours may differ):" >&2
+printf '  %s\n' "${missing[@]}" >&2
+exit 1

@@ -16,6 +16,7 @@
 #include "engine/sdl/SdlCodec.h"
 #include "engine/sdl/SdlGamepads.h"
 #include "engine/sdl/SdlHandles.h"
+#include "engine/sdl/SdlWindowState.h"
 
 namespace engine {
 
@@ -110,6 +111,22 @@ void FitToDisplay(int& width, int& height) {
   height = std::max(1, static_cast<int>(std::lround(width * ratio)));
 }
 
+// Where the window opens: where it was last time, kept on a display that is there now; else
+// centred at the configured size, grown for the display's DPI and fitted to it.
+WindowGeometry InitialPlace(const SdlWindowConfig& config) {
+  if (config.remembered) {
+    WindowGeometry place = PlaceRememberedWindow(*config.remembered, sdl::UsableDisplays(), kDesignW / 2, kDesignH / 2);
+    place.hasPosition = place.hasPosition && sdl::DriverTellsPositions();
+    return place;
+  }
+  WindowGeometry place;
+  const float scale = config.followDpi ? sdl::DefaultWindowScale() : 1.f;
+  place.width = std::max(1, static_cast<int>(std::lround(config.width * scale)));
+  place.height = std::max(1, static_cast<int>(std::lround(config.height * scale)));
+  FitToDisplay(place.width, place.height);
+  return place;
+}
+
 // Plays the engine's mixer through SDL's queue, so no callback runs on SDL's audio thread.
 class AudioOutput {
  public:
@@ -134,6 +151,17 @@ class AudioOutput {
       return;
     }
     SDL_PauseAudioDevice(device_, 0);
+    std::string name = "default device";
+#if SDL_VERSION_ATLEAST(2, 24, 0)
+    char* found = nullptr;
+    SDL_AudioSpec spec{};
+    if (SDL_GetDefaultAudioInfo(&found, &spec, 0) == 0 && found) {
+      name = found;
+      SDL_free(found);
+    }
+#endif
+    const char* audioDriver = SDL_GetCurrentAudioDriver();
+    deviceName_ = std::string(audioDriver ? audioDriver : "?") + ": " + name;
   }
   ~AudioOutput() {
     if (device_) SDL_CloseAudioDevice(device_);
@@ -142,6 +170,8 @@ class AudioOutput {
   }
   AudioOutput(const AudioOutput&) = delete;
   AudioOutput& operator=(const AudioOutput&) = delete;
+
+  const std::string& deviceName() const { return deviceName_; }
 
   // While paused the device plays nothing and the mixer only advances. What was queued
   // belongs to the moment of pausing and is dropped rather than heard on resuming.
@@ -193,6 +223,7 @@ class AudioOutput {
   bool subsystem_ = false;
   bool paused_ = false;
   SDL_AudioDeviceID device_ = 0;
+  std::string deviceName_;
   std::vector<std::int16_t> buffer_;
 };
 
@@ -226,16 +257,21 @@ struct SdlWindowPlatform::Impl {
   bool focused = false;
   // Whether the window still shows the frame last presented.
   bool intact = false;
+  // The window's place and size before it went full screen, to remember for the next run.
+  WindowGeometry windowed;
 
   explicit Impl(const SdlWindowConfig& config) : video(config.videoDriver) {
-    int width = std::max(1, config.width), height = std::max(1, config.height);
-    FitToDisplay(width, height);
-    window.reset(SDL_CreateWindow(config.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width, height,
+    windowed = InitialPlace(config);
+    const int x = windowed.hasPosition ? windowed.x : static_cast<int>(SDL_WINDOWPOS_CENTERED);
+    const int y = windowed.hasPosition ? windowed.y : static_cast<int>(SDL_WINDOWPOS_CENTERED);
+    window.reset(SDL_CreateWindow(config.title.c_str(), x, y, windowed.width, windowed.height,
                                   SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI));
     if (!window) throw std::runtime_error("cannot open a window: " + sdl::LastError());
     // Half the design: below it the smallest texts would no longer be readable.
     SDL_SetWindowMinimumSize(window.get(), kDesignW / 2, kDesignH / 2);
     windowId = SDL_GetWindowID(window.get());
+    if (!config.iconFile.empty()) sdl::SetWindowIconFromPng(window.get(), codec, config.iconFile);
+    if (config.fullscreen || (config.remembered && config.remembered->fullscreen)) SetFullscreen(true);
 
     renderer.reset(SDL_CreateRenderer(
         window.get(), -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC | SDL_RENDERER_TARGETTEXTURE));
@@ -267,6 +303,31 @@ struct SdlWindowPlatform::Impl {
     audio.reset();
     // Its textures belong to the renderer, so the canvas goes first.
     canvas.reset();
+  }
+
+  bool IsFullscreen() const { return (SDL_GetWindowFlags(window.get()) & SDL_WINDOW_FULLSCREEN) != 0; }
+
+  void SetFullscreen(bool on) {
+    if (on == IsFullscreen()) return;
+    if (on) windowed = sdl::ReadWindowGeometry(window.get());
+    if (SDL_SetWindowFullscreen(window.get(), on ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0) != 0) {
+      LogWarning(std::string("cannot ") + (on ? "enter" : "leave") + " full screen: " + sdl::LastError());
+      return;
+    }
+    // Not every window manager gives the window back its place and size.
+    if (!on) {
+      SDL_SetWindowSize(window.get(), windowed.width, windowed.height);
+      if (windowed.hasPosition) SDL_SetWindowPosition(window.get(), windowed.x, windowed.y);
+    }
+    intact = false;
+  }
+
+  // F11 and Alt+Enter switch full screen. True when `e` is one of them, which then means
+  // nothing else (Alt+Enter does not confirm).
+  bool OnWindowKey(const SDL_Event& e) {
+    if (!sdl::IsFullscreenToggle(e)) return false;
+    if (!e.key.repeat) SetFullscreen(!IsFullscreen());
+    return true;
   }
 
   Vec2 WindowSize() const {
@@ -371,6 +432,24 @@ std::string SdlWindowPlatform::rendererName() const {
   return info.name ? info.name : "";
 }
 
+std::string SdlWindowPlatform::videoDriverName() const {
+  const char* driver = SDL_GetCurrentVideoDriver();
+  return driver ? driver : "";
+}
+
+std::string SdlWindowPlatform::audioDeviceName() const { return impl_->audio->deviceName(); }
+
+WindowGeometry SdlWindowPlatform::geometry() const {
+  const bool full = impl_->IsFullscreen();
+  WindowGeometry g = full ? impl_->windowed : sdl::ReadWindowGeometry(impl_->window.get());
+  g.fullscreen = full;
+  return g;
+}
+
+bool SdlWindowPlatform::fullscreen() const { return impl_->IsFullscreen(); }
+
+void SdlWindowPlatform::SetFullscreen(bool on) { impl_->SetFullscreen(on); }
+
 std::vector<InputEvent> SdlWindowPlatform::PollEvents() {
   std::vector<InputEvent> events;
   Vec2 windowSize = impl_->WindowSize();
@@ -380,6 +459,7 @@ std::vector<InputEvent> SdlWindowPlatform::PollEvents() {
   const double now = static_cast<double>(SDL_GetTicks64()) / 1000.0;
   SDL_Event e;
   while (SDL_PollEvent(&e)) {
+    if (impl_->OnWindowKey(e)) continue;
     if (impl_->gamepads->Handle(e, now, events)) continue;
     switch (e.type) {
       case SDL_MOUSEBUTTONDOWN:

@@ -3,10 +3,12 @@
 #include <filesystem>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <stdexcept>
 #include <string>
 
 #include "engine/core/Platform.h"
+#include "engine/sdl/WindowPlacement.h"
 
 namespace engine {
 
@@ -19,6 +21,15 @@ struct SdlWindowConfig {
   // Window size in screen coordinates; shrunk to fit the display, keeping the ratio.
   int width = 450;
   int height = 800;
+  // width x height are a default, grown for the display's DPI before they are fitted.
+  bool followDpi = false;
+  // Where the window was when the game last ended; it opens there instead, kept on a display
+  // that is there now (see PlaceRememberedWindow).
+  std::optional<WindowGeometry> remembered;
+  // Starts in full screen (the desktop's resolution); F11 and Alt+Enter switch.
+  bool fullscreen = false;
+  // The PNG the window system shows for the window; empty leaves its default.
+  std::filesystem::path iconFile;
   // An SDL video driver name ("x11", "wayland", "dummy", ...); empty lets SDL choose.
   std::string videoDriver;
   // Sound through SDL's audio device; without one (or when off) the mixer only advances.
@@ -84,6 +95,16 @@ class SdlWindowPlatform final : public Platform {
   SdlCanvas& canvas();
   // Name of the SDL renderer in use, e.g. "opengl" or "software".
   std::string rendererName() const;
+  // The SDL video driver in use, e.g. "x11" or "wayland".
+  std::string videoDriverName() const;
+  // The sound device's name; empty when the game plays without one.
+  std::string audioDeviceName() const;
+
+  // The window's place and size to open it with next time: while it is in full screen, those
+  // it had before, with `fullscreen` set.
+  WindowGeometry geometry() const;
+  bool fullscreen() const;
+  void SetFullscreen(bool on);
 
  private:
   struct Impl;

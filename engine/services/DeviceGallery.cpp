@@ -38,8 +38,11 @@ bool LocalDeviceGallery::IsPortableFileName(const std::string& name) {
   return !IsReservedDeviceName(name);
 }
 
-fs::path LocalDeviceGallery::AlbumFolder(const fs::path& dataDir, const std::string& album) {
-  if (dataDir.empty() || !IsPortableFileName(album)) return {};
+fs::path LocalDeviceGallery::AlbumFolder(const fs::path& dataDir, const std::string& album,
+                                         const fs::path& picturesFolder) {
+  if (!IsPortableFileName(album)) return {};
+  if (!picturesFolder.empty()) return picturesFolder / album;
+  if (dataDir.empty()) return {};
   return dataDir / kPicturesFolder / album;
 }
 
@@ -65,7 +68,7 @@ void LocalDeviceGallery::SaveImageToGallery(const Texture& texture, const std::s
     if (onComplete) onComplete(success, path.string());
   };
   Engine& engine = Engine::Current();
-  const fs::path folder = AlbumFolder(engine.config().dataDir, album);
+  const fs::path folder = AlbumFolder(engine.config().dataDir, album, settings_.picturesFolder);
   const std::string name = fileName + ".png";
   if (folder.empty() || fileName.empty() || !IsPortableFileName(name)) {
     LogWarning("device gallery: refused to save \"" + name + "\" into album \"" + album + "\"");
@@ -73,13 +76,16 @@ void LocalDeviceGallery::SaveImageToGallery(const Texture& texture, const std::s
   }
   Platform* platform = engine.platform();
   if (!platform) return finish(false, {});
-  // The data folder may be a link of the player's choosing; the folders below it are the
-  // game's own and must be real ones, so a link planted there never takes a picture elsewhere.
-  const fs::path dataDir = engine.config().dataDir;
+  // The data folder and the pictures folder may be links of the player's choosing; the
+  // folders below them are the game's own and must be real ones, so a link planted there never
+  // takes a picture elsewhere.
+  const bool ownFolder = !settings_.picturesFolder.empty();
+  const fs::path base = ownFolder ? settings_.picturesFolder : engine.config().dataDir;
+  const fs::path below = ownFolder ? fs::path(album) : fs::path(kPicturesFolder) / album;
   std::error_code ec;
-  fs::create_directories(dataDir, ec);
+  fs::create_directories(base, ec);
   std::string error;
-  if (!nofollow::EnsureRealFolders(dataDir, fs::path(kPicturesFolder) / album, 0755, &error)) {
+  if (!nofollow::EnsureRealFolders(base, below, 0755, &error)) {
     LogWarning("device gallery: cannot save " + (folder / name).string() + ": " + error);
     return finish(false, {});
   }

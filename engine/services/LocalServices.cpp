@@ -7,12 +7,17 @@
 
 namespace engine {
 
-void UseLocalServices() {
+void UseLocalServices(const LocalServiceSettings& settings) {
   SetServiceFactories({
       .ads = [] { return std::unique_ptr<IAdNetwork>(std::make_unique<LocalAdNetwork>()); },
       .analytics =
           [] { return std::unique_ptr<IAnalyticsService>(std::make_unique<LocalAnalytics>(DefaultAnalyticsSettings())); },
-      .gallery = [] { return std::unique_ptr<IDeviceGallery>(std::make_unique<LocalDeviceGallery>()); },
+      .gallery =
+          [pictures = settings.picturesFolder] {
+            DeviceGallerySettings gallery;
+            gallery.picturesFolder = pictures;
+            return std::unique_ptr<IDeviceGallery>(std::make_unique<LocalDeviceGallery>(gallery));
+          },
   });
 }
 

@@ -2,6 +2,8 @@
 
 #include <cmath>
 #include <cstdint>
+#include <filesystem>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -72,6 +74,75 @@ TEST(OptionsTest, TheFrameTimeIsTakenFromAMillisecondToASecond) {
       EXPECT_EQ(error, std::string("--dt needs a frame time from 0.001 to 1 seconds, got \"") + c.dt + "\"");
     }
   }
+}
+
+TEST(OptionsTest, EveryOptionReadIsDescribedOnALineOfTheHelp) {
+  // Each option with a value it accepts: the help must say what it reads.
+  const std::vector<std::vector<std::string>> accepted = {
+      {"--headless"}, {"--dt", "0.5"}, {"--seed", "1"}, {"--assets", "a"}, {"--data-dir", "d"},
+      {"--culture", "en-US"}, {"--stage", "1"}, {"--screen", "400x800"}, {"--ads", "fill=1"},
+      {"--analytics-fail"}, {"--script", "-"}, {"--fullscreen"}, {"--verbose"}, {"--version"}, {"--help"},
+      {"-h"}, {"--check-data"},
+  };
+  const std::string help = HelpText();
+  for (const auto& args : accepted) {
+    std::string error;
+    EXPECT_TRUE(ParseOptions(args, &error).has_value()) << args[0] << ": " << error;
+    std::istringstream lines(help);
+    bool described = false;
+    for (std::string line; std::getline(lines, line);)
+      if (line.starts_with("  " + args[0] + " ") || line.starts_with("  " + args[0] + ",") ||
+          line.find(", " + args[0] + " ") != std::string::npos)
+        described = true;
+    EXPECT_TRUE(described) << "expected a line of the help on " << args[0] << ", got:\n" << help;
+  }
+  std::istringstream lines(help);
+  for (std::string line; std::getline(lines, line);)
+    EXPECT_LE(line.size(), 100u) << "a help line that a terminal would wrap: " << line;
+}
+
+TEST(OptionsTest, TheDesktopSwitchesAreRead) {
+  std::string error;
+  auto plain = ParseOptions({}, &error);
+  ASSERT_TRUE(plain) << error;
+  EXPECT_FALSE(plain->fullscreen || plain->verbose || plain->version || plain->help);
+  auto all = ParseOptions({"--fullscreen", "--verbose", "--version"}, &error);
+  ASSERT_TRUE(all) << error;
+  EXPECT_TRUE(all->fullscreen && all->verbose && all->version);
+  EXPECT_EQ(VersionText(), std::string("veyrin ") + VEYRIN_VERSION + "\n");
+  EXPECT_TRUE(ParseOptions({"--check-data", "--verbose"}, &error)) << "checking the data may be verbose: " << error;
+  EXPECT_FALSE(ParseOptions({"--check-data", "--fullscreen"}, &error)) << "but not full screen";
+}
+
+TEST(OptionsTest, AnUnknownArgumentIsNamed) {
+  struct Case {
+    std::vector<std::string> args;
+    const char* error;
+  };
+  const Case cases[] = {
+      {{"--fulscreen"}, "unknown option \"--fulscreen\""},
+      {{"-x"}, "unknown option \"-x\""},
+      {{"stage3"}, "unexpected argument \"stage3\""},
+      {{"--stage"}, "--stage needs a stage id"},
+      {{"--assets"}, "--assets needs a folder"},
+  };
+  for (const Case& c : cases) {
+    std::string error;
+    EXPECT_FALSE(ParseOptions(c.args, &error)) << c.args[0];
+    EXPECT_EQ(error, c.error);
+  }
+}
+
+TEST(OptionsTest, AssetsAreLookedForBesideTheBinaryThenInTheInstalledShareFolder) {
+  const auto candidates = AssetDirCandidates("/opt/veyrin/bin/veyrin");
+  ASSERT_EQ(candidates.size(), 2u);
+  EXPECT_EQ(candidates[0], std::filesystem::path("/opt/veyrin/bin/assets"));
+  EXPECT_EQ(candidates[1], std::filesystem::path("/opt/veyrin/share/veyrin/assets"));
+  std::string error;
+  EXPECT_TRUE(FindAssetDir("/nowhere/bin/veyrin", &error).empty());
+  EXPECT_EQ(error,
+            "no asset folder: looked in /nowhere/bin/assets and /nowhere/share/veyrin/assets; reinstall the game, "
+            "or pass --assets DIR");
 }
 
 }  // namespace

@@ -1,3 +1,4 @@
+#include "app_icon.h"
 #include "cards.h"
 #include "illustrations.h"
 #include "sounds.h"
@@ -10,7 +11,7 @@
 
 int main(int argc, char** argv) {
     if (argc < 2) {
-        std::fprintf(stderr, "usage: %s OUTDIR [illust ID | cards | ui | sounds]\n", argv[0]);
+        std::fprintf(stderr, "usage: %s OUTDIR [illust ID | cards | ui | sounds | icon]\n", argv[0]);
         return 2;
     }
     try {
@@ -21,6 +22,7 @@ int main(int argc, char** argv) {
         if (only.empty() || only == "cards") generateCards(out);
         if (only.empty() || only == "ui") generateUi(out);
         if (only.empty() || only == "sounds") generateSounds(out);
+        if (only.empty() || only == "icon") generateAppIcon(out);
     } catch (const std::exception& e) {
         std::fprintf(stderr, "assetgen: %s\n", e.what());
         return 1;

@@ -203,4 +203,35 @@ TEST_F(DeviceGalleryTest, TheAccessorGivesTheInstalledGallery) {
   EXPECT_EQ(&engine::DeviceGallery(), raw);
 }
 
+TEST_F(DeviceGalleryTest, WithAPicturesFolderTheAlbumGoesThereAndTheCompletionNamesTheFile) {
+  testing_support::TempDir pictures;
+  engine::DeviceGallerySettings settings;
+  settings.picturesFolder = pictures.path() / "Bilder";
+  LocalDeviceGallery gallery(settings);
+  auto outcome = Save(gallery, "Veyrin", "shot");
+  const fs::path expected = pictures.path() / "Bilder" / "Veyrin" / "shot.png";
+  EXPECT_TRUE(outcome.success);
+  EXPECT_EQ(outcome.path, expected.string()) << "expected " << expected << ", got " << outcome.path;
+  EXPECT_TRUE(fs::is_regular_file(expected));
+  EXPECT_TRUE(Files().empty()) << "nothing goes to the data folder's Pictures";
+}
+
+TEST_F(DeviceGalleryTest, APicturesFolderThatIsALinkIsUsedButAnAlbumThatIsALinkIsRefused) {
+  testing_support::TempDir root;
+  fs::create_directories(root.path() / "disk" / "Pictures");
+  fs::create_symlink(root.path() / "disk" / "Pictures", root.path() / "Pictures");
+  engine::DeviceGallerySettings settings;
+  settings.picturesFolder = root.path() / "Pictures";
+  LocalDeviceGallery gallery(settings);
+  EXPECT_TRUE(Save(gallery, "Veyrin", "kept").success) << "where the pictures folder lives is the player's choice";
+  EXPECT_TRUE(fs::is_regular_file(root.path() / "disk" / "Pictures" / "Veyrin" / "kept.png"));
+
+  fs::create_directories(root.path() / "outside");
+  fs::create_symlink(root.path() / "outside", root.path() / "disk" / "Pictures" / "Planted");
+  auto outcome = Save(gallery, "Planted", "x");
+  EXPECT_EQ(outcome.calls, 1);
+  EXPECT_FALSE(outcome.success);
+  EXPECT_TRUE(fs::is_empty(root.path() / "outside")) << "nothing is written through the planted link";
+}
+
 }  // namespace

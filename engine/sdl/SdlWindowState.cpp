@@ -1,0 +1,75 @@
+#include "engine/sdl/SdlWindowState.h"
+
+#include <fstream>
+#include <iterator>
+#include <string_view>
+
+#include "engine/core/Log.h"
+#include "engine/core/Platform.h"
+
+namespace engine::sdl {
+
+namespace {
+std::string_view CurrentDriver() {
+  const char* driver = SDL_GetCurrentVideoDriver();
+  return driver ? driver : "";
+}
+}  // namespace
+
+std::vector<RectI> UsableDisplays() {
+  std::vector<RectI> displays;
+  const int count = SDL_GetNumVideoDisplays();
+  for (int i = 0; i < count; ++i) {
+    SDL_Rect r;
+    if (SDL_GetDisplayUsableBounds(i, &r) == 0 && r.w > 0 && r.h > 0) displays.push_back({r.x, r.y, r.w, r.h});
+  }
+  return displays;
+}
+
+float DefaultWindowScale() {
+  if (CurrentDriver() != "x11") return 1.f;
+  float diagonal = 0, horizontal = 0, vertical = 0;
+  if (SDL_GetDisplayDPI(0, &diagonal, &horizontal, &vertical) != 0) return 1.f;
+  return DpiScale(vertical);
+}
+
+bool DriverTellsPositions() { return CurrentDriver() != "wayland"; }
+
+WindowGeometry ReadWindowGeometry(SDL_Window* window) {
+  WindowGeometry g;
+  SDL_GetWindowSize(window, &g.width, &g.height);
+  if (DriverTellsPositions()) {
+    SDL_GetWindowPosition(window, &g.x, &g.y);
+    g.hasPosition = true;
+  }
+  return g;
+}
+
+bool IsFullscreenToggle(const SDL_Event& e) {
+  if (e.type != SDL_KEYDOWN) return false;
+  const SDL_Scancode code = e.key.keysym.scancode;
+  if (code == SDL_SCANCODE_F11) return true;
+  return (code == SDL_SCANCODE_RETURN || code == SDL_SCANCODE_KP_ENTER) && (e.key.keysym.mod & KMOD_ALT) != 0;
+}
+
+void SetWindowIconFromPng(SDL_Window* window, ImageCodec& codec, const std::filesystem::path& png) {
+  std::ifstream in(png, std::ios::binary);
+  const std::vector<std::uint8_t> bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+  std::string error = in ? "" : "cannot be read";
+  std::optional<Bitmap> icon;
+  if (error.empty()) icon = codec.Decode(bytes, &error);
+  if (!icon) {
+    LogWarning("no window icon from " + png.string() + ": " + error);
+    return;
+  }
+  SurfacePtr surface(SDL_CreateRGBSurfaceWithFormatFrom(icon->pixels.data(), icon->width, icon->height, 32,
+                                                        icon->width * 4, SDL_PIXELFORMAT_RGBA32));
+  if (!surface) {
+    LogWarning("no window icon: " + LastError());
+    return;
+  }
+  // The window system copies the pixels; the surface may go at once.
+  SDL_SetWindowIcon(window, surface.get());
+}
+
+}  // namespace engine::sdl

@@ -1,0 +1,167 @@
+// The window's place, full screen and icon on SDL's dummy video driver, whose one display is
+// 1024 x 768 and which keeps what it is told of a window's place and size.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <memory>
+#include <optional>
+#include <stdexcept>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "BackendTestSupport.h"
+#include "engine/core/Log.h"
+#include "engine/sdl/SdlWindowPlatform.h"
+#include "engine/sdl/SdlWindowState.h"
+
+namespace {
+
+using backend_test::TempDir;
+using engine::InputKind;
+using engine::WindowGeometry;
+
+std::string Text(const WindowGeometry& g) {
+  return (g.hasPosition ? std::to_string(g.x) + "," + std::to_string(g.y) + " " : std::string("centred ")) +
+         std::to_string(g.width) + "x" + std::to_string(g.height) + (g.fullscreen ? " full screen" : "");
+}
+
+class SdlWindowStateTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    std::string problem = backend_test::LinkSystemFonts(dir_.path());
+    ASSERT_TRUE(problem.empty()) << problem;
+    previousSink_ = engine::SetLogSink([this](engine::LogLevel, std::string_view m) { log_.emplace_back(m); });
+  }
+  void TearDown() override {
+    platform_.reset();
+    engine::SetLogSink(std::move(previousSink_));
+  }
+  // False, with the test skipped, where the dummy driver is missing.
+  bool Open(engine::SdlWindowConfig config) {
+    config.assetDir = dir_.path();
+    config.videoDriver = "dummy";
+    config.audio = false;
+    try {
+      platform_ = std::make_unique<engine::SdlWindowPlatform>(config);
+    } catch (const std::runtime_error& e) {
+      return false;
+    }
+    return true;
+  }
+  static void Push(SDL_Scancode code, Uint16 mod = KMOD_NONE, bool repeat = false) {
+    SDL_Event e{};
+    e.type = SDL_KEYDOWN;
+    e.key.keysym.scancode = code;
+    e.key.keysym.mod = mod;
+    e.key.repeat = repeat ? 1 : 0;
+    SDL_PushEvent(&e);
+  }
+
+  TempDir dir_;
+  std::unique_ptr<engine::SdlWindowPlatform> platform_;
+  std::vector<std::string> log_;
+  engine::LogSink previousSink_;
+};
+
+TEST_F(SdlWindowStateTest, ARememberedWindowOpensWhereItWasAndAPlaceOffTheDisplayIsIgnored) {
+  engine::SdlWindowConfig config;
+  config.remembered = WindowGeometry{100, 50, true, 400, 700, false};
+  if (!Open(config)) GTEST_SKIP() << "SDL's dummy video driver is unavailable";
+  EXPECT_EQ(Text(platform_->geometry()), "100,50 400x700");
+  platform_.reset();
+
+  config.remembered = WindowGeometry{5000, -3000, true, 400, 700, false};
+  ASSERT_TRUE(Open(config));
+  EXPECT_EQ(Text(platform_->geometry()), "312,34 400x700") << "centred on the display";
+  platform_.reset();
+
+  config.remembered = WindowGeometry{0, 0, true, 3000, 3000, false};
+  ASSERT_TRUE(Open(config));
+  EXPECT_EQ(Text(platform_->geometry()), "0,0 1024x768") << "shrunk to the display";
+}
+
+TEST_F(SdlWindowStateTest, FullScreenRemembersTheWindowItCameFrom) {
+  engine::SdlWindowConfig config;
+  config.remembered = WindowGeometry{100, 50, true, 400, 700, false};
+  if (!Open(config)) GTEST_SKIP() << "SDL's dummy video driver is unavailable";
+  platform_->SetFullscreen(true);
+  ASSERT_TRUE(platform_->fullscreen());
+  EXPECT_EQ(Text(platform_->geometry()), "100,50 400x700 full screen") << "the window to come back to";
+  platform_->SetFullscreen(false);
+  EXPECT_FALSE(platform_->fullscreen());
+  EXPECT_EQ(Text(platform_->geometry()), "100,50 400x700");
+  platform_.reset();
+
+  config.remembered->fullscreen = true;
+  ASSERT_TRUE(Open(config));
+  EXPECT_TRUE(platform_->fullscreen()) << "a window left in full screen opens in full screen";
+  EXPECT_EQ(Text(platform_->geometry()), "100,50 400x700 full screen");
+  platform_.reset();
+
+  engine::SdlWindowConfig asked;
+  asked.fullscreen = true;
+  ASSERT_TRUE(Open(asked));
+  EXPECT_TRUE(platform_->fullscreen()) << "--fullscreen";
+}
+
+TEST_F(SdlWindowStateTest, F11AndAltEnterSwitchFullScreenAndAltEnterDoesNotConfirm) {
+  if (!Open({})) GTEST_SKIP() << "SDL's dummy video driver is unavailable";
+  struct Case {
+    const char* what;
+    SDL_Scancode code;
+    Uint16 mod;
+    bool repeat;
+    bool fullscreenAfter;
+    bool submits;
+  };
+  const Case cases[] = {
+      {"F11", SDL_SCANCODE_F11, KMOD_NONE, false, true, false},
+      {"F11 held", SDL_SCANCODE_F11, KMOD_NONE, true, true, false},
+      {"Alt+Enter", SDL_SCANCODE_RETURN, KMOD_LALT, false, false, false},
+      {"Enter alone", SDL_SCANCODE_RETURN, KMOD_NONE, false, false, true},
+      {"right Alt+keypad Enter", SDL_SCANCODE_KP_ENTER, KMOD_RALT, false, true, false},
+      {"F11 again", SDL_SCANCODE_F11, KMOD_NONE, false, false, false},
+  };
+  for (const Case& c : cases) {
+    Push(c.code, c.mod, c.repeat);
+    bool submitted = false;
+    for (const engine::InputEvent& e : platform_->PollEvents()) submitted = submitted || e.kind == InputKind::Submit;
+    EXPECT_EQ(platform_->fullscreen(), c.fullscreenAfter) << c.what;
+    EXPECT_EQ(submitted, c.submits) << c.what;
+  }
+}
+
+TEST_F(SdlWindowStateTest, TheIconIsTakenFromThePngAndAMissingOneIsAWarningNotAFault) {
+  backend_test::WriteFile(dir_.path() / "broken.png", "not a png");
+  // The warnings on the icon alone: the dummy driver has its own about the renderer.
+  auto iconWarnings = [this] {
+    std::vector<std::string> found;
+    for (const std::string& line : log_)
+      if (line.starts_with("no window icon")) found.push_back(line);
+    log_.clear();
+    return found;
+  };
+  struct Case {
+    std::filesystem::path icon;
+    bool warned;
+  };
+  const Case cases[] = {
+      {dir_.path() / "missing.png", true},
+      {dir_.path() / "broken.png", true},
+      {VEYRIN_TEST_ASSET_DIR "/Icons/veyrin-256.png", false},
+  };
+  for (const Case& c : cases) {
+    engine::SdlWindowConfig config;
+    config.iconFile = c.icon;
+    if (!Open(config)) GTEST_SKIP() << "SDL's dummy video driver is unavailable";
+    const std::vector<std::string> warnings = iconWarnings();
+    ASSERT_EQ(warnings.size(), c.warned ? 1u : 0u) << c.icon;
+    if (c.warned) {
+      EXPECT_TRUE(warnings[0].starts_with("no window icon from " + c.icon.string() + ": ")) << warnings[0];
+    }
+    platform_.reset();
+  }
+}
+
+}  // namespace
