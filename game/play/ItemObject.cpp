@@ -1,5 +1,7 @@
 #include "play/ItemObject.h"
 
+#include <nlohmann/json.hpp>
+
 #include "frame/MainSceneScript.h"
 #include "play/GameManager.h"
 #include "services/ADXManager.h"

@@ -9,6 +9,8 @@
 #include <unistd.h>
 #include <vector>
 
+#include <nlohmann/json.hpp>
+
 #include "engine/core/Log.h"
 #include "engine/core/Prefs.h"
 #include "support/FileText.h"
