@@ -1,5 +1,7 @@
 #include "Dump.h"
 
+#include <nlohmann/json.hpp>
+
 nlohmann::ordered_json DumpObject(const engine::SceneObject& object, const DumpFocus& focus) {
   using json = nlohmann::ordered_json;
   json out;

@@ -16,6 +16,8 @@
 #include <sstream>
 #include <stdexcept>
 
+#include <nlohmann/json.hpp>
+
 #include "Dump.h"
 #include "Options.h"
 #include "engine/core/Platform.h"

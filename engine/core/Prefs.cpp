@@ -13,6 +13,8 @@
 #include <utility>
 #include <vector>
 
+#include <nlohmann/json.hpp>
+
 #include "engine/core/Log.h"
 
 namespace engine {
@@ -103,7 +105,7 @@ std::optional<Prefs::Value> ReadValue(const json& value, std::string& note) {
                                                        value.get<std::int64_t>() <= INT_MAX;
     if (fits) return static_cast<int>(value.get<std::int64_t>());
     note = "holds an integer outside the 32-bit range; kept as it is but not used";
-    return Prefs::Foreign{value};
+    return Prefs::Foreign{std::make_shared<const json>(value)};
   }
   if (value.is_number_float()) {
     const double d = value.get<double>();
@@ -112,14 +114,14 @@ std::optional<Prefs::Value> ReadValue(const json& value, std::string& note) {
       return static_cast<int>(d);
     }
     note = "holds a number that is not a 32-bit integer; kept as it is but not used";
-    return Prefs::Foreign{value};
+    return Prefs::Foreign{std::make_shared<const json>(value)};
   }
   if (Depth(value, kMaxDepth) > kMaxDepth) {
     note = "holds values nested deeper than " + std::to_string(kMaxDepth) + " levels; left out";
     return std::nullopt;
   }
   note = std::string("holds a JSON ") + value.type_name() + ", neither a string nor an integer; kept as it is but not used";
-  return Prefs::Foreign{value};
+  return Prefs::Foreign{std::make_shared<const json>(value)};
 }
 
 // Turns the file's text into values; on failure returns the fault. Messages never quote the
@@ -255,7 +257,7 @@ std::string Prefs::GetText(const std::string& key, const std::string& fallback) 
   if (it == values_.end()) return fallback;
   if (const std::string* s = std::get_if<std::string>(&it->second)) return *s;
   if (const int* n = std::get_if<int>(&it->second)) return std::to_string(*n);
-  return Dump(std::get<Foreign>(it->second).json, -1);
+  return Dump(*std::get<Foreign>(it->second).json, -1);
 }
 
 bool Prefs::SetString(const std::string& key, const std::string& value) { return Put(key, value); }
@@ -293,7 +295,7 @@ Json StoreJson(const std::map<std::string, Prefs::Value>& values) {
     else if (const int* n = std::get_if<int>(&value))
       result[key] = *n;
     else
-      result[key] = Json(std::get<Prefs::Foreign>(value).json);
+      result[key] = Json(*std::get<Prefs::Foreign>(value).json);
   }
   return result;
 }

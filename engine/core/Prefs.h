@@ -4,12 +4,13 @@
 #include <filesystem>
 #include <functional>
 #include <map>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <variant>
 
-#include <nlohmann/json.hpp>
+#include <nlohmann/json_fwd.hpp>
 
 #include "engine/core/SafeFile.h"
 
@@ -28,8 +29,9 @@ class Prefs {
   // A value found in the file that is neither a string nor a 32-bit integer (a fraction, a
   // larger number, true, null, an object, an array): it is kept and written back unchanged,
   // (objects with their keys sorted), and GetString and GetInt answer their fallback for it.
+  // Held by pointer so that this header, which most files include, needs only json_fwd.hpp.
   struct Foreign {
-    nlohmann::json json;
+    std::shared_ptr<const nlohmann::json> json;
   };
   using Value = std::variant<std::string, int, Foreign>;
 

@@ -1,5 +1,7 @@
 #include <vector>
 
+#include <nlohmann/json.hpp>
+
 #include "data/TableCells.h"
 
 namespace BaseTable::detail {

@@ -5,6 +5,8 @@
 #include <array>
 #include <stdexcept>
 
+#include <nlohmann/json.hpp>
+
 #include "data/Table.h"
 #include "data/TableCells.h"
 #include "engine/core/Log.h"

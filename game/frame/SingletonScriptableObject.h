@@ -1,17 +1,20 @@
 #pragma once
 
-#include <algorithm>
-#include <filesystem>
+#include <functional>
 #include <memory>
 #include <stdexcept>
 #include <string>
+#include <utility>
 #include <vector>
 
-#include <nlohmann/json.hpp>
+#include <nlohmann/json_fwd.hpp>
 
-#include "engine/core/Engine.h"
 #include "engine/core/TypeName.h"
 #include "frame/Debug.h"
+
+// Calls `each` with every asset of the folder "ScriptableObjects" (a JSON object file) whose
+// member "type" is `type`, in file name order.
+void ForEachScriptableObjectJson(const std::string& type, const std::function<void(const nlohmann::json&)>& each);
 
 // A data asset that lives outside any scene, one per type. The assets are JSON files in the
 // asset folder "ScriptableObjects" whose member "type" names T; T reads itself with
@@ -34,22 +37,9 @@ class SingletonScriptableObject {
  private:
   static std::vector<std::shared_ptr<T>> LoadAll() {
     std::vector<std::shared_ptr<T>> out;
-    auto& store = engine::Resources();
-    std::error_code ec;
-    std::filesystem::path folder = store.root() / "ScriptableObjects";
-    if (!std::filesystem::is_directory(folder, ec)) return out;
-    std::vector<std::string> names;
-    for (auto& entry : std::filesystem::directory_iterator(folder, ec))
-      if (entry.path().extension() == ".json") names.push_back(entry.path().stem().string());
-    std::sort(names.begin(), names.end());
-    const std::string type = engine::ShortTypeName<T>();
-    for (auto& name : names) {
-      auto text = store.LoadText("ScriptableObjects/" + name);
-      if (!text) continue;
-      auto doc = nlohmann::json::parse(*text, nullptr, false);
-      if (doc.is_discarded() || !doc.is_object() || doc.value("type", "") != type) continue;
+    ForEachScriptableObjectJson(engine::ShortTypeName<T>(), [&out](const nlohmann::json& doc) {
       if (auto asset = T::FromJson(doc)) out.push_back(std::move(asset));
-    }
+    });
     return out;
   }
 

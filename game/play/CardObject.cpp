@@ -1,5 +1,7 @@
 #include "play/CardObject.h"
 
+#include <nlohmann/json.hpp>
+
 #include "engine/core/Engine.h"
 #include "engine/core/Tween.h"
 #include "play/CardMotion.h"

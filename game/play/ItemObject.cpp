@@ -3,6 +3,8 @@
 #include <cmath>
 #include <numbers>
 
+#include <nlohmann/json.hpp>
+
 #include "data/PlayerSettings.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Tween.h"

@@ -2,6 +2,8 @@
 
 #include <cmath>
 
+#include <nlohmann/json.hpp>
+
 #include "engine/core/Engine.h"
 #include "sound/NewtonMethod.h"
 

@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include <nlohmann/json.hpp>
+
 #include "ScriptRunner.h"
 #include "engine/core/Scene.h"
 #include "engine/core/ui/UiSystem.h"

@@ -1,8 +1,9 @@
+#include <cctype>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
-#include <regex>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -15,6 +16,15 @@ namespace {
 
 namespace fs = std::filesystem;
 using testing_support::GameProcess;
+
+// Whether `text` has the form of `shape`: each '#' of the shape stands for one digit, every
+// other character for itself. (std::regex would do, at several seconds of compile time.)
+bool FitsShape(std::string_view text, std::string_view shape) {
+  if (text.size() != shape.size()) return false;
+  for (std::size_t i = 0; i < text.size(); ++i)
+    if (shape[i] == '#' ? !std::isdigit(static_cast<unsigned char>(text[i])) : text[i] != shape[i]) return false;
+  return true;
+}
 
 // Width and height from a PNG's header; {0, 0} when the bytes are no PNG.
 std::pair<int, int> PngSize(const fs::path& file) {
@@ -59,7 +69,7 @@ TEST(GalleryDownloadTest, AnIllustrationSavedFromTheGalleryLandsInTheAlbumAfterT
     for (auto& entry : fs::directory_iterator(album)) files.push_back(entry.path());
   ASSERT_EQ(files.size(), 1u) << "expected one picture in " << album;
   const std::string name = files[0].filename().string();
-  EXPECT_TRUE(std::regex_match(name, std::regex(R"(\d{4}\.\d{2}\.\d{2} \d{2}-\d{2}-\d{2}_veyrin_illust\.png)")))
+  EXPECT_TRUE(FitsShape(name, "####.##.## ##-##-##_veyrin_illust.png"))
       << "got " << name;
   const auto size = PngSize(files[0]);
   EXPECT_EQ(size, std::make_pair(720, 1280)) << "got " << size.first << "x" << size.second;

@@ -1,5 +1,7 @@
 #include "engine/core/audio/AudioSource.h"
 
+#include <nlohmann/json.hpp>
+
 #include "engine/core/Engine.h"
 #include "engine/core/audio/AudioMixer.h"
 

@@ -32,6 +32,32 @@ TEST_F(HandleTest, ReadsNoneRightAfterDestroyAndStillNoneAfterTheMemoryIsReused)
   EXPECT_FALSE(linker);
 }
 
+// Programmer mistakes stop the program with the assert's message. The tests' own build keeps
+// the asserts (VEYRIN_ASSERTS), so these run there; a build without them has nothing to check.
+TEST_F(HandleTest, DereferencingAHandleWhoseObjectIsGoneStopsWithWhy) {
+#ifdef NDEBUG
+  GTEST_SKIP() << "asserts are compiled out of this build";
+#else
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  auto& a = scene().CreateObject("a");
+  engine::Handle<engine::SceneObject> object(&a);
+  scenes().DestroyImmediate(a);
+  EXPECT_DEATH((void)object->name(), "dereferencing a handle whose object is gone");
+#endif
+}
+
+TEST_F(HandleTest, MakingAnObjectItsOwnDescendantStopsWithWhy) {
+#ifdef NDEBUG
+  GTEST_SKIP() << "asserts are compiled out of this build";
+#else
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  auto& parent = scene().CreateObject("parent");
+  auto& child = scene().CreateObject("child");
+  child.SetParent(&parent);
+  EXPECT_DEATH(parent.SetParent(&child), "an object cannot become its own descendant");
+#endif
+}
+
 using CloneTest = testing_support::EngineTest;
 
 TEST_F(CloneTest, ReferencesInsideTheCopiedSubtreePointIntoTheCopyAndOthersStay) {

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <chrono>
 #include <cstdlib>
 #include <ctime>
@@ -9,8 +10,8 @@
 #include <fstream>
 #include <optional>
 #include <ostream>
-#include <regex>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include <nlohmann/json.hpp>
@@ -23,6 +24,15 @@ namespace {
 
 namespace fs = std::filesystem;
 using namespace std::chrono_literals;
+
+// Whether `text` has the form of `shape`: each '#' of the shape stands for one digit, every
+// other character for itself. (std::regex would do, at several seconds of compile time.)
+bool FitsShape(std::string_view text, std::string_view shape) {
+  if (text.size() != shape.size()) return false;
+  for (std::size_t i = 0; i < text.size(); ++i)
+    if (shape[i] == '#' ? !std::isdigit(static_cast<unsigned char>(text[i])) : text[i] != shape[i]) return false;
+  return true;
+}
 
 std::vector<std::string> ReadLines(const fs::path& file) {
   std::vector<std::string> lines;
@@ -210,7 +220,8 @@ TEST_F(LocalAnalyticsTest, AWriteFailureIsAWarningNamingTheFileAndTheEventsWaitF
 TEST_F(LocalAnalyticsTest, SessionIdsAreSixteenHexDigitsAndNewForEveryService) {
   engine::LocalAnalytics first{engine::AnalyticsSettings{}};
   engine::LocalAnalytics second{engine::AnalyticsSettings{}};
-  EXPECT_TRUE(std::regex_match(first.sessionId(), std::regex("[0-9a-f]{16}"))) << "got " << first.sessionId();
+  const std::string& id = first.sessionId();
+  EXPECT_TRUE(id.size() == 16 && id.find_first_not_of("0123456789abcdef") == std::string::npos) << "got " << id;
   EXPECT_NE(first.sessionId(), second.sessionId());
 }
 
@@ -229,7 +240,7 @@ TEST_F(LocalAnalyticsTest, RealTimestampsAreIsoWithAnOffset) {
   analytics.RecordEvent(engine::CustomEvent("e"));
   auto line = nlohmann::json::parse(analytics.collectedLines().at(0));
   const std::string stamp = line["timestamp"];
-  EXPECT_TRUE(std::regex_match(stamp, std::regex(R"(\d{4}-\d\d-\d\dT\d\d:\d\d:\d\d\.\d{3}[+-]\d\d:\d\d)")))
+  EXPECT_TRUE(FitsShape(stamp, "####-##-##T##:##:##.###+##:##") || FitsShape(stamp, "####-##-##T##:##:##.###-##:##"))
       << "got " << stamp;
 }
 

@@ -3,6 +3,8 @@
 #include <string>
 #include <vector>
 
+#include <nlohmann/json.hpp>
+
 #include "data/DataManager.h"
 #include "engine/core/Log.h"
 #include "engine/core/Scene.h"
