@@ -30,9 +30,9 @@ DataFolderLock::Outcome DataFolderLock::Acquire(const fs::path& folder, std::str
   const int fd = ::open(file.c_str(), O_RDWR | O_CREAT | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK, 0600);
   if (fd < 0) {
     const int why = errno;
-    SetError(error, why == ELOOP ? "cannot lock the data folder: " + file.string() + " is a link; not following it"
-                                 : "cannot lock the data folder: cannot open " + file.string() + ": " +
-                                       std::strerror(why));
+    SetError(error, why == ELOOP
+                        ? "cannot lock the data folder: " + file.string() + " is a link; not following it"
+                        : "cannot lock the data folder: cannot open " + file.string() + ": " + std::strerror(why));
     return Outcome::Failed;
   }
   struct stat info {};

@@ -12,9 +12,9 @@ class DataFolderLock {
   static constexpr const char* kFileName = ".lock";
 
   enum class Outcome {
-    Held,     // this process now has the folder to itself
-    InUse,    // another process holds it
-    Failed,   // the lock file cannot be made or locked (see the message)
+    Held,    // this process now has the folder to itself
+    InUse,   // another process holds it
+    Failed,  // the lock file cannot be made or locked (see the message)
   };
 
   DataFolderLock() = default;

@@ -17,8 +17,9 @@ RunFolders FindRunFolders(const Options& options, const userfolders::Getenv& env
   folders.data = userfolders::DataFolder(env);
   folders.pictures = userfolders::PicturesFolder(env);
   if (folders.data.empty())
-    *error = "no folder for the game's data: HOME is unset and the password database names no home folder; "
-             "set XDG_DATA_HOME or pass --data-dir DIR";
+    *error =
+        "no folder for the game's data: HOME is unset and the password database names no home folder; "
+        "set XDG_DATA_HOME or pass --data-dir DIR";
   return folders;
 }
 
@@ -69,5 +70,6 @@ void ConfigureWindow(engine::SdlWindowConfig& config, const Options& options, co
 void RememberWindow(const engine::SdlWindowPlatform& window, const fs::path& dataDir) {
   if (dataDir.empty()) return;
   std::string error;
-  if (!SaveWindowState(dataDir, window.geometry(), &error)) engine::LogWarning("the window's place is not kept: " + error);
+  if (!SaveWindowState(dataDir, window.geometry(), &error))
+    engine::LogWarning("the window's place is not kept: " + error);
 }

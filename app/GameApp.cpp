@@ -8,17 +8,17 @@
 #include "DataFolderLock.h"
 #include "DesktopRun.h"
 #include "ScriptRunner.h"
+#include "StageShortcut.h"
 #include "data/DataManager.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
 #include "engine/core/Scene.h"
-#include "engine/headless/HeadlessPlatform.h"
 #include "engine/core/services/Services.h"
+#include "engine/headless/HeadlessPlatform.h"
+#include "engine/sdl/SdlWindowPlatform.h"
 #include "engine/services/AdNetwork.h"
 #include "engine/services/Analytics.h"
 #include "engine/services/LocalServices.h"
-#include "engine/sdl/SdlWindowPlatform.h"
-#include "StageShortcut.h"
 #include "frame/GameShaders.h"
 #include "frame/MainSceneScript.h"
 #include "frame/TitleSceneScript.h"
@@ -56,7 +56,8 @@ std::unique_ptr<engine::Platform> MakePlatform(const Options& options, const std
                                                const std::filesystem::path& dataDir) {
   if (options.headless) {
     engine::Vec2 screen{engine::kDesignWidth, engine::kDesignHeight};
-    if (options.screen) screen = {static_cast<float>(options.screen->first), static_cast<float>(options.screen->second)};
+    if (options.screen)
+      screen = {static_cast<float>(options.screen->first), static_cast<float>(options.screen->second)};
     return std::make_unique<engine::HeadlessPlatform>(assets, screen);
   }
   engine::SdlWindowConfig config;

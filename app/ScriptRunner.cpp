@@ -185,8 +185,7 @@ json ScriptRunner::Execute(const std::string& line, bool& stop, bool& failed) {
   try {
     if (command == "frames") {
       long long n = -1;
-      if (!ParseNumber(rest, n) || n < 0)
-        return Fail("frames needs a whole number of frames, got " + Quoted(rest));
+      if (!ParseNumber(rest, n) || n < 0) return Fail("frames needs a whole number of frames, got " + Quoted(rest));
       if (n > kMaxFrames)
         return Fail("frames runs at most " + std::to_string(kMaxFrames) + " frames at a time, got " + Quoted(rest));
       for (long long i = 0; i < n && !engine_.application().quitRequested(); ++i) StepFrame();
@@ -297,10 +296,10 @@ json ScriptRunner::Execute(const std::string& line, bool& stop, bool& failed) {
       if (key.empty() || valueText.empty()) return Fail("prefs-set needs KEY and a JSON string or integer");
       json value = json::parse(valueText, nullptr, false);
       // Unsigned first: a number above the signed 64-bit range would wrap when read as one.
-      const bool isInt32 = value.is_number_unsigned()  ? value.get<unsigned long long>() <= INT32_MAX
-                           : value.is_number_integer() ? value.get<long long>() >= INT32_MIN &&
-                                                             value.get<long long>() <= INT32_MAX
-                                                       : false;
+      const bool isInt32 = value.is_number_unsigned() ? value.get<unsigned long long>() <= INT32_MAX
+                           : value.is_number_integer()
+                               ? value.get<long long>() >= INT32_MIN && value.get<long long>() <= INT32_MAX
+                               : false;
       bool written = false;
       if (value.is_string())
         written = engine_.prefs().SetString(key, value.get<std::string>());

@@ -39,8 +39,8 @@ void TitleShortcut::OnStart() {
 void StageShortcut::OnStart() {
   if (!BaseTable::Stage::GetDictionary().count(stageId)) {
     // The game's own message first, as the stage lookup words it, then one a player can act on.
-    throw std::runtime_error("스테이지 데이터를 찾을 수 없습니다. => " + std::to_string(stageId) + "\nthere is no stage " +
-                             std::to_string(stageId) + "; the stages are " + StageList());
+    throw std::runtime_error("스테이지 데이터를 찾을 수 없습니다. => " + std::to_string(stageId) +
+                             "\nthere is no stage " + std::to_string(stageId) + "; the stages are " + StageList());
   }
   if (MainSceneScript* hub = MainSceneScript::i()) hub->EnablePanel("Ingame");
   // A first run has just dealt stage 1; its pending face-down call must not reach this board.

@@ -97,8 +97,8 @@ std::optional<engine::WindowGeometry> LoadWindowState(const fs::path& dataDir, s
   engine::nofollow::UniqueFd fd(::open(file.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK));
   if (!fd) {
     if (errno == ENOENT) return std::nullopt;
-    *error = "the saved window geometry " + file.string() + " is not used: " +
-             (errno == ELOOP ? std::string("it is a link") : std::strerror(errno));
+    *error = "the saved window geometry " + file.string() +
+             " is not used: " + (errno == ELOOP ? std::string("it is a link") : std::strerror(errno));
     return std::nullopt;
   }
   struct stat info {};

@@ -25,5 +25,4 @@ std::string WindowStateJson(const engine::WindowGeometry& geometry);
 // file and the fault, when it cannot be used (a link in its place is not read).
 std::optional<engine::WindowGeometry> LoadWindowState(const std::filesystem::path& dataDir, std::string* error);
 // Writes the file atomically, never through a link; false with `error` when it cannot.
-bool SaveWindowState(const std::filesystem::path& dataDir, const engine::WindowGeometry& geometry,
-                     std::string* error);
+bool SaveWindowState(const std::filesystem::path& dataDir, const engine::WindowGeometry& geometry, std::string* error);

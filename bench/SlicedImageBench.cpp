@@ -25,7 +25,7 @@ void BM_SettingsCardImages(benchmark::State& state, engine::ImageDrawMode mode) 
   }
   panel.drawMode = button.drawMode = mode;
   button.color = {0.3f, 0.4f, 0.8f, 1};
-  const engine::RectF buttons[] = {{380, 345, 200, 80}, {380, 455, 200, 80}, {120, 590, 480, 84}, {120, 690, 480, 84},
+  const engine::RectF buttons[] = {{380, 345, 200, 80}, {380, 455, 200, 80},  {120, 590, 480, 84}, {120, 690, 480, 84},
                                    {120, 790, 480, 84}, {210, 930, 300, 100}, {20, 20, 84, 84}};
   for (auto _ : state) {
     engine::Canvas& canvas = platform.BeginFrame();

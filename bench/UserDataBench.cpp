@@ -38,7 +38,11 @@ void BM_ReadStoredProgress(benchmark::State& state) {
   }
   SetCounters(state, text.size());
 }
-BENCHMARK(BM_ReadStoredProgress)->RangeMultiplier(10)->Range(1000, 1000000)->Unit(benchmark::kMillisecond)->Complexity();
+BENCHMARK(BM_ReadStoredProgress)
+    ->RangeMultiplier(10)
+    ->Range(1000, 1000000)
+    ->Unit(benchmark::kMillisecond)
+    ->Complexity();
 
 void BM_WriteStoredProgress(benchmark::State& state) {
   const UserData data = UserData::Parse(StoredProgress(static_cast<int>(state.range(0))));
@@ -50,14 +54,16 @@ void BM_WriteStoredProgress(benchmark::State& state) {
   }
   SetCounters(state, bytes);
 }
-BENCHMARK(BM_WriteStoredProgress)->RangeMultiplier(10)->Range(1000, 1000000)->Unit(benchmark::kMillisecond)->Complexity();
+BENCHMARK(BM_WriteStoredProgress)
+    ->RangeMultiplier(10)
+    ->Range(1000, 1000000)
+    ->Unit(benchmark::kMillisecond)
+    ->Complexity();
 
 // A preferences file in a temporary folder, removed afterwards.
 class PrefsFile {
  public:
-  explicit PrefsFile(const std::string& name) : dir_(fs::temp_directory_path() / name) {
-    fs::create_directories(dir_);
-  }
+  explicit PrefsFile(const std::string& name) : dir_(fs::temp_directory_path() / name) { fs::create_directories(dir_); }
   ~PrefsFile() {
     std::error_code ec;
     fs::remove_all(dir_, ec);
@@ -73,7 +79,8 @@ class PrefsFile {
 // read from it, as Login does.
 void BM_LoadProgressFromPrefsFile(benchmark::State& state) {
   PrefsFile prefs("veyrin_userdata_bench_load_" + std::to_string(state.range(0)));
-  const std::string json = nlohmann::json{{UserData::kPrefsKey, StoredProgress(static_cast<int>(state.range(0)))}}.dump();
+  const std::string json =
+      nlohmann::json{{UserData::kPrefsKey, StoredProgress(static_cast<int>(state.range(0)))}}.dump();
   std::ofstream(prefs.file(), std::ios::binary | std::ios::trunc) << json;
   for (auto _ : state) {
     engine::Prefs store(prefs.file());
@@ -86,7 +93,11 @@ void BM_LoadProgressFromPrefsFile(benchmark::State& state) {
   }
   SetCounters(state, json.size());
 }
-BENCHMARK(BM_LoadProgressFromPrefsFile)->RangeMultiplier(10)->Range(1000, 1000000)->Unit(benchmark::kMillisecond)->Complexity();
+BENCHMARK(BM_LoadProgressFromPrefsFile)
+    ->RangeMultiplier(10)
+    ->Range(1000, 1000000)
+    ->Unit(benchmark::kMillisecond)
+    ->Complexity();
 
 // What a clear pays: the progress written out and the preferences file replaced.
 void BM_SaveProgressToPrefsFile(benchmark::State& state) {
@@ -98,6 +109,10 @@ void BM_SaveProgressToPrefsFile(benchmark::State& state) {
   for (auto _ : state) data.StageClear(1, 1);
   SetCounters(state, fs::file_size(prefs.file()));
 }
-BENCHMARK(BM_SaveProgressToPrefsFile)->RangeMultiplier(10)->Range(1000, 1000000)->Unit(benchmark::kMillisecond)->Complexity();
+BENCHMARK(BM_SaveProgressToPrefsFile)
+    ->RangeMultiplier(10)
+    ->Range(1000, 1000000)
+    ->Unit(benchmark::kMillisecond)
+    ->Complexity();
 
 }  // namespace

@@ -135,8 +135,7 @@ void BuildTable(const nlohmann::ordered_json& jsonObject) {
   Record::ResetForTests();
   try {
     Record::CommonLoad(jsonObject, true);
-  } catch (const BaseTable::TableLoadError&) {
-  }
+  } catch (const BaseTable::TableLoadError&) {}
   (void)Record::Condition();
 }
 
@@ -146,8 +145,7 @@ void ReadTables(Bytes bytes) {
   const std::string text = AsText(bytes);
   try {
     (void)BaseTable::DecodeBase64(text, BaseTable::TableSettings::kResourceName);
-  } catch (const BaseTable::TableLoadError&) {
-  }
+  } catch (const BaseTable::TableLoadError&) {}
   nlohmann::ordered_json jsonObject;
   try {
     jsonObject = BaseTable::detail::ReadJsonObject(text, BaseTable::TableSettings::kResourceName);
@@ -363,9 +361,8 @@ fs::path ScriptAssetDir() {
 
 const std::vector<Target>& Targets() {
   static const std::vector<Target> targets{
-      {"prefs", &ReadPrefs},   {"userdata", &ReadUserData}, {"tables", &ReadTables},
-      {"script", &RunScript},  {"image", &DecodeImage},     {"atlas", &ReadAtlas},
-      {"borders", &ReadSpriteBorders},
+      {"prefs", &ReadPrefs},   {"userdata", &ReadUserData}, {"tables", &ReadTables},         {"script", &RunScript},
+      {"image", &DecodeImage}, {"atlas", &ReadAtlas},       {"borders", &ReadSpriteBorders},
   };
   return targets;
 }

@@ -39,13 +39,30 @@ bool StartsWithNoCase(std::string_view s, std::string_view prefix) {
 bool IsUriChar(char c) {
   if (IsAlpha(c) || IsDigit(c)) return true;
   switch (c) {
-    case '-': case '.': case '_': case '~':
-    case ':': case '/': case '?': case '#': case '[': case ']': case '@':
-    case '!': case '$': case '&': case '\'': case '(': case ')':
-    case '*': case '+': case ',': case ';': case '=': case '%':
-      return true;
-    default:
-      return false;
+    case '-':
+    case '.':
+    case '_':
+    case '~':
+    case ':':
+    case '/':
+    case '?':
+    case '#':
+    case '[':
+    case ']':
+    case '@':
+    case '!':
+    case '$':
+    case '&':
+    case '\'':
+    case '(':
+    case ')':
+    case '*':
+    case '+':
+    case ',':
+    case ';':
+    case '=':
+    case '%': return true;
+    default: return false;
   }
 }
 
@@ -137,13 +154,12 @@ std::string Application::CultureFromEnvironment() {
   return "";
 }
 
-Vec2 Application::screenSize() const {
-  return platform_ ? platform_->screenSize() : Vec2{kDesignWidth, kDesignHeight};
-}
+Vec2 Application::screenSize() const { return platform_ ? platform_->screenSize() : Vec2{kDesignWidth, kDesignHeight}; }
 
 RectF Application::visibleRect() const {
   RectI view = VisibleDesignRect(screenSize());
-  return {static_cast<float>(view.x), static_cast<float>(view.y), static_cast<float>(view.w), static_cast<float>(view.h)};
+  return {static_cast<float>(view.x), static_cast<float>(view.y), static_cast<float>(view.w),
+          static_cast<float>(view.h)};
 }
 
 bool Application::OpenURL(const std::string& url) {

@@ -12,8 +12,7 @@ std::uint32_t U32(const std::uint8_t* p) { return p[0] | (p[1] << 8) | (p[2] << 
 std::uint16_t U16(const std::uint8_t* p) { return static_cast<std::uint16_t>(p[0] | (p[1] << 8)); }
 }  // namespace
 
-std::optional<AudioClip> AudioClip::FromWav(std::string name, std::span<const std::uint8_t> bytes,
-                                            std::string* error) {
+std::optional<AudioClip> AudioClip::FromWav(std::string name, std::span<const std::uint8_t> bytes, std::string* error) {
   auto fail = [&](const char* why) -> std::optional<AudioClip> {
     if (error) *error = why;
     return std::nullopt;

@@ -299,9 +299,7 @@ RectI BlurChain::LevelRect(int index, RectI sourceRect) const {
   const Texture& tex = level(index);
   if (index == 0) return sourceRect;
   const double scale = std::ldexp(1.0, -index);
-  auto map = [scale](int v, int limit) {
-    return std::clamp(static_cast<int>(std::lround(v * scale)), 0, limit);
-  };
+  auto map = [scale](int v, int limit) { return std::clamp(static_cast<int>(std::lround(v * scale)), 0, limit); };
   int x0 = map(sourceRect.x, tex.width());
   int x1 = map(sourceRect.x + sourceRect.w, tex.width());
   int y0 = map(sourceRect.y, tex.height());

@@ -71,37 +71,24 @@ void DrawList::Reset() {
 void DrawList::Replay(Canvas& target) const {
   for (const Command& c : commands_) {
     switch (c.op) {
-      case Op::Clear:
-        target.Clear(c.color);
-        break;
-      case Op::DrawTexture:
-        target.DrawTexture(*c.texture, c.src, c.rect, c.color);
-        break;
-      case Op::FillRect:
-        target.FillRect(c.rect, c.color);
-        break;
-      case Op::DrawOutline:
-        target.DrawOutline(c.rect, c.sizePx, c.radius, c.color);
-        break;
+      case Op::Clear: target.Clear(c.color); break;
+      case Op::DrawTexture: target.DrawTexture(*c.texture, c.src, c.rect, c.color); break;
+      case Op::FillRect: target.FillRect(c.rect, c.color); break;
+      case Op::DrawOutline: target.DrawOutline(c.rect, c.sizePx, c.radius, c.color); break;
       case Op::DrawText:
         target.DrawText(std::string_view(text_).substr(c.textOffset, c.textSize), c.rect,
                         TextStyle{c.sizePx, c.color, c.align, c.bold, c.growPx});
         break;
-      case Op::PushClip:
-        target.PushClip(c.rect);
-        break;
-      case Op::PopClip:
-        target.PopClip();
-        break;
+      case Op::PushClip: target.PushClip(c.rect); break;
+      case Op::PopClip: target.PopClip(); break;
     }
   }
 }
 
 bool DrawList::SameCall(const Command& a, const Command& b) {
   return a.op == b.op && a.align == b.align && a.bold == b.bold && a.sizePx == b.sizePx && a.radius == b.radius &&
-         a.growPx == b.growPx &&
-         a.textureId == b.textureId && SameRect(a.src, b.src) && SameRect(a.rect, b.rect) && a.color == b.color &&
-         a.textOffset == b.textOffset && a.textSize == b.textSize;
+         a.growPx == b.growPx && a.textureId == b.textureId && SameRect(a.src, b.src) && SameRect(a.rect, b.rect) &&
+         a.color == b.color && a.textOffset == b.textOffset && a.textSize == b.textSize;
 }
 
 bool DrawList::SamePicture(const DrawList& other) const {

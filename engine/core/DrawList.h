@@ -50,14 +50,14 @@ class DrawList final : public Canvas {
     Op op = Op::Clear;
     TextAlign align = TextAlign::Center;
     bool bold = false;
-    float sizePx = 0;  // the text's size or the outline's thickness
-    float radius = 0;  // the outline's corners
-    float growPx = 0;  // the text's larger size where it fits
+    float sizePx = 0;                  // the text's size or the outline's thickness
+    float radius = 0;                  // the outline's corners
+    float growPx = 0;                  // the text's larger size where it fits
     const Texture* texture = nullptr;  // for Replay only, never compared
     std::uint64_t textureId = 0;
     RectI src;
-    RectF rect;   // the destination, the outline, the text's box or the clip
-    Color color;  // the clear colour, the tint, the fill, the outline's or the text's colour
+    RectF rect;                    // the destination, the outline, the text's box or the clip
+    Color color;                   // the clear colour, the tint, the fill, the outline's or the text's colour
     std::uint32_t textOffset = 0;  // the text's bytes in text_
     std::uint32_t textSize = 0;
   };

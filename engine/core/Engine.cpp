@@ -28,8 +28,9 @@ Engine::Engine(EngineConfig config, Platform* platform)
                    config_.culture.empty() ? Application::CultureFromEnvironment() : config_.culture) {
   assert(!current && "only one engine may live at a time");
   current = this;
-  random_.Seed(config_.seeded ? config_.seed
-                              : static_cast<std::uint64_t>(std::chrono::steady_clock::now().time_since_epoch().count()));
+  random_.Seed(config_.seeded
+                   ? config_.seed
+                   : static_cast<std::uint64_t>(std::chrono::steady_clock::now().time_since_epoch().count()));
   if (platform_) {
     resources_.SetCodec(&platform_->codec());
     application_.SetPlatform(platform_);
@@ -70,11 +71,8 @@ std::vector<InputEvent> Engine::TakeWindowEvents(std::vector<InputEvent> events)
         break;
       }
       case InputKind::Hidden:
-      case InputKind::Shown:
-        application_.SetVisible(e.kind == InputKind::Shown);
-        break;
-      default:
-        rest.push_back(e);
+      case InputKind::Shown: application_.SetVisible(e.kind == InputKind::Shown); break;
+      default: rest.push_back(e);
     }
   }
   return rest;

@@ -9,8 +9,8 @@
 #include <vector>
 
 #include "engine/core/Graphics.h"
-#include "engine/core/audio/AudioMixer.h"
 #include "engine/core/Types.h"
+#include "engine/core/audio/AudioMixer.h"
 
 namespace engine {
 

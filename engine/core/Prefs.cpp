@@ -65,8 +65,7 @@ std::optional<std::string> ReadFile(const fs::path& file, std::string& contents)
   if (::fstat(in.fd, &info) != 0) return "cannot inspect it: " + OsError(errno);
   if (!S_ISREG(info.st_mode)) return std::string("it is not a regular file");
   const auto size = static_cast<std::uintmax_t>(info.st_size);
-  if (size > Prefs::kMaxFileBytes)
-    return "it is " + std::to_string(size) + " bytes, too large for a preferences file";
+  if (size > Prefs::kMaxFileBytes) return "it is " + std::to_string(size) + " bytes, too large for a preferences file";
   contents.resize(static_cast<size_t>(size));
   size_t done = 0;
   while (done < contents.size()) {
@@ -100,9 +99,9 @@ int Depth(const json& value, int limit) {
 std::optional<Prefs::Value> ReadValue(const json& value, std::string& note) {
   if (value.is_string()) return value.get<std::string>();
   if (value.is_number_integer()) {
-    const bool fits = value.is_number_unsigned() ? value.get<std::uint64_t>() <= static_cast<std::uint64_t>(INT_MAX)
-                                                 : value.get<std::int64_t>() >= INT_MIN &&
-                                                       value.get<std::int64_t>() <= INT_MAX;
+    const bool fits = value.is_number_unsigned()
+                          ? value.get<std::uint64_t>() <= static_cast<std::uint64_t>(INT_MAX)
+                          : value.get<std::int64_t>() >= INT_MIN && value.get<std::int64_t>() <= INT_MAX;
     if (fits) return static_cast<int>(value.get<std::int64_t>());
     note = "holds an integer outside the 32-bit range; kept as it is but not used";
     return Prefs::Foreign{std::make_shared<const json>(value)};
@@ -120,7 +119,8 @@ std::optional<Prefs::Value> ReadValue(const json& value, std::string& note) {
     note = "holds values nested deeper than " + std::to_string(kMaxDepth) + " levels; left out";
     return std::nullopt;
   }
-  note = std::string("holds a JSON ") + value.type_name() + ", neither a string nor an integer; kept as it is but not used";
+  note = std::string("holds a JSON ") + value.type_name() +
+         ", neither a string nor an integer; kept as it is but not used";
   return Prefs::Foreign{std::make_shared<const json>(value)};
 }
 
@@ -201,7 +201,8 @@ bool Prefs::Load(std::string* error) {
   if (status.type() == fs::file_type::not_found) return true;
   if (ec) {
     writeBlocked_ = "it could not be inspected when loading (" + ec.message() + ")";
-    if (error) *error = "preferences file " + Quoted(file_) + " cannot be inspected: " + ec.message() + "; started empty";
+    if (error)
+      *error = "preferences file " + Quoted(file_) + " cannot be inspected: " + ec.message() + "; started empty";
     return false;
   }
   // A link may point at any file of the player's: it is not read (its text could end up in a
@@ -354,8 +355,9 @@ bool Prefs::WriteText(const std::string& text) {
   // Only a file read back from disk grows past the limit when written (e.g. numbers written
   // longer): it is kept, not replaced by one the reader would set aside.
   if (text.size() > kMaxFileBytes) {
-    Fail({EFBIG, "the preferences would take " + std::to_string(text.size()) + " bytes, more than the limit of " +
-                     std::to_string(kMaxFileBytes),
+    Fail({EFBIG,
+          "the preferences would take " + std::to_string(text.size()) + " bytes, more than the limit of " +
+              std::to_string(kMaxFileBytes),
           "the preferences are too large"});
     return false;
   }

@@ -85,13 +85,14 @@ RectI SheetRect(const std::string& sprite, const nlohmann::json& rect, const Tex
   const std::int64_t w = SheetCoordinate(sprite, "w", rect[2]);
   const std::int64_t h = SheetCoordinate(sprite, "h", rect[3]);
   const auto box = [&] {
-    return "[" + std::to_string(x) + ", " + std::to_string(y) + ", " + std::to_string(w) + ", " + std::to_string(h) + "]";
+    return "[" + std::to_string(x) + ", " + std::to_string(y) + ", " + std::to_string(w) + ", " + std::to_string(h) +
+           "]";
   };
   if (w <= 0 || h <= 0)
     throw std::runtime_error("sprite \"" + sprite + "\" " + box() + " has no area: w and h must be positive");
   if (x < 0 || y < 0 || x + w > sheet.width() || y + h > sheet.height())
-    throw std::runtime_error("sprite \"" + sprite + "\" " + box() + " lies outside the " + std::to_string(sheet.width()) +
-                             " x " + std::to_string(sheet.height()) + " sheet");
+    throw std::runtime_error("sprite \"" + sprite + "\" " + box() + " lies outside the " +
+                             std::to_string(sheet.width()) + " x " + std::to_string(sheet.height()) + " sheet");
   return {static_cast<int>(x), static_cast<int>(y), static_cast<int>(w), static_cast<int>(h)};
 }
 
@@ -162,8 +163,7 @@ std::shared_ptr<const Texture> ResourceStore::LoadTexture(std::string_view path)
   auto bytes = ReadBytes(*file);
   if (!bytes) return nullptr;
   std::string why;
-  auto bitmap = codec_->Decode(
-      std::span(reinterpret_cast<const std::uint8_t*>(bytes->data()), bytes->size()), &why);
+  auto bitmap = codec_->Decode(std::span(reinterpret_cast<const std::uint8_t*>(bytes->data()), bytes->size()), &why);
   if (!bitmap) {
     lastError_ = "cannot decode image " + file->string() + ": " + why;
     LogWarning(lastError_);
@@ -243,7 +243,8 @@ std::shared_ptr<const AudioClip> ResourceStore::LoadClip(std::string_view path) 
   if (!bytes) return nullptr;
   std::string why;
   std::string name(path.substr(path.rfind('/') == std::string_view::npos ? 0 : path.rfind('/') + 1));
-  auto clip = AudioClip::FromWav(name, std::span(reinterpret_cast<const std::uint8_t*>(bytes->data()), bytes->size()), &why);
+  auto clip =
+      AudioClip::FromWav(name, std::span(reinterpret_cast<const std::uint8_t*>(bytes->data()), bytes->size()), &why);
   if (!clip) {
     lastError_ = "cannot read sound " + file->string() + ": " + why;
     LogWarning(lastError_);

@@ -65,7 +65,8 @@ std::optional<FileWriteError> WriteFileAtomicallyNoFollow(const fs::path& file, 
   struct stat existing {};
   if (::fstatat(dir.get(), name.c_str(), &existing, AT_SYMLINK_NOFOLLOW) == 0) {
     if (S_ISLNK(existing.st_mode))
-      return FileWriteError{ELOOP, Quoted(file) + " is a symbolic link; it is not replaced", name + " is a symbolic link"};
+      return FileWriteError{ELOOP, Quoted(file) + " is a symbolic link; it is not replaced",
+                            name + " is a symbolic link"};
     if (!S_ISREG(existing.st_mode))
       return FileWriteError{EINVAL, Quoted(file) + " is not a regular file; it is not replaced",
                             name + " is not a regular file"};
@@ -77,7 +78,8 @@ std::optional<FileWriteError> WriteFileAtomicallyNoFollow(const fs::path& file, 
   nofollow::UniqueFd out;
   for (int attempt = 0; !out; ++attempt) {
     temp = TemporaryName(name);
-    out = nofollow::UniqueFd(::openat(dir.get(), temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, options.mode));
+    out = nofollow::UniqueFd(
+        ::openat(dir.get(), temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, options.mode));
     const int error = errno;
     if (!out && (error != EEXIST || attempt >= 100))
       return OsFault(error, "cannot create a temporary file in " + Quoted(shownFolder));

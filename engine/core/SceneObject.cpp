@@ -118,9 +118,7 @@ SceneObject* SceneObject::Find(std::string_view path) const {
   return const_cast<SceneObject*>(current);
 }
 
-std::string SceneObject::Path() const {
-  return parent_ ? parent_->Path() + "/" + name_ : name_;
-}
+std::string SceneObject::Path() const { return parent_ ? parent_->Path() + "/" + name_ : name_; }
 
 Vec3 SceneObject::WorldScale() const {
   Vec3 s = transform_.localScale;

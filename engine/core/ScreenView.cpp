@@ -18,8 +18,10 @@ constexpr int kDesignH = static_cast<int>(kDesignHeight);
 RectI VisibleDesignRect(Vec2 screenPixels) {
   if (!(screenPixels.x > 0) || !(screenPixels.y > 0)) return {0, 0, kDesignW, kDesignH};
   const float scale = std::min(screenPixels.x / kDesignWidth, screenPixels.y / kDesignHeight);
-  const int w = std::clamp(static_cast<int>(std::lround(screenPixels.x / scale)), kDesignW, std::max(kDesignW, kMaxViewSide));
-  const int h = std::clamp(static_cast<int>(std::lround(screenPixels.y / scale)), kDesignH, std::max(kDesignH, kMaxViewSide));
+  const int w =
+      std::clamp(static_cast<int>(std::lround(screenPixels.x / scale)), kDesignW, std::max(kDesignW, kMaxViewSide));
+  const int h =
+      std::clamp(static_cast<int>(std::lround(screenPixels.y / scale)), kDesignH, std::max(kDesignH, kMaxViewSide));
   if (w - kDesignW < kMinGrowth && h - kDesignH < kMinGrowth) return {0, 0, kDesignW, kDesignH};
   // The design stays centred; an odd extra pixel goes to the right or the bottom.
   return {-((w - kDesignW) / 2), -((h - kDesignH) / 2), w, h};

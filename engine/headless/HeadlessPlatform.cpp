@@ -98,9 +98,7 @@ void HeadlessPlatform::RaiseWindowEvent(InputKind kind) {
       state = &shown_;
       wanted = kind == InputKind::Shown;
       break;
-    default:
-      LogWarning("RaiseWindowEvent: not a window event");
-      return;
+    default: LogWarning("RaiseWindowEvent: not a window event"); return;
   }
   if (*state == wanted) return;
   *state = wanted;

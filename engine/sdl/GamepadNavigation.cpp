@@ -54,8 +54,8 @@ Direction DirectionRepeat::Update(Direction held, double nowSeconds) {
   }
   if (held == Direction::None || nowSeconds < nextSeconds_) return Direction::None;
   // After a stall (a long frame) one step, not a burst of the missed ones.
-  nextSeconds_ = nowSeconds - nextSeconds_ > kIntervalSeconds ? nowSeconds + kIntervalSeconds
-                                                              : nextSeconds_ + kIntervalSeconds;
+  nextSeconds_ =
+      nowSeconds - nextSeconds_ > kIntervalSeconds ? nowSeconds + kIntervalSeconds : nextSeconds_ + kIntervalSeconds;
   return held;
 }
 

@@ -16,7 +16,8 @@ RectF LetterboxRect(Vec2 outputSize, Vec2 frameSize) {
 
 RectF ViewOnScreen(Vec2 drawableSize, RectI view) {
   RectF frame = LetterboxRect(drawableSize, {static_cast<float>(view.w), static_cast<float>(view.h)});
-  if (frame.w >= drawableSize.x * 0.99f && frame.h >= drawableSize.y * 0.99f) return {0, 0, drawableSize.x, drawableSize.y};
+  if (frame.w >= drawableSize.x * 0.99f && frame.h >= drawableSize.y * 0.99f)
+    return {0, 0, drawableSize.x, drawableSize.y};
   return frame;
 }
 

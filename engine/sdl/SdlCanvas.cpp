@@ -106,12 +106,9 @@ struct TtfLibrary {
 
 int WrappedAlign(TextAlign align) {
   switch (align) {
-    case TextAlign::Left:
-      return TTF_WRAPPED_ALIGN_LEFT;
-    case TextAlign::Center:
-      return TTF_WRAPPED_ALIGN_CENTER;
-    case TextAlign::Right:
-      return TTF_WRAPPED_ALIGN_RIGHT;
+    case TextAlign::Left: return TTF_WRAPPED_ALIGN_LEFT;
+    case TextAlign::Center: return TTF_WRAPPED_ALIGN_CENTER;
+    case TextAlign::Right: return TTF_WRAPPED_ALIGN_RIGHT;
   }
   return TTF_WRAPPED_ALIGN_CENTER;
 }
@@ -259,7 +256,9 @@ struct SdlCanvas::Impl {
     TTF_Font* byIndex[2] = {main, fallbackFont};
     auto lines = LayoutTextRuns(
         text, wrapWidth,
-        [&](char32_t c) { return (c < 0x80 || TTF_GlyphIsProvided32(main, c) || !TTF_GlyphIsProvided32(fallbackFont, c)) ? 0 : 1; },
+        [&](char32_t c) {
+          return (c < 0x80 || TTF_GlyphIsProvided32(main, c) || !TTF_GlyphIsProvided32(fallbackFont, c)) ? 0 : 1;
+        },
         [&](const std::string& run, int font) {
           int w = 0, h = 0;
           return TTF_SizeUTF8(byIndex[font], run.c_str(), &w, &h) == 0 ? w : 0;
@@ -325,7 +324,8 @@ struct SdlCanvas::Impl {
     int wrapWidth = (lineWidth > boxWidth && boxWidth >= 1) ? static_cast<int>(boxWidth) : 0;
     bool wrapped = wrapWidth > 0 || text.find('\n') != std::string::npos;
     // Text of plain ASCII is all the main font's; only other text may need the fallback.
-    const bool ascii = std::all_of(text.begin(), text.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; });
+    const bool ascii =
+        std::all_of(text.begin(), text.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; });
     TTF_Font* fallbackFont = ascii ? nullptr : FallbackFont(isBold, sizePx);
     const bool mixed = NeedsFallback(text, font, fallbackFont);
     // Mixed text measures with both fonts, so it wraps at the box whatever the main font says.
@@ -445,7 +445,8 @@ void SdlCanvas::DrawOutline(RectF rect, float thickness, float radius, Color col
   const float left = std::round(at.x), top = std::round(at.y);
   const RectF snapped{left, top, std::round(at.x + at.w) - left, std::round(at.y + at.h) - top};
   std::vector<SDL_FRect> bands;
-  for (const RectF& b : RoundedOutlineBands(snapped, std::round(thickness), radius)) bands.push_back({b.x, b.y, b.w, b.h});
+  for (const RectF& b : RoundedOutlineBands(snapped, std::round(thickness), radius))
+    bands.push_back({b.x, b.y, b.w, b.h});
   if (bands.empty()) return;
   SDL_SetRenderDrawBlendMode(impl_->renderer, SDL_BLENDMODE_BLEND);
   SDL_SetRenderDrawColor(impl_->renderer, ToByte(color.r), ToByte(color.g), ToByte(color.b), ToByte(color.a));

@@ -41,8 +41,8 @@ std::string_view LooksLike(std::span<const std::uint8_t> bytes) {
     std::string_view name;
   };
   static constexpr Kind kKinds[] = {
-      {"BM", "a BMP image"},           {"/* XPM */", "an XPM image"}, {"gimp xcf", "a GIMP XCF image"},
-      {"<svg", "an SVG image"},        {"<?xml", "an XML document"},  {"\xff\xd8\xff", "a JPEG image"},
+      {"BM", "a BMP image"},    {"/* XPM */", "an XPM image"}, {"gimp xcf", "a GIMP XCF image"},
+      {"<svg", "an SVG image"}, {"<?xml", "an XML document"},  {"\xff\xd8\xff", "a JPEG image"},
       {"GIF8", "a GIF image"},
   };
   for (const Kind& kind : kKinds)
@@ -73,8 +73,8 @@ std::string CheckPngHeader(std::span<const std::uint8_t> bytes) {
   if (width == 0 || height == 0) return "the PNG header gives a " + size + " image, which holds no pixels";
   constexpr auto side = static_cast<std::uint64_t>(SdlCodec::kMaxImageSide);
   if (width > side || height > side)
-    return "the image is " + size + " pixels, larger than the " + std::to_string(side) + " x " +
-           std::to_string(side) + " an image may be";
+    return "the image is " + size + " pixels, larger than the " + std::to_string(side) + " x " + std::to_string(side) +
+           " an image may be";
   if (width * height > SdlCodec::kMaxImagePixels)
     return "the image is " + size + " pixels, more than the " + std::to_string(SdlCodec::kMaxImagePixels >> 20) +
            " Mpixel an image may hold";

@@ -55,9 +55,7 @@ bool SdlGamepads::Handle(const SDL_Event& e, double nowSeconds, std::vector<Inpu
     case SDL_CONTROLLERDEVICEADDED:
       if (subsystem_) Open(e.cdevice.which);
       return true;
-    case SDL_CONTROLLERDEVICEREMOVED:
-      pads_.erase(e.cdevice.which);
-      return true;
+    case SDL_CONTROLLERDEVICEREMOVED: pads_.erase(e.cdevice.which); return true;
     case SDL_CONTROLLERBUTTONDOWN:
     case SDL_CONTROLLERBUTTONUP: {
       auto pad = pads_.find(e.cbutton.which);
@@ -73,14 +71,16 @@ bool SdlGamepads::Handle(const SDL_Event& e, double nowSeconds, std::vector<Inpu
       auto pad = pads_.find(e.caxis.which);
       if (pad == pads_.end()) return true;
       Pad& p = pad->second;
-      if (e.caxis.axis == SDL_CONTROLLER_AXIS_LEFTX) p.x = AxisValue(e.caxis.value);
-      else if (e.caxis.axis == SDL_CONTROLLER_AXIS_LEFTY) p.y = AxisValue(e.caxis.value);
-      else return true;
+      if (e.caxis.axis == SDL_CONTROLLER_AXIS_LEFTX)
+        p.x = AxisValue(e.caxis.value);
+      else if (e.caxis.axis == SDL_CONTROLLER_AXIS_LEFTY)
+        p.y = AxisValue(e.caxis.value);
+      else
+        return true;
       p.navigation.MoveStick(p.x, p.y, nowSeconds, out);
       return true;
     }
-    default:
-      return false;
+    default: return false;
   }
 }
 

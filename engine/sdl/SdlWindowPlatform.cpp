@@ -55,8 +55,7 @@ std::optional<InputEvent> FocusKey(const SDL_Keysym& key) {
     case SDL_SCANCODE_KP_4: return InputEvent::Navigate(Direction::Left);
     case SDL_SCANCODE_RIGHT:
     case SDL_SCANCODE_KP_6: return InputEvent::Navigate(Direction::Right);
-    case SDL_SCANCODE_TAB:
-      return InputEvent((key.mod & KMOD_SHIFT) ? InputKind::FocusPrevious : InputKind::FocusNext);
+    case SDL_SCANCODE_TAB: return InputEvent((key.mod & KMOD_SHIFT) ? InputKind::FocusPrevious : InputKind::FocusNext);
     default: return std::nullopt;
   }
 }
@@ -360,29 +359,18 @@ struct SdlWindowPlatform::Impl {
   // restored or maximised; they all come down to one change of state.
   void OnWindowEvent(Uint8 event, std::vector<InputEvent>& events, bool& quit) {
     switch (event) {
-      case SDL_WINDOWEVENT_CLOSE:
-        quit = true;
-        break;
+      case SDL_WINDOWEVENT_CLOSE: quit = true; break;
       case SDL_WINDOWEVENT_FOCUS_LOST:
-      case SDL_WINDOWEVENT_FOCUS_GAINED:
-        SetFocused(event == SDL_WINDOWEVENT_FOCUS_GAINED, events);
-        break;
+      case SDL_WINDOWEVENT_FOCUS_GAINED: SetFocused(event == SDL_WINDOWEVENT_FOCUS_GAINED, events); break;
       case SDL_WINDOWEVENT_MINIMIZED:
-      case SDL_WINDOWEVENT_HIDDEN:
-        SetHidden(true, events);
-        break;
+      case SDL_WINDOWEVENT_HIDDEN: SetHidden(true, events); break;
       case SDL_WINDOWEVENT_RESTORED:
       case SDL_WINDOWEVENT_SHOWN:
-      case SDL_WINDOWEVENT_MAXIMIZED:
-        SetHidden(false, events);
-        break;
+      case SDL_WINDOWEVENT_MAXIMIZED: SetHidden(false, events); break;
       case SDL_WINDOWEVENT_EXPOSED:
       case SDL_WINDOWEVENT_SIZE_CHANGED:
-      case SDL_WINDOWEVENT_RESIZED:
-        intact = false;
-        break;
-      default:
-        break;
+      case SDL_WINDOWEVENT_RESIZED: intact = false; break;
+      default: break;
     }
   }
 
@@ -510,21 +498,14 @@ std::vector<InputEvent> SdlWindowPlatform::PollEvents() {
             atWindowPoint(static_cast<float>(e.wheel.mouseX), static_cast<float>(e.wheel.mouseY)), notches));
         break;
       }
-      case SDL_WINDOWEVENT:
-        impl_->OnWindowEvent(e.window.event, events, quit);
-        break;
-      case SDL_QUIT:
-        quit = true;
-        break;
-      case SDL_RENDER_TARGETS_RESET:
-        impl_->intact = false;
-        break;
+      case SDL_WINDOWEVENT: impl_->OnWindowEvent(e.window.event, events, quit); break;
+      case SDL_QUIT: quit = true; break;
+      case SDL_RENDER_TARGETS_RESET: impl_->intact = false; break;
       case SDL_RENDER_DEVICE_RESET:
         impl_->RecoverDevice();
         impl_->intact = false;
         break;
-      default:
-        break;
+      default: break;
     }
   }
   impl_->gamepads->Tick(now, events);
@@ -562,12 +543,8 @@ void SdlWindowPlatform::RaiseWindowEvent(InputKind kind) {
   // A window manager may ignore a minimise or restore, or answer it late; the event pushed
   // here makes the change certain, and the one the window manager may send is then no change.
   switch (kind) {
-    case InputKind::FocusLost:
-      impl_->PushWindowEvent(SDL_WINDOWEVENT_FOCUS_LOST);
-      break;
-    case InputKind::FocusGained:
-      impl_->PushWindowEvent(SDL_WINDOWEVENT_FOCUS_GAINED);
-      break;
+    case InputKind::FocusLost: impl_->PushWindowEvent(SDL_WINDOWEVENT_FOCUS_LOST); break;
+    case InputKind::FocusGained: impl_->PushWindowEvent(SDL_WINDOWEVENT_FOCUS_GAINED); break;
     case InputKind::Hidden:
       SDL_MinimizeWindow(impl_->window.get());
       impl_->PushWindowEvent(SDL_WINDOWEVENT_MINIMIZED);

@@ -8,11 +8,11 @@ constexpr char32_t kReplacement = 0xFFFD;
 
 // Scripts written without spaces may break between any two characters.
 bool BreaksAnywhere(char32_t c) {
-  return (c >= 0x2E80 && c <= 0x9FFF) ||   // CJK radicals, kana, ideographs
-         (c >= 0xAC00 && c <= 0xD7AF) ||   // Hangul syllables
-         (c >= 0xF900 && c <= 0xFAFF) ||   // CJK compatibility ideographs
-         (c >= 0xFF00 && c <= 0xFFEF) ||   // full-width forms
-         (c >= 0x20000 && c <= 0x3FFFF);   // CJK extensions
+  return (c >= 0x2E80 && c <= 0x9FFF) ||  // CJK radicals, kana, ideographs
+         (c >= 0xAC00 && c <= 0xD7AF) ||  // Hangul syllables
+         (c >= 0xF900 && c <= 0xFAFF) ||  // CJK compatibility ideographs
+         (c >= 0xFF00 && c <= 0xFFEF) ||  // full-width forms
+         (c >= 0x20000 && c <= 0x3FFFF);  // CJK extensions
 }
 
 // Code points of one line, with the font chosen for each.
@@ -62,8 +62,7 @@ void WrapParagraph(const std::vector<Glyph>& glyphs, int wrapWidth, const LineBu
       if (builder.Width(glyphs, start, i) > wrapWidth) break;
       fitEnd = i;
       const bool atSpace = i < glyphs.size() && glyphs[i].c == U' ';
-      const bool ideographEdge =
-          i < glyphs.size() && (BreaksAnywhere(glyphs[i - 1].c) || BreaksAnywhere(glyphs[i].c));
+      const bool ideographEdge = i < glyphs.size() && (BreaksAnywhere(glyphs[i - 1].c) || BreaksAnywhere(glyphs[i].c));
       if (atSpace || ideographEdge || i == glyphs.size()) lastBreak = i;
     }
     std::size_t end = lastBreak > start ? lastBreak : std::max(fitEnd, start + 1);

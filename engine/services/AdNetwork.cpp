@@ -183,12 +183,11 @@ class LocalBannerAd : public IBannerAd, public std::enable_shared_from_this<Loca
       return;
     }
     if (SceneObject* old = view_.get()) Scenes().Destroy(*old);
-    view_ = adviews::BuildBanner(
-        core->NextCreative(), size_, position_,
-        [weak] {
-          if (auto self = weak.lock()) self->Clicked();
-        },
-        {weak, core_});
+    view_ = adviews::BuildBanner(core->NextCreative(), size_, position_,
+                                 [weak] {
+                                   if (auto self = weak.lock()) self->Clicked();
+                                 },
+                                 {weak, core_});
     core->Log("banner loaded");
     core->Post([weak] {
       if (auto self = weak.lock()) self->onAdLoaded.Invoke();
@@ -240,7 +239,8 @@ class LocalFullScreenAd : public Interface, public std::enable_shared_from_this<
     auto core = core_.lock();
     if (!core) return;
     if (state_ != State::Loaded || core->FullScreenBusy()) {
-      core->Log(Kind() + " failed to show: " + (state_ != State::Loaded ? "nothing loaded" : "another ad is on screen"));
+      core->Log(Kind() +
+                " failed to show: " + (state_ != State::Loaded ? "nothing loaded" : "another ad is on screen"));
       Post(core, &Interface::onAdFailedToShow);
       return;
     }
@@ -432,8 +432,9 @@ void LocalAdNetwork::Pump() {
     due.push_back(std::move(t));
     return true;
   });
-  std::stable_sort(due.begin(), due.end(),
-                   [](const Core::Timer& a, const Core::Timer& b) { return a.due < b.due || (a.due == b.due && a.order < b.order); });
+  std::stable_sort(due.begin(), due.end(), [](const Core::Timer& a, const Core::Timer& b) {
+    return a.due < b.due || (a.due == b.due && a.order < b.order);
+  });
   for (auto& timer : due) timer.fire();
   if (auto tick = core->fullScreenTick) tick();
   // Events raised by handlers (a show, a close) are delivered in this same step, after the rest.

@@ -52,8 +52,8 @@ void AddBadge(SceneObject& parent, RectF rect) {
   AddLabel(badge, "Ad", rect.h * 0.6f, kInk, true);
 }
 
-void AddTextButton(SceneObject& parent, std::string name, RectF rect, std::string text, Color color,
-                   Color textColor, std::function<void()> action) {
+void AddTextButton(SceneObject& parent, std::string name, RectF rect, std::string text, Color color, Color textColor,
+                   std::function<void()> action) {
   SceneObject& object = Place(parent, std::move(name), rect);
   AddImage(object, "Images/UI/rounded_rect", color);
   AddButton(object, std::move(action));
@@ -64,7 +64,8 @@ void AddTextButton(SceneObject& parent, std::string name, RectF rect, std::strin
 Handle<SceneObject> BuildBanner(const HouseAd& ad, AdSize size, AdPosition position, std::function<void()> onClick,
                                 std::vector<std::weak_ptr<const void>> owners) {
   const float w = kDesignWidth;
-  const float h = size.width > 0 ? std::floor(kDesignWidth * static_cast<float>(size.height) / static_cast<float>(size.width)) : 0;
+  const float h =
+      size.width > 0 ? std::floor(kDesignWidth * static_cast<float>(size.height) / static_cast<float>(size.width)) : 0;
   const float y = position == AdPosition::Bottom ? kDesignHeight - h : 0;
   SceneObject& root = Root(kBannerName, {0, y, w, h}, OverlayOrder::kBanner, std::move(owners));
   AddImage(root, "", kInk);

@@ -124,8 +124,7 @@ void LocalAnalytics::Flush() {
     collected_.insert(collected_.end(), waiting_.begin(), waiting_.begin() + static_cast<std::ptrdiff_t>(written));
     waiting_.erase(waiting_.begin(), waiting_.begin() + static_cast<std::ptrdiff_t>(written));
     if (!waiting_.empty()) {
-      if (!reportedWriteFailure_)
-        LogWarning("analytics: " + why + "; keeping the events to write later");
+      if (!reportedWriteFailure_) LogWarning("analytics: " + why + "; keeping the events to write later");
       reportedWriteFailure_ = true;
       return;
     }

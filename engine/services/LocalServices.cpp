@@ -11,7 +11,9 @@ void UseLocalServices(const LocalServiceSettings& settings) {
   SetServiceFactories({
       .ads = [] { return std::unique_ptr<IAdNetwork>(std::make_unique<LocalAdNetwork>()); },
       .analytics =
-          [] { return std::unique_ptr<IAnalyticsService>(std::make_unique<LocalAnalytics>(DefaultAnalyticsSettings())); },
+          [] {
+            return std::unique_ptr<IAnalyticsService>(std::make_unique<LocalAnalytics>(DefaultAnalyticsSettings()));
+          },
       .gallery =
           [pictures = settings.picturesFolder] {
             DeviceGallerySettings gallery;

@@ -81,8 +81,8 @@ void CheckChapterNeighbours(std::vector<std::string>& faults) {
     if (chapters.contains(stage->groupId)) shown.insert(stage->groupId);
   for (std::int32_t id : shown)
     if (id > 1 && !chapters.contains(id - 1))
-      faults.push_back("Chapter " + std::to_string(id - 1) + " is missing: the stage selection shows it beside chapter " +
-                       std::to_string(id));
+      faults.push_back("Chapter " + std::to_string(id - 1) +
+                       " is missing: the stage selection shows it beside chapter " + std::to_string(id));
 }
 
 template <class Record>
@@ -152,12 +152,14 @@ std::vector<std::string> FindFaults(const Setup& setup) {
 
 namespace {
 std::string Listed(const std::vector<std::string>& faults) {
-  std::string text = "the table data has " + std::to_string(faults.size()) + (faults.size() == 1 ? " fault:" : " faults:");
+  std::string text =
+      "the table data has " + std::to_string(faults.size()) + (faults.size() == 1 ? " fault:" : " faults:");
   for (const std::string& fault : faults) text += "\n  " + fault;
   return text;
 }
 }  // namespace
 
-FaultsError::FaultsError(std::vector<std::string> faults) : std::runtime_error(Listed(faults)), faults_(std::move(faults)) {}
+FaultsError::FaultsError(std::vector<std::string> faults)
+    : std::runtime_error(Listed(faults)), faults_(std::move(faults)) {}
 
 }  // namespace DataCheck

@@ -26,7 +26,8 @@ enum class CellType { Int, Text, Bool, IntList };
 template <class Record>
 struct Field {
   std::string_view name;
-  std::variant<std::int32_t Record::*, std::string Record::*, bool Record::*, std::vector<std::int32_t> Record::*> member;
+  std::variant<std::int32_t Record::*, std::string Record::*, bool Record::*, std::vector<std::int32_t> Record::*>
+      member;
 
   constexpr CellType type() const { return static_cast<CellType>(member.index()); }
 };

@@ -16,9 +16,9 @@ struct TypeWord {
   CellType type;
 };
 constexpr TypeWord kTypeWords[] = {
-    {"int", CellType::Int},          {"Int", CellType::Int},           {"Int32", CellType::Int},
-    {"string", CellType::Text},      {"String", CellType::Text},       {"bool", CellType::Bool},
-    {"boolean", CellType::Bool},     {"Bool", CellType::Bool},         {"Boolean", CellType::Bool},
+    {"int", CellType::Int},           {"Int", CellType::Int},           {"Int32", CellType::Int},
+    {"string", CellType::Text},       {"String", CellType::Text},       {"bool", CellType::Bool},
+    {"boolean", CellType::Bool},      {"Bool", CellType::Bool},         {"Boolean", CellType::Bool},
     {"list<int>", CellType::IntList}, {"List<int>", CellType::IntList},
 };
 
@@ -185,8 +185,7 @@ bool ReadCell(const CellContext&, const std::string& cell, bool& out, std::strin
   return true;
 }
 
-bool ReadCell(const CellContext& at, const std::string& cell, std::vector<std::int32_t>& out,
-              std::string& expected) {
+bool ReadCell(const CellContext& at, const std::string& cell, std::vector<std::int32_t>& out, std::string& expected) {
   if (cell.size() < 2 || cell.front() != '[' || cell.back() != ']')
     return Reject("a bracketed list of integers such as [1, 2] or []", expected);
   out.clear();

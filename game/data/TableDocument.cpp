@@ -17,8 +17,7 @@ class JsonObjectReader : public nlohmann::json_sax<Json> {
   JsonObjectReader(std::string_view file, std::optional<std::string_view> table) : file_(file), table_(table) {}
 
   Json Take() {
-    if (rootType_ != "object")
-      Fail("expected a JSON object with a \"jsonObject\" member, got " + rootType_);
+    if (rootType_ != "object") Fail("expected a JSON object with a \"jsonObject\" member, got " + rootType_);
     if (jsonObjectType_.empty()) Fail("expected a \"jsonObject\" member holding the tables");
     if (jsonObjectType_ != "object") Fail("expected \"jsonObject\" to be an object of tables, got " + jsonObjectType_);
     return std::move(tables_);
@@ -40,9 +39,7 @@ class JsonObjectReader : public nlohmann::json_sax<Json> {
   bool key(string_t& name) override {
     Frame& frame = stack_.back();
     switch (frame.kind) {
-      case Kind::Root:
-        next_ = name == "jsonObject" ? Slot::JsonObject : Slot::Skip;
-        break;
+      case Kind::Root: next_ = name == "jsonObject" ? Slot::JsonObject : Slot::Skip; break;
       case Kind::Tables:
         next_ = !table_ || name == *table_ ? Slot::Build : Slot::Skip;
         if (next_ == Slot::Build) target_ = &(*frame.node)[name];
@@ -52,9 +49,7 @@ class JsonObjectReader : public nlohmann::json_sax<Json> {
         target_ = &(*frame.node)[name];
         break;
       case Kind::BuildArray:
-      case Kind::Skip:
-        next_ = Slot::Skip;
-        break;
+      case Kind::Skip: next_ = Slot::Skip; break;
     }
     return true;
   }
@@ -73,9 +68,7 @@ class JsonObjectReader : public nlohmann::json_sax<Json> {
     Json* node;
   };
 
-  [[noreturn]] void Fail(const std::string& expected) const {
-    throw TableLoadError(std::string(file_), {}, expected);
-  }
+  [[noreturn]] void Fail(const std::string& expected) const { throw TableLoadError(std::string(file_), {}, expected); }
 
   // Where the value now starting goes; for Build, into `*into`.
   Slot Place(Json*& into) {
@@ -124,9 +117,7 @@ class JsonObjectReader : public nlohmann::json_sax<Json> {
         *into = std::move(empty);
         stack_.push_back({isObject ? Kind::BuildObject : Kind::BuildArray, into});
         break;
-      case Slot::Skip:
-        stack_.push_back({Kind::Skip, nullptr});
-        break;
+      case Slot::Skip: stack_.push_back({Kind::Skip, nullptr}); break;
     }
     return true;
   }

@@ -40,11 +40,12 @@ template <class Record>
 std::string Table<Record>::Condition() {
   const std::string resource = "the resource \"" + std::string(TableSettings::kResourceName) + "\"";
   if (!isLoaded)
-    return "is not loaded because " + resource + (loadFailed_ ? " could not be read as this table" : " is not in the asset folder");
+    return "is not loaded because " + resource +
+           (loadFailed_ ? " could not be read as this table" : " is not in the asset folder");
   const bool empty = list_.empty();
   if (!rejections_.empty()) {
-    std::string text = (empty ? "is empty because " : "kept its previous records because ") +
-                       RejectionReason(rejections_.front());
+    std::string text =
+        (empty ? "is empty because " : "kept its previous records because ") + RejectionReason(rejections_.front());
     if (const std::size_t more = rejections_.size() - 1; more > 0)
       text += " (and " + std::to_string(more) + " more rejected cell" + (more > 1 ? "s" : "") + ")";
     return text;

@@ -2,9 +2,9 @@
 
 #include <openssl/evp.h>
 
-#include "engine/core/Engine.h"
 #include "data/TableLoadError.h"
 #include "data/TableSettings.h"
+#include "engine/core/Engine.h"
 
 namespace BaseTable {
 
@@ -41,8 +41,9 @@ std::string DecodeBase64(std::string_view text, std::string_view file) {
   if (padding > 2) throw fail("got " + std::to_string(padding) + " padding characters, at most 2 are allowed");
 
   std::string bytes(quads.size() / 4 * 3, '\0');
-  const int decoded = EVP_DecodeBlock(reinterpret_cast<unsigned char*>(bytes.data()),
-                                      reinterpret_cast<const unsigned char*>(quads.data()), static_cast<int>(quads.size()));
+  const int decoded =
+      EVP_DecodeBlock(reinterpret_cast<unsigned char*>(bytes.data()),
+                      reinterpret_cast<const unsigned char*>(quads.data()), static_cast<int>(quads.size()));
   if (decoded < 0) throw fail("which OpenSSL could not decode");
   bytes.resize(static_cast<std::size_t>(decoded) - padding);
   return bytes;

@@ -107,8 +107,12 @@ struct MemberRead {
 
   bool IsList() const { return id == kIllusts; }
   const char* name() const { return kMemberNames[id]; }
-  std::string Where(const std::string& key) const { return "\"" + std::string(name()) + "\"[" + ojson(key).dump() + "]"; }
-  std::string Where(std::size_t index) const { return "\"" + std::string(name()) + "\"[" + std::to_string(index) + "]"; }
+  std::string Where(const std::string& key) const {
+    return "\"" + std::string(name()) + "\"[" + ojson(key).dump() + "]";
+  }
+  std::string Where(std::size_t index) const {
+    return "\"" + std::string(name()) + "\"[" + std::to_string(index) + "]";
+  }
 
   void Clear() {
     map = {};
@@ -197,9 +201,7 @@ class StoredFormReader final : public nlohmann::json_sax<ojson> {
 
   bool Scalar(ojson value) {
     switch (depth_) {
-      case 0:
-        top_ = value.is_null() ? Top::Null : Top::Other;
-        break;
+      case 0: top_ = value.is_null() ? Top::Null : Top::Other; break;
       case 1:  // a member's value that is no container: null is an empty member
         if (Reading() && !value.is_null()) current_->error = ShapeError(*current_);
         break;
@@ -214,9 +216,7 @@ class StoredFormReader final : public nlohmann::json_sax<ojson> {
 
   bool Open(ojson empty) {
     switch (depth_) {
-      case 0:
-        top_ = empty.is_object() ? Top::Object : Top::Other;
-        break;
+      case 0: top_ = empty.is_object() ? Top::Object : Top::Other; break;
       case 1:
         if (Reading() && empty.is_array() != current_->IsList()) current_->error = ShapeError(*current_);
         break;
@@ -256,7 +256,8 @@ class StoredFormReader final : public nlohmann::json_sax<ojson> {
   }
 
   static std::string ShapeError(const MemberRead& member) {
-    return std::string("user-data: member \"") + member.name() + "\" must be " + (member.IsList() ? "an array" : "an object");
+    return std::string("user-data: member \"") + member.name() + "\" must be " +
+           (member.IsList() ? "an array" : "an object");
   }
 
   // The member read for `name`, started afresh; none when it names no member of the progress.
@@ -330,7 +331,8 @@ void AppendMap(std::string& out, const char* name, const InsertionOrderedMap& ma
 
 std::string UserData::ToString() const {
   std::string out = "{";
-  out.reserve(32 + 12 * (clearStageDataSet.size() + itemDataSet.size() + shopDataSet.size()) + 6 * illustDataSet.size());
+  out.reserve(32 + 12 * (clearStageDataSet.size() + itemDataSet.size() + shopDataSet.size()) +
+              6 * illustDataSet.size());
   AppendMap(out, kMemberNames[kClears], clearStageDataSet);
   out += ',';
   AppendMap(out, kMemberNames[kItems], itemDataSet);

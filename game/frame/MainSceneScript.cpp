@@ -4,9 +4,9 @@
 #include "engine/core/Engine.h"
 #include "engine/core/ui/UiSystem.h"
 #include "play/GameManager.h"
+#include "screens/GalleryPanelScript.h"
 #include "screens/IngamePanelScript.h"
 #include "screens/MainPanelScript.h"
-#include "screens/GalleryPanelScript.h"
 #include "screens/SettingPanelScript.h"
 #include "screens/ShopPanelScript.h"
 #include "services/ADXManager.h"
@@ -85,5 +85,6 @@ void MainSceneScript::OnFrame() {
     action();
     return;
   }
-  ShowPopup(kExitMessage, [] { engine::Engine::Current().application().Quit(); }, nullptr);
+  ShowPopup(
+      kExitMessage, [] { engine::Engine::Current().application().Quit(); }, nullptr);
 }

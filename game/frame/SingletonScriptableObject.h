@@ -25,8 +25,10 @@ class SingletonScriptableObject {
   static std::shared_ptr<T> i() {
     if (_instance) return _instance;
     std::vector<std::shared_ptr<T>> found = LoadAll();
-    if (found.empty()) throw std::runtime_error("Could not find any singleton scriptable object instance in the resource.");
-    if (found.size() > 1) Debug::LogWarning("Multiple instance of the singleton scriptable object found in the resource.");
+    if (found.empty())
+      throw std::runtime_error("Could not find any singleton scriptable object instance in the resource.");
+    if (found.size() > 1)
+      Debug::LogWarning("Multiple instance of the singleton scriptable object found in the resource.");
     _instance = found.front();
     return _instance;
   }

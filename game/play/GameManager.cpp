@@ -6,12 +6,12 @@
 
 #include <nlohmann/json.hpp>
 
+#include "data/DataManager.h"
+#include "data/PlayerSettings.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
 #include "engine/core/Random.h"
 #include "engine/core/ui/Material.h"
-#include "data/DataManager.h"
-#include "data/PlayerSettings.h"
 #include "frame/MainSceneScript.h"
 #include "services/ADXManager.h"
 #include "services/AnalyticsEvents.h"
@@ -167,9 +167,11 @@ void GameManager::GameStart() {
   alarm_.Reset(uiTimer.get(), uiCountProgress.get());
   ShowAllCard();
   engine::Handle<GameManager> self(this);
-  Invoke([self] {
-    if (self) self->DisableAllCard();
-  }, static_cast<float>(stageData->lookTime));
+  Invoke(
+      [self] {
+        if (self) self->DisableAllCard();
+      },
+      static_cast<float>(stageData->lookTime));
 }
 
 void GameManager::ShowAllCard() {
@@ -309,8 +311,9 @@ engine::FrameTask GameManager::IEGameClear() {
   if (stage->id == 9 && lastStageId == 8) {
     co_await engine::WaitSeconds{0.5f};
     if (auto* hub = MainSceneScript::i())
-      hub->ShowPopup("Your special moments—would you share them with us? Leave a review and let us know!",
-                     [] { engine::Engine::Current().application().OpenURL(GameLinks::kStorePage); }, nullptr);
+      hub->ShowPopup(
+          "Your special moments—would you share them with us? Leave a review and let us know!",
+          [] { engine::Engine::Current().application().OpenURL(GameLinks::kStorePage); }, nullptr);
   }
 }
 

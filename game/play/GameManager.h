@@ -22,7 +22,8 @@ class GameManager : public MonoSingleton<GameManager> {
  public:
   // One pair of the board: both cards carry `id` and show `cardImage`.
   struct Card {
-    Card(std::int32_t cardId, std::shared_ptr<const engine::Sprite> sprite) : id(cardId), cardImage(std::move(sprite)) {}
+    Card(std::int32_t cardId, std::shared_ptr<const engine::Sprite> sprite)
+        : id(cardId), cardImage(std::move(sprite)) {}
     std::int32_t id;
     std::shared_ptr<const engine::Sprite> cardImage;
   };

@@ -59,10 +59,12 @@ GalleryItemPopupPanel& BuildItemPopup(SceneObject& canvas, BasePanelScript& gall
   SceneObject& frame = engine::Place(card, "Frame", {100, 40, 420, 747});
   engine::AddImage(frame, "Images/UI/frame", gameui::kGalleryFrame, false);
   popup.uiIllust = &AddPicture(frame, "Illust", {8, 8, 404, 731});
-  gameui::AddButton(card, "Zoom", {40, 830, 260, 100}, "Zoom", kCalm, Call(self, &GalleryItemPopupPanel::DoOnClickZoom));
+  gameui::AddButton(card, "Zoom", {40, 830, 260, 100}, "Zoom", kCalm,
+                    Call(self, &GalleryItemPopupPanel::DoOnClickZoom));
   gameui::AddButton(card, "Download", {320, 830, 260, 100}, "Save", kAccent,
                     Call(self, &GalleryItemPopupPanel::DoOnClickDownload));
-  gameui::AddButton(card, "Close", {160, 960, 300, 100}, "Close", kInk, Call(self, &GalleryItemPopupPanel::DoOnClickClose));
+  gameui::AddButton(card, "Close", {160, 960, 300, 100}, "Close", kInk,
+                    Call(self, &GalleryItemPopupPanel::DoOnClickClose));
   root.SetActive(false);
   return popup;
 }

@@ -12,4 +12,5 @@ class GalleryPanelScript;
 GalleryPanelScript& BuildGalleryPanel(engine::SceneObject& canvas);
 
 // A hidden zoom view named `name` under `parent`; closing it hands the back key to `parnetPanel`.
-GalleryItemPanel& BuildGalleryItemPanel(engine::SceneObject& parent, const std::string& name, BasePanelScript* parnetPanel);
+GalleryItemPanel& BuildGalleryItemPanel(engine::SceneObject& parent, const std::string& name,
+                                        BasePanelScript* parnetPanel);

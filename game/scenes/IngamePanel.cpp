@@ -69,7 +69,8 @@ GameClearPanelScript& BuildClearPanel(SceneObject& parent) {
   panel.goNextStage = &gameui::AddButton(card, "Next", {100, 670, 400, 100}, "Next stage", kAccent,
                                          Call(self, &GameClearPanelScript::DoOnClickNextStage))
                            .button.object();
-  gameui::AddButton(card, "Retry", {40, 800, 250, 100}, "Retry", kCalm, Call(self, &GameClearPanelScript::DoOnClickRetry));
+  gameui::AddButton(card, "Retry", {40, 800, 250, 100}, "Retry", kCalm,
+                    Call(self, &GameClearPanelScript::DoOnClickRetry));
   gameui::AddButton(card, "Lobby", {310, 800, 250, 100}, "Lobby", kCalm,
                     Call(self, &GameClearPanelScript::DoOnClickGoToLobby));
   gameui::AddIconButton(card, "Zoom", {482, 459, 84, 84}, "Images/UI/icon_zoom", kCalm,

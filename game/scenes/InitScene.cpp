@@ -29,8 +29,9 @@ void BuildInitScene(engine::Scene& scene) {
   SceneObject& rating = engine::Place(notice, "Rating", {60, 440, 600, 80});
   engine::AddLabel(rating, "전체 이용가", 52, gameui::kInk, true);
   SceneObject& text = engine::Place(notice, "Text", {60, 540, 600, 240});
-  engine::AddLabel(text, "과도한 게임 이용은 정상적인 일상생활에\n지장을 줄 수 있습니다.\n적절한 휴식을 취하며 즐겨 주세요.", 32,
-                   gameui::kInk);
+  engine::AddLabel(text,
+                   "과도한 게임 이용은 정상적인 일상생활에\n지장을 줄 수 있습니다.\n적절한 휴식을 취하며 즐겨 주세요.",
+                   32, gameui::kInk);
   notice.SetActive(false);
   auto& script = scene.CreateObject("InitSceneScript").AddComponent<InitSceneScript>();
   script.goCanvas = &notice;

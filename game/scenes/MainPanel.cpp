@@ -62,8 +62,8 @@ ChapterItemScript& BuildSideCard(SceneObject& parent, const std::string& name, e
   script.uiCharacterName = &engine::AddLabel(label, "", 23, kLobbySoftText, true);
   const float size = 68;
   const float x = left ? -size / 2 - 22 : rect.w - size / 2 + 22;
-  AddRoundIconButton(card, "Arrow", {x, rect.h / 2 - size / 2, size, size}, left ? "icon_arrow_left" : "icon_arrow_right",
-                     kCalm, "", std::move(page));
+  AddRoundIconButton(card, "Arrow", {x, rect.h / 2 - size / 2, size, size},
+                     left ? "icon_arrow_left" : "icon_arrow_right", kCalm, "", std::move(page));
   return script;
 }
 
@@ -134,7 +134,8 @@ MainPanelScript& BuildMainPanel(SceneObject& canvas) {
 
   SceneObject& chapters = engine::Place(root, "Chapters", {0, 244, kWidth, 400});
   panel.goChapters = &chapters;
-  panel.leftScript = &BuildSideCard(chapters, "Left", {94, 52, 120, 213}, true, Call(self, &MainPanelScript::DoOnClickLeft));
+  panel.leftScript =
+      &BuildSideCard(chapters, "Left", {94, 52, 120, 213}, true, Call(self, &MainPanelScript::DoOnClickLeft));
   panel.rightScript =
       &BuildSideCard(chapters, "Right", {506, 52, 120, 213}, false, Call(self, &MainPanelScript::DoOnClickRight));
   ChapterItemScript& center = BuildChapterCard(chapters, "Center", {272, 0, 176, 313}, Color::White());

@@ -50,8 +50,9 @@ DefaultPopupScript& BuildPopup(SceneObject& canvas) {
   Handle<DefaultPopupScript> self(&popup);
   SceneObject& message = engine::Place(dialog.card, "Message", {40, 110, 520, 280});
   popup.uiMessage = &engine::AddLabel(message, "", 32, gameui::kInk);
-  const gameui::GameButton confirm = gameui::AddButton(dialog.card, "Confirm", {40, 420, 250, 100}, "Yes",
-                                                       gameui::kAccent, Call(self, &DefaultPopupScript::DoOnClickConfirm));
+  const gameui::GameButton confirm =
+      gameui::AddButton(dialog.card, "Confirm", {40, 420, 250, 100}, "Yes", gameui::kAccent,
+                        Call(self, &DefaultPopupScript::DoOnClickConfirm));
   confirm.button.object().AddComponent<engine::SubmitKeyClick>();
   popup.uiConfirm = &confirm.button;
   gameui::AddButton(dialog.card, "Cancel", {310, 420, 250, 100}, "No", gameui::kCalm,

@@ -26,11 +26,11 @@ void BuildSwitch(SceneObject& card, const std::string& name, const std::string& 
   SceneObject& text = engine::Place(row, "Caption", {0, 0, 320, 80});
   engine::AddLabel(text, caption, 34, gameui::kInk, true, engine::TextAlign::Left);
   auto& on = gameui::AddButton(row, "On", {330, 4, 190, 72}, "On", gameui::kSwitchOn, [panel, toggle, onArgument] {
-    if (auto* p = panel.get()) (p->*toggle)(onArgument);
-  }).button;
+               if (auto* p = panel.get()) (p->*toggle)(onArgument);
+             }).button;
   auto& off = gameui::AddButton(row, "Off", {330, 4, 190, 72}, "Off", gameui::kSwitchOff, [panel, toggle, onArgument] {
-    if (auto* p = panel.get()) (p->*toggle)(!onArgument);
-  }).button;
+                if (auto* p = panel.get()) (p->*toggle)(!onArgument);
+              }).button;
   elements = {&on.object(), &off.object()};
   off.object().SetActive(false);
 }

@@ -17,7 +17,8 @@ void BuildSoundManager(engine::Scene& scene) {
   manager.asBGM2 = &bgm2;
   manager.trSFXContents = &root.AddChild("SFXContents");
   auto& store = engine::Resources();
-  for (const char* name : {"Bgm", "sfx-woosh", "sfx-complate", "sfx-failed2", "sfx-over", "sfx-finish", "sfx-click", "sfx-tick"}) {
+  for (const char* name :
+       {"Bgm", "sfx-woosh", "sfx-complate", "sfx-failed2", "sfx-over", "sfx-finish", "sfx-click", "sfx-tick"}) {
     auto clip = store.LoadClip(std::string("Sounds/") + name);
     if (clip)
       manager.audioClipList.push_back(clip);

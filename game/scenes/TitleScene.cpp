@@ -33,8 +33,7 @@ void BuildTitleScene(engine::Scene& scene) {
   AddScreenImage(background, kBackdrop, Color::White());
 
   AddShadowedLabel(canvas, "Logo", {0, 190, engine::kDesignWidth, 170}, "Veyrin", 148, true, 6, 0.45f);
-  AddShadowedLabel(canvas, "Tagline", {60, 355, 600, 60}, "Match the pairs. Reveal the picture.", 32, false, 2,
-                   0.7f);
+  AddShadowedLabel(canvas, "Tagline", {60, 355, 600, 60}, "Match the pairs. Reveal the picture.", 32, false, 2, 0.7f);
 
   auto& script = scene.CreateObject("TitleSceneScript").AddComponent<TitleSceneScript>();
 
@@ -56,6 +55,6 @@ void BuildTitleScene(engine::Scene& scene) {
   pulse.periodSeconds = 2.4f;
 
   SceneObject& version = engine::Place(canvas, "Version", {420, 1222, 280, 40});
-  engine::AddLabel(version, "v" + engine::Engine::Current().application().version(), 24, gameui::kVersionText,
-                   false, engine::TextAlign::Right);
+  engine::AddLabel(version, "v" + engine::Engine::Current().application().version(), 24, gameui::kVersionText, false,
+                   engine::TextAlign::Right);
 }

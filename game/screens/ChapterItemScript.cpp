@@ -37,7 +37,8 @@ void ChapterItemScript::Setup(std::int32_t chapterId) {
   }
   if (engine::Image* silhouette = uiSilhouette.get())
     silhouette->sprite = engine::LoadSprite("Images/Thumbnail/thumbnail_" + chapter->thumbnailname + "_lock");
-  if (engine::Label* name = uiCharacterName.get()) name->text = chapter->name + "(" + std::to_string(chapter->age) + ")";
+  if (engine::Label* name = uiCharacterName.get())
+    name->text = chapter->name + "(" + std::to_string(chapter->age) + ")";
   if (engine::Label* description = uiDescription.get()) description->text = chapter->job;
 
   const bool hidden = chapter->prevStageId != 0 && (stages.empty() || ClearValue(stages.front()->id) == 0);

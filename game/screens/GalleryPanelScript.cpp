@@ -79,8 +79,10 @@ void GalleryItemScript::DoOnClickThis() {
 
 void GalleryItemScript::DoOnClickLock() {
   // A tap during a shake starts it again from the place kept, so that shakes never add up.
-  if (shaking_) StopTask(shakeTask_);
-  else restX_ = transform().localPosition.x;
+  if (shaking_)
+    StopTask(shakeTask_);
+  else
+    restX_ = transform().localPosition.x;
   shaking_ = true;
   shakeTask_ = StartTask(Shake(), "Shake");
 }
@@ -108,7 +110,8 @@ void GalleryItemPopupPanel::OnShow() { SetBackActionWhileShown(CloseAction(this)
 
 void GalleryItemPopupPanel::SetItem(std::int32_t id) {
   illustData = IllustOf(id);
-  if (engine::Image* image = uiIllust.get()) image->sprite = engine::LoadSprite("Images/Illust/" + illustData->filename);
+  if (engine::Image* image = uiIllust.get())
+    image->sprite = engine::LoadSprite("Images/Illust/" + illustData->filename);
 }
 
 void GalleryItemPopupPanel::DoOnClickClose() { Disable(); }
@@ -133,7 +136,8 @@ void GalleryItemPanel::OnShow() { SetBackActionWhileShown(CloseAction(this), par
 
 void GalleryItemPanel::SetItem(std::int32_t id) {
   illustData = IllustOf(id);
-  if (engine::Image* image = uiIllust.get()) image->sprite = engine::LoadSprite("Images/Illust/" + illustData->filename);
+  if (engine::Image* image = uiIllust.get())
+    image->sprite = engine::LoadSprite("Images/Illust/" + illustData->filename);
 }
 
 void GalleryItemPanel::DoOnClickClose() { Disable(); }

@@ -42,9 +42,13 @@ void GameClearPanelScript::OnShow() {
     object->transform().localScale = {1, 1, 1};
     if (PlayerSettings::ReduceMotion()) return;
     object->transform().localScale = {from, from, 1};
-    tweens.Value(*object, from, 1, kArrivalSeconds, [](engine::SceneObject& target, float scale) {
-            target.transform().localScale = {scale, scale, 1};
-          }).SetEase(engine::Ease::OutBack).SetDelay(delay);
+    tweens
+        .Value(*object, from, 1, kArrivalSeconds,
+               [](engine::SceneObject& target, float scale) {
+                 target.transform().localScale = {scale, scale, 1};
+               })
+        .SetEase(engine::Ease::OutBack)
+        .SetDelay(delay);
   };
   if (auto* image = uiIllust.get()) arrive(&image->object(), 0.05f, 0.55f);
   arrive(goNewInGallery.get(), kArrivalSeconds * 0.8f, 0.f);
@@ -84,4 +88,6 @@ void GameClearPanelScript::DoOnClickZoom() {
 
 void GameClearPanelScript::DoOnClickDownload() { IllustSaver::Download(*this); }
 
-engine::FrameTask GameClearPanelScript::SaveToImage() { return IllustSaver::SaveToImage(uiIllust, illustData, nullptr); }
+engine::FrameTask GameClearPanelScript::SaveToImage() {
+  return IllustSaver::SaveToImage(uiIllust, illustData, nullptr);
+}

@@ -9,8 +9,8 @@
 #include "data/BaseTable.h"
 #include "engine/core/FrameTask.h"
 #include "engine/core/Object.h"
-#include "engine/core/ui/Widgets.h"
 #include "engine/core/services/DeviceGallery.h"
+#include "engine/core/ui/Widgets.h"
 #include "frame/MainSceneScript.h"
 #include "services/ADXManager.h"
 

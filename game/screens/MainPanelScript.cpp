@@ -6,8 +6,8 @@
 #include "data/DataManager.h"
 #include "data/PlayerSettings.h"
 #include "engine/core/Engine.h"
-#include "engine/core/Tween.h"
 #include "engine/core/Scene.h"
+#include "engine/core/Tween.h"
 #include "engine/core/ui/ContentGrid.h"
 #include "engine/core/ui/Layout.h"
 #include "engine/core/ui/Material.h"
@@ -150,9 +150,10 @@ void MainPanelScript::SlideChapters(int direction) {
   if (PlayerSettings::ReduceMotion()) return;
   const float home = chaptersHomeX_, from = home + kPageSlidePixels * static_cast<float>(direction);
   row->transform().localPosition.x = from;
-  tweens.Value(*row, from, home, kPageSlideSeconds, [](engine::SceneObject& target, float x) {
-          target.transform().localPosition.x = x;
-        }).SetEase(engine::Ease::OutCubic);
+  tweens
+      .Value(*row, from, home, kPageSlideSeconds,
+             [](engine::SceneObject& target, float x) { target.transform().localPosition.x = x; })
+      .SetEase(engine::Ease::OutCubic);
 }
 
 void MainPanelScript::DoOnClickStage(std::int32_t stageId) {

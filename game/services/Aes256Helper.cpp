@@ -83,7 +83,9 @@ std::string Encode(std::span<const std::uint8_t> bytes) {
 }
 
 std::vector<std::uint8_t> Decode(std::string_view text, std::string_view what) {
-  auto fail = [&](const std::string& why) { return std::invalid_argument(std::string(what) + ": not valid Base64 (" + why + ")"); };
+  auto fail = [&](const std::string& why) {
+    return std::invalid_argument(std::string(what) + ": not valid Base64 (" + why + ")");
+  };
   if (text.size() % 4 != 0) throw fail("length " + std::to_string(text.size()) + " is not a multiple of 4");
   std::vector<std::uint8_t> out;
   out.reserve(text.size() / 4 * 3);
@@ -98,8 +100,7 @@ std::vector<std::uint8_t> Decode(std::string_view text, std::string_view what) {
         v[k] = 0;
         continue;
       }
-      if (padding > 0 || (v[k] = DecodeChar(c)) < 0)
-        throw fail("unexpected character at " + std::to_string(i + k));
+      if (padding > 0 || (v[k] = DecodeChar(c)) < 0) throw fail("unexpected character at " + std::to_string(i + k));
     }
     const std::uint32_t bits = (static_cast<std::uint32_t>(v[0]) << 18) | (static_cast<std::uint32_t>(v[1]) << 12) |
                                (static_cast<std::uint32_t>(v[2]) << 6) | static_cast<std::uint32_t>(v[3]);
@@ -146,7 +147,9 @@ std::pair<std::string, std::string> Aes256Helper::DecryptKeyIV(std::string_view 
   const std::string data(encryptedData.rbegin(), encryptedData.rend());
   std::string key, dropped, iv;
   std::size_t pos = 0;
-  auto full = [&] { return key.size() >= kPackedKeyChars && dropped.size() >= symmetricKey.size() && iv.size() >= kPackedIvChars; };
+  auto full = [&] {
+    return key.size() >= kPackedKeyChars && dropped.size() >= symmetricKey.size() && iv.size() >= kPackedIvChars;
+  };
   while (pos < data.size() && !full()) {
     if (key.size() < kPackedKeyChars && pos < data.size()) key += data[pos++];
     if (dropped.size() < symmetricKey.size() && pos < data.size()) dropped += data[pos++];

@@ -27,5 +27,6 @@ class Aes256Helper {
 
   static std::string EncryptKeyIV(std::string_view key, std::string_view iv, std::string_view symmetricKey);
   // The inverse of EncryptKeyIV for a 44-character key and a 24-character vector.
-  static std::pair<std::string, std::string> DecryptKeyIV(std::string_view encryptedData, std::string_view symmetricKey);
+  static std::pair<std::string, std::string> DecryptKeyIV(std::string_view encryptedData,
+                                                          std::string_view symmetricKey);
 };

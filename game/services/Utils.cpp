@@ -50,7 +50,8 @@ int ParseInt(std::string_view piece) {
   std::string_view s = Trim(piece);
   const bool plus = !s.empty() && s.front() == '+';
   if (plus) s.remove_prefix(1);
-  if (plus && !s.empty() && s.front() == '-') throw std::invalid_argument("\"" + std::string(piece) + "\" is not an integer");
+  if (plus && !s.empty() && s.front() == '-')
+    throw std::invalid_argument("\"" + std::string(piece) + "\" is not an integer");
   int value = 0;
   const auto [end, ec] = std::from_chars(s.data(), s.data() + s.size(), value);
   if (ec == std::errc::result_out_of_range)
@@ -64,7 +65,8 @@ float ParseFloat(std::string_view piece) {
   std::string_view s = Trim(piece);
   const bool plus = !s.empty() && s.front() == '+';
   if (plus) s.remove_prefix(1);
-  if (plus && !s.empty() && s.front() == '-') throw std::invalid_argument("\"" + std::string(piece) + "\" is not a number");
+  if (plus && !s.empty() && s.front() == '-')
+    throw std::invalid_argument("\"" + std::string(piece) + "\" is not a number");
   float value = 0;
   const auto [end, ec] = std::from_chars(s.data(), s.data() + s.size(), value, std::chars_format::general);
   if (ec == std::errc::result_out_of_range)
@@ -86,12 +88,11 @@ struct NamedColor {
   std::uint32_t rgb;
 };
 constexpr std::array<NamedColor, 23> kNamedColors{{
-    {"red", 0xFF0000},    {"cyan", 0x00FFFF},      {"blue", 0x0000FF},   {"darkblue", 0x00008B},
-    {"lightblue", 0xADD8E6}, {"purple", 0x800080}, {"yellow", 0xFFFF00}, {"lime", 0x00FF00},
-    {"fuchsia", 0xFF00FF}, {"white", 0xFFFFFF},    {"silver", 0xC0C0C0}, {"grey", 0x808080},
-    {"gray", 0x808080},   {"black", 0x000000},     {"orange", 0xFFA500}, {"brown", 0xA52A2A},
-    {"maroon", 0x800000}, {"green", 0x008000},     {"olive", 0x808000},  {"navy", 0x000080},
-    {"teal", 0x008080},   {"aqua", 0x00FFFF},      {"magenta", 0xFF00FF},
+    {"red", 0xFF0000},    {"cyan", 0x00FFFF},   {"blue", 0x0000FF},    {"darkblue", 0x00008B}, {"lightblue", 0xADD8E6},
+    {"purple", 0x800080}, {"yellow", 0xFFFF00}, {"lime", 0x00FF00},    {"fuchsia", 0xFF00FF},  {"white", 0xFFFFFF},
+    {"silver", 0xC0C0C0}, {"grey", 0x808080},   {"gray", 0x808080},    {"black", 0x000000},    {"orange", 0xFFA500},
+    {"brown", 0xA52A2A},  {"maroon", 0x800000}, {"green", 0x008000},   {"olive", 0x808000},    {"navy", 0x000080},
+    {"teal", 0x008080},   {"aqua", 0x00FFFF},   {"magenta", 0xFF00FF},
 }};
 
 engine::Color FromBytes(int r, int g, int b, int a) {
@@ -103,7 +104,8 @@ std::optional<engine::Color> ParseHtmlColor(std::string_view text) {
   if (text.empty()) return std::nullopt;
   if (text.front() != '#') {
     std::string lower(text);
-    std::transform(lower.begin(), lower.end(), lower.begin(), [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    std::transform(lower.begin(), lower.end(), lower.begin(),
+                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
     for (const auto& named : kNamedColors)
       if (named.name == lower)
         return FromBytes((named.rgb >> 16) & 0xFF, (named.rgb >> 8) & 0xFF, named.rgb & 0xFF, 0xFF);
@@ -116,13 +118,12 @@ std::optional<engine::Color> ParseHtmlColor(std::string_view text) {
     if ((d[i] = HexDigit(digits[i])) < 0) return std::nullopt;
   switch (digits.size()) {
     case 3:
-    case 4:
-      return FromBytes(d[0] * 17, d[1] * 17, d[2] * 17, digits.size() == 4 ? d[3] * 17 : 0xFF);
+    case 4: return FromBytes(d[0] * 17, d[1] * 17, d[2] * 17, digits.size() == 4 ? d[3] * 17 : 0xFF);
     case 6:
     case 8:
-      return FromBytes(d[0] * 16 + d[1], d[2] * 16 + d[3], d[4] * 16 + d[5], digits.size() == 8 ? d[6] * 16 + d[7] : 0xFF);
-    default:
-      return std::nullopt;
+      return FromBytes(d[0] * 16 + d[1], d[2] * 16 + d[3], d[4] * 16 + d[5],
+                       digits.size() == 8 ? d[6] * 16 + d[7] : 0xFF);
+    default: return std::nullopt;
   }
 }
 
@@ -145,9 +146,9 @@ void RandomBytes(std::uint8_t* out, std::size_t n) {
 
 bool IsWebAddress(std::string_view url) {
   auto startsWith = [&](std::string_view prefix) {
-    return url.size() > prefix.size() &&
-           std::equal(prefix.begin(), prefix.end(), url.begin(),
-                      [](char a, char b) { return a == std::tolower(static_cast<unsigned char>(b)); });
+    return url.size() > prefix.size() && std::equal(prefix.begin(), prefix.end(), url.begin(), [](char a, char b) {
+             return a == std::tolower(static_cast<unsigned char>(b));
+           });
   };
   return startsWith("http://") || startsWith("https://");
 }
@@ -172,8 +173,10 @@ class WebTransfer {
     curl_easy_setopt(easy_, CURLOPT_WRITEFUNCTION, &WebTransfer::Write);
     curl_easy_setopt(easy_, CURLOPT_WRITEDATA, this);
     curl_easy_setopt(easy_, CURLOPT_ERRORBUFFER, errorBuffer_.data());
-    if (curl_multi_add_handle(multi_, easy_) != CURLM_OK) error_ = "could not start the web request";
-    else added_ = true;
+    if (curl_multi_add_handle(multi_, easy_) != CURLM_OK)
+      error_ = "could not start the web request";
+    else
+      added_ = true;
   }
   ~WebTransfer() {
     if (added_) curl_multi_remove_handle(multi_, easy_);
@@ -341,7 +344,8 @@ engine::FrameTask Utils::LoadImage(std::string url, std::function<void(const Web
         result.texture = std::make_shared<const engine::Texture>(std::move(*bitmap), url);
         result.success = true;
       } else {
-        result.error = decodeError.empty() ? "the image could not be decoded" : "the image could not be decoded: " + decodeError;
+        result.error =
+            decodeError.empty() ? "the image could not be decoded" : "the image could not be decoded: " + decodeError;
       }
     }
     if (callback) callback(result);
@@ -349,7 +353,8 @@ engine::FrameTask Utils::LoadImage(std::string url, std::function<void(const Web
 }
 
 std::string Utils::GetRandomText(int length) {
-  if (length < 0) throw std::invalid_argument("GetRandomText: expected a length of 0 or more, got " + std::to_string(length));
+  if (length < 0)
+    throw std::invalid_argument("GetRandomText: expected a length of 0 or more, got " + std::to_string(length));
   std::vector<std::uint8_t> bytes(static_cast<std::size_t>(length));
   RandomBytes(bytes.data(), bytes.size());
   return base64::Encode(bytes);
@@ -357,11 +362,13 @@ std::string Utils::GetRandomText(int length) {
 
 int Utils::GetRandomNumber(int min, int max) {
   if (min > max)
-    throw std::invalid_argument("GetRandomNumber: expected min <= max, got " + std::to_string(min) + " > " + std::to_string(max));
+    throw std::invalid_argument("GetRandomNumber: expected min <= max, got " + std::to_string(min) + " > " +
+                                std::to_string(max));
   const std::uint64_t range = static_cast<std::uint64_t>(static_cast<std::int64_t>(max) - min) + 1;
   // The largest multiple of `range` that fits; draws at or above it are redrawn, so each
   // value is equally likely. A redraw happens with probability below 2^-32.
-  const std::uint64_t limit = std::numeric_limits<std::uint64_t>::max() - (std::numeric_limits<std::uint64_t>::max() % range + 1) % range;
+  const std::uint64_t limit =
+      std::numeric_limits<std::uint64_t>::max() - (std::numeric_limits<std::uint64_t>::max() % range + 1) % range;
   std::uint64_t draw = 0;
   do {
     RandomBytes(reinterpret_cast<std::uint8_t*>(&draw), sizeof draw);

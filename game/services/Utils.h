@@ -18,8 +18,8 @@
 struct WebImageRequest {
   std::string url;
   bool success = false;
-  long responseCode = 0;  // the HTTP status; 0 when no response arrived
-  std::string error;      // empty on success
+  long responseCode = 0;                           // the HTTP status; 0 when no response arrived
+  std::string error;                               // empty on success
   std::shared_ptr<const engine::Texture> texture;  // set only on success
 };
 

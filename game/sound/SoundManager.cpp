@@ -28,9 +28,7 @@ void SoundManager::SetBgmMute(bool flag) {
 
 void SoundManager::SetSfxMute(bool flag) { engine::PlayerPrefs().SetInt(kSfxMuteKey, flag ? 1 : 0); }
 
-bool SoundManager::CanPlaySFX(SoundLayer soundlayer) const {
-  return !IsSfxMute() && (soundLayer & *soundlayer) != 0;
-}
+bool SoundManager::CanPlaySFX(SoundLayer soundlayer) const { return !IsSfxMute() && (soundLayer & *soundlayer) != 0; }
 
 void SoundManager::SetLayer(SoundLayer layer) {
   if (IsSfxMute() || (soundLayer & *layer) == 0) soundLayer |= *layer;
@@ -145,9 +143,7 @@ void SoundManager::OnFrame() {
 float SoundManager::calcAttenuateRate(float initVolume, int maxSENum) const {
   const float n = static_cast<float>(maxSENum);
   auto f = [n, initVolume](float p) { return (1 - std::pow(p, n)) / (1 - p) - 1 / initVolume; };
-  auto derive = [n](float p) {
-    return (1 - std::pow(p, n)) / ((1 - p) * (1 - p)) - n * std::pow(p, n - 1) / (1 - p);
-  };
+  auto derive = [n](float p) { return (1 - std::pow(p, n)) / ((1 - p) * (1 - p)) - n * std::pow(p, n - 1) / (1 - p); };
   return NewtonMethod::run(f, derive, 0.9f, 100);
 }
 

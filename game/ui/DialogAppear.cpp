@@ -19,15 +19,21 @@ void DialogAppear::OnShow() {
   Settle();
   if (!card || PlayerSettings::ReduceMotion()) return;
   auto& tweens = engine::Engine::Current().tweens();
-  tweens.Value(*card, kStartScale, 1, kSeconds, [](engine::SceneObject& target, float scale) {
-          target.transform().localScale = {scale, scale, 1};
-        }).SetEase(engine::Ease::OutBack);
+  tweens
+      .Value(*card, kStartScale, 1, kSeconds,
+             [](engine::SceneObject& target, float scale) {
+               target.transform().localScale = {scale, scale, 1};
+             })
+      .SetEase(engine::Ease::OutBack);
   if (scrim) {
     const float full = scrimAlpha_;
     engine::Handle<engine::Image> image(scrim);
-    tweens.Value(scrim->object(), 0, full, kSeconds * 0.8f, [image](engine::SceneObject&, float alpha) {
-            if (engine::Image* i = image.get()) i->color.a = alpha;
-          }).SetEase(engine::Ease::OutQuad);
+    tweens
+        .Value(scrim->object(), 0, full, kSeconds * 0.8f,
+               [image](engine::SceneObject&, float alpha) {
+                 if (engine::Image* i = image.get()) i->color.a = alpha;
+               })
+        .SetEase(engine::Ease::OutQuad);
   }
 }
 

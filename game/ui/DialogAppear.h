@@ -8,8 +8,8 @@
 namespace gameui {
 
 // Each time its dialog is shown, the card grows in with a small overshoot while the scrim
-// under it fades up, and its first button takes the focus. Hiding stays immediate, as the game's rules ask; with reduced motion the
-// dialog simply appears.
+// under it fades up, and its first button takes the focus. Hiding stays immediate, as the game's rules ask; with
+// reduced motion the dialog simply appears.
 class DialogAppear : public engine::Component {
  public:
   static constexpr float kSeconds = 0.22f;

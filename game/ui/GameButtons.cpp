@@ -28,7 +28,8 @@ GameButton AddButton(engine::SceneObject& parent, std::string name, engine::Rect
   engine::AddImage(object, "Images/UI/rounded_rect", color);
   auto& button = AddClickable(object, std::move(action));
   engine::SceneObject& text = engine::Fill(object, "Label");
-  auto& label = engine::AddLabel(text, std::move(caption), std::min(40.f, rect.h * 0.42f), engine::Color::White(), true);
+  auto& label =
+      engine::AddLabel(text, std::move(caption), std::min(40.f, rect.h * 0.42f), engine::Color::White(), true);
   return {button, label};
 }
 

@@ -12,11 +12,11 @@ constexpr engine::Color WithAlpha(engine::Color color, float alpha) {
 }
 
 // Shared by every screen.
-inline constexpr engine::Color kInk{0.08f, 0.07f, 0.16f, 1};  // text on paper, the darkest fills
-inline constexpr engine::Color kPanel{0.98f, 0.96f, 0.93f, 1};  // the paper of cards and dialogs
+inline constexpr engine::Color kInk{0.08f, 0.07f, 0.16f, 1};     // text on paper, the darkest fills
+inline constexpr engine::Color kPanel{0.98f, 0.96f, 0.93f, 1};   // the paper of cards and dialogs
 inline constexpr engine::Color kAccent{0.84f, 0.36f, 0.27f, 1};  // the main way on, and highlights
-inline constexpr engine::Color kCalm{0.32f, 0.45f, 0.78f, 1};  // every other button
-inline constexpr engine::Color kMuted{0.45f, 0.45f, 0.52f, 1};  // quieter text on paper
+inline constexpr engine::Color kCalm{0.32f, 0.45f, 0.78f, 1};    // every other button
+inline constexpr engine::Color kMuted{0.45f, 0.45f, 0.52f, 1};   // quieter text on paper
 // The lobby's night blue, also behind every panel of the main scene.
 inline constexpr engine::Color kNight{0.09f, 0.08f, 0.17f, 1};
 // Under popups and overlays, at the alpha each asks for.
@@ -55,7 +55,7 @@ inline constexpr engine::Color kBoardHeader{0.05f, 0.05f, 0.12f, 0.55f};
 inline constexpr engine::Color kTimerText{1, 0.93f, 0.7f, 1};
 inline constexpr engine::Color kAdBadge{1, 0.8f, 0.2f, 1};
 inline constexpr engine::Color kAdBadgeText{0.1f, 0.08f, 0.02f, 1};
-inline constexpr engine::Color kItemUsed{0.5f, 0.5f, 0.5f, 1};  // an item's icon once it is spent
+inline constexpr engine::Color kItemUsed{0.5f, 0.5f, 0.5f, 1};         // an item's icon once it is spent
 inline constexpr engine::Color kItemUsedFace{0.42f, 0.43f, 0.48f, 1};  // the spent item's button
 inline constexpr engine::Color kItemUsedText{0.8f, 0.8f, 0.83f, 1};
 // The last seconds' timer text and bar: a warm red that keeps its contrast on the dark header.

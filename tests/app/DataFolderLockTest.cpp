@@ -11,8 +11,8 @@
 #include <ostream>
 #include <string>
 
-#include "support/TestEngine.h"
 #include "support/FileText.h"
+#include "support/TestEngine.h"
 
 namespace {
 

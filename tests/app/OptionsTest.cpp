@@ -14,8 +14,8 @@ namespace {
 TEST(OptionsTest, NumbersAreReadWholeOrNotAtAll) {
   struct Case {
     std::string text;
-    bool asInteger;  // read as a long long
-    bool asFraction; // read as a double
+    bool asInteger;   // read as a long long
+    bool asFraction;  // read as a double
   };
   const Case cases[] = {
       {"5", true, true},
@@ -59,8 +59,8 @@ TEST(OptionsTest, TheFrameTimeIsTakenFromAMillisecondToASecond) {
     bool accepted;
   };
   const Case cases[] = {
-      {"0.001", true}, {"1", true},      {"0.0166", true},  {"0.0009", false}, {"1e-30", false},
-      {"1.01", false}, {"0", false},     {"-0.01", false},  {"nan", false},    {"inf", false},
+      {"0.001", true}, {"1", true},       {"0.0166", true}, {"0.0009", false}, {"1e-30", false},
+      {"1.01", false}, {"0", false},      {"-0.01", false}, {"nan", false},    {"inf", false},
       {"0.5s", false}, {"0x1p-4", false}, {" 0.5", false},
   };
   for (const Case& c : cases) {
@@ -79,10 +79,11 @@ TEST(OptionsTest, TheFrameTimeIsTakenFromAMillisecondToASecond) {
 TEST(OptionsTest, EveryOptionReadIsDescribedOnALineOfTheHelp) {
   // Each option with a value it accepts: the help must say what it reads.
   const std::vector<std::vector<std::string>> accepted = {
-      {"--headless"}, {"--dt", "0.5"}, {"--seed", "1"}, {"--assets", "a"}, {"--data-dir", "d"},
-      {"--culture", "en-US"}, {"--stage", "1"}, {"--screen", "400x800"}, {"--ads", "fill=1"},
-      {"--analytics-fail"}, {"--script", "-"}, {"--fullscreen"}, {"--verbose"}, {"--version"}, {"--help"},
-      {"-h"}, {"--check-data"},
+      {"--headless"},      {"--dt", "0.5"},        {"--seed", "1"},   {"--assets", "a"},
+      {"--data-dir", "d"}, {"--culture", "en-US"}, {"--stage", "1"},  {"--screen", "400x800"},
+      {"--ads", "fill=1"}, {"--analytics-fail"},   {"--script", "-"}, {"--fullscreen"},
+      {"--verbose"},       {"--version"},          {"--help"},        {"-h"},
+      {"--check-data"},
   };
   const std::string help = HelpText();
   for (const auto& args : accepted) {
@@ -120,10 +121,8 @@ TEST(OptionsTest, AnUnknownArgumentIsNamed) {
     const char* error;
   };
   const Case cases[] = {
-      {{"--fulscreen"}, "unknown option \"--fulscreen\""},
-      {{"-x"}, "unknown option \"-x\""},
-      {{"stage3"}, "unexpected argument \"stage3\""},
-      {{"--stage"}, "--stage needs a stage id"},
+      {{"--fulscreen"}, "unknown option \"--fulscreen\""}, {{"-x"}, "unknown option \"-x\""},
+      {{"stage3"}, "unexpected argument \"stage3\""},      {{"--stage"}, "--stage needs a stage id"},
       {{"--assets"}, "--assets needs a folder"},
   };
   for (const Case& c : cases) {

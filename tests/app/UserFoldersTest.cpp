@@ -40,7 +40,9 @@ TEST(UserFoldersTest, DataAndStateFollowTheXdgRulesAndNeverTheCurrentFolder) {
   const fs::path passwordHome = PasswordHome();
   ASSERT_FALSE(passwordHome.empty()) << "the test needs a home folder in the password database";
   const Case cases[] = {
-      {"the defaults under HOME", {{"HOME", "/home/ann"}}, "/home/ann/.local/share/veyrin",
+      {"the defaults under HOME",
+       {{"HOME", "/home/ann"}},
+       "/home/ann/.local/share/veyrin",
        "/home/ann/.local/state/veyrin"},
       {"absolute XDG folders win",
        {{"HOME", "/home/ann"}, {"XDG_DATA_HOME", "/data"}, {"XDG_STATE_HOME", "/state"}},
@@ -54,9 +56,13 @@ TEST(UserFoldersTest, DataAndStateFollowTheXdgRulesAndNeverTheCurrentFolder) {
        {{"HOME", "/home/ann"}, {"XDG_DATA_HOME", ""}},
        "/home/ann/.local/share/veyrin",
        "/home/ann/.local/state/veyrin"},
-      {"without HOME, the password database's home", {}, passwordHome / ".local/share/veyrin",
+      {"without HOME, the password database's home",
+       {},
+       passwordHome / ".local/share/veyrin",
        passwordHome / ".local/state/veyrin"},
-      {"a relative HOME is not taken", {{"HOME", "ann"}}, passwordHome / ".local/share/veyrin",
+      {"a relative HOME is not taken",
+       {{"HOME", "ann"}},
+       passwordHome / ".local/share/veyrin",
        passwordHome / ".local/state/veyrin"},
   };
   for (const Case& c : cases) {

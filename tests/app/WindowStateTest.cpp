@@ -24,8 +24,8 @@ std::string Text(const WindowGeometry& g) {
 }
 
 TEST(WindowStateTest, WhatIsWrittenReadsBackTheSame) {
-  for (const WindowGeometry& g : {WindowGeometry{-40, 30, true, 450, 800, false},
-                                  WindowGeometry{0, 0, false, 1200, 900, true}}) {
+  for (const WindowGeometry& g :
+       {WindowGeometry{-40, 30, true, 450, 800, false}, WindowGeometry{0, 0, false, 1200, 900, true}}) {
     std::string fault;
     const auto back = ParseWindowState(WindowStateJson(g), &fault);
     ASSERT_TRUE(back) << Text(g) << ": " << fault;
@@ -52,7 +52,8 @@ TEST(WindowStateTest, AFileOfAnotherFormIsRefusedNamingTheFault) {
        "\"height\" should be from 1 to 16384, got 18446744073709551615"},
       {"{\"x\": 10, \"width\": 450, \"height\": 800}", "\"x\" comes without \"y\""},
       {"{\"y\": 10, \"width\": 450, \"height\": 800}", "\"y\" comes without \"x\""},
-      {"{\"x\": 100001, \"y\": 0, \"width\": 450, \"height\": 800}", "\"x\" should be from -100000 to 100000, got 100001"},
+      {"{\"x\": 100001, \"y\": 0, \"width\": 450, \"height\": 800}",
+       "\"x\" should be from -100000 to 100000, got 100001"},
       {"{\"x\": 0, \"y\": null, \"width\": 450, \"height\": 800}", "\"y\" should be a whole number, got null"},
       {"{\"width\": 450, \"height\": 800, \"fullscreen\": 1}", "\"fullscreen\" should be true or false, got 1"},
   };

@@ -27,12 +27,14 @@ TEST(BoardScriptTest, StageOnePreviewsItsCardsThenTurnsThemDownAndATapReachesThe
   auto run = RunHeadless(
       "wait 0.3\n"
       "dump Canvas/Ingame/UIContents/Boards/Level1\n"
-      "screenshot " + shot + "\n"
-      "wait 3\n"
-      "dump Canvas/Ingame/UIContents/Boards/Level1\n"
-      "tap Canvas/Ingame/UIContents/Boards/Level1/Card05\n"
-      "dump GameManager\n"
-      "quit\n",
+      "screenshot " +
+          shot +
+          "\n"
+          "wait 3\n"
+          "dump Canvas/Ingame/UIContents/Boards/Level1\n"
+          "tap Canvas/Ingame/UIContents/Boards/Level1/Card05\n"
+          "dump GameManager\n"
+          "quit\n",
       {"--stage", "1", "--seed", "3", "--data-dir", data.path().string()});
   ASSERT_EQ(run.exitCode, 0) << run.stderrText;
   ASSERT_EQ(run.answers.size(), 8u) << run.stderrText;

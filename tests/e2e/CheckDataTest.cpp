@@ -11,8 +11,8 @@
 #include <gtest/gtest.h>
 
 #include "game/data/TableTestSupport.h"
-#include "support/TestEngine.h"
 #include "support/FileText.h"
+#include "support/TestEngine.h"
 
 namespace {
 
@@ -77,13 +77,15 @@ TEST(CheckDataTest, EveryFaultIsListedNotOnlyTheFirst) {
   const Outcome run = RunCheck({"--check-data", "--assets", assets.string()});
   EXPECT_EQ(run.exitCode, 1);
   EXPECT_EQ(run.out, "");
-  EXPECT_EQ(run.errors,
-            "veyrin: the table data in " + (assets / "BaseTable.json").string() + " has faults:\n"
-            "  BaseTable: table \"Shop\", column 3 \"price int\": expected a header of the form \"name:type\"\n"
-            "  BaseTable: table \"Stage\", column 8 \"time:int\", row 14: expected a 32-bit integer, got \"forty\"\n"
-            "  table \"Stage\" is empty because row 14 of column 8 \"time:int\" holds \"forty\", not a 32-bit integer\n"
-            "  Gallery 3: illustId 999 names no Illust record\n"
-            "  Chapter 2: its header background \"Images/backgrounds/background_02.png\" is not in the asset folder\n");
+  EXPECT_EQ(
+      run.errors,
+      "veyrin: the table data in " + (assets / "BaseTable.json").string() +
+          " has faults:\n"
+          "  BaseTable: table \"Shop\", column 3 \"price int\": expected a header of the form \"name:type\"\n"
+          "  BaseTable: table \"Stage\", column 8 \"time:int\", row 14: expected a 32-bit integer, got \"forty\"\n"
+          "  table \"Stage\" is empty because row 14 of column 8 \"time:int\" holds \"forty\", not a 32-bit integer\n"
+          "  Gallery 3: illustId 999 names no Illust record\n"
+          "  Chapter 2: its header background \"Images/backgrounds/background_02.png\" is not in the asset folder\n");
 }
 
 TEST(CheckDataTest, AMissingFolderOrAMissingOrUnreadableTableFileIsOneFault) {

@@ -32,11 +32,12 @@ std::string Quote(const std::string& s) {
 // Runs `binary` with `args` from the folder `cwd`, with a state folder of its own and `script`
 // (if any) on standard input.
 Outcome RunBinary(const fs::path& binary, const std::vector<std::string>& args, const fs::path& cwd,
-            const std::string& script = "") {
+                  const std::string& script = "") {
   testing_support::TempDir dir;
   dir.Write("script.txt", script);
-  std::string command = "cd " + Quote(cwd.string()) + " && env XDG_STATE_HOME=" + Quote((dir.path() / "state").string()) +
-                        " " + Quote(binary.string());
+  std::string command = "cd " + Quote(cwd.string()) +
+                        " && env XDG_STATE_HOME=" + Quote((dir.path() / "state").string()) + " " +
+                        Quote(binary.string());
   for (const std::string& a : args) command += " " + Quote(a);
   command += " <" + Quote((dir.path() / "script.txt").string()) + " >" + Quote((dir.path() / "out.txt").string()) +
              " 2>" + Quote((dir.path() / "err.txt").string());
@@ -78,7 +79,7 @@ TEST(DesktopRunTest, TheBuildsBinaryFindsTheBuildsAssetsFromAnyFolderAndSaysSoWh
   testing_support::TempDir data;
   const Outcome run =
       RunBinary(VEYRIN_BINARY, {"--headless", "--verbose", "--data-dir", data.path().string(), "--script", "-"}, "/",
-          "frames 1\nquit\n");
+                "frames 1\nquit\n");
   ASSERT_EQ(run.exitCode, 0) << run.errors;
   EXPECT_TRUE(run.out.starts_with("{\"ok\":true")) << run.out;
   const fs::path assets = fs::path(VEYRIN_BINARY).parent_path() / "assets";

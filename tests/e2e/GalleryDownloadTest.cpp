@@ -69,13 +69,13 @@ TEST(GalleryDownloadTest, AnIllustrationSavedFromTheGalleryLandsInTheAlbumAfterT
     for (auto& entry : fs::directory_iterator(album)) files.push_back(entry.path());
   ASSERT_EQ(files.size(), 1u) << "expected one picture in " << album;
   const std::string name = files[0].filename().string();
-  EXPECT_TRUE(FitsShape(name, "####.##.## ##-##-##_veyrin_illust.png"))
-      << "got " << name;
+  EXPECT_TRUE(FitsShape(name, "####.##.## ##-##-##_veyrin_illust.png")) << "got " << name;
   const auto size = PngSize(files[0]);
   EXPECT_EQ(size, std::make_pair(720, 1280)) << "got " << size.first << "x" << size.second;
   std::ifstream events(data.path() / "analytics.jsonl");
   std::string all{std::istreambuf_iterator<char>(events), std::istreambuf_iterator<char>()};
-  EXPECT_NE(all.find(R"("event":"saveToImage","parameters":{"illustId":101,"filename":"illust_101"})"), std::string::npos)
+  EXPECT_NE(all.find(R"("event":"saveToImage","parameters":{"illustId":101,"filename":"illust_101"})"),
+            std::string::npos)
       << all;
 }
 

@@ -13,9 +13,9 @@ namespace {
 
 using nlohmann::ordered_json;
 using testing_support::ComponentOf;
+using testing_support::GameProcess;
 using testing_support::IsShown;
 using testing_support::LabelText;
-using testing_support::GameProcess;
 
 const std::string kLevel1 = "Canvas/Ingame/UIContents/Boards/Level1";
 const std::string kTimer = "Canvas/Ingame/UIContents/Header/Timer";

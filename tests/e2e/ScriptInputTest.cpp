@@ -9,10 +9,10 @@
 
 #include <gtest/gtest.h>
 
+#include "support/FileText.h"
 #include "support/GameProcess.h"
 #include "support/RunGame.h"
 #include "support/TestEngine.h"
-#include "support/FileText.h"
 
 namespace {
 
@@ -89,8 +89,8 @@ TEST(ScriptInputTest, HostileLinesAreAnsweredWithAnErrorInValidJsonAndTheGameGoe
     const Case& c = cases[i];
     const auto& answer = run.answers[2 * i];
     EXPECT_FALSE(answer.contains("unparsed")) << c.what << ": the answer is not JSON";
-    EXPECT_EQ(answer.value("ok", true), false) << c.what << ": " << answer.dump(-1, ' ', false,
-                                                                               nlohmann::json::error_handler_t::replace);
+    EXPECT_EQ(answer.value("ok", true), false)
+        << c.what << ": " << answer.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
     const std::string error = ErrorOf(answer);
     EXPECT_NE(error.find(c.error), std::string::npos) << c.what << ": expected \"" << c.error << "\" in: " << error;
     EXPECT_LT(error.size(), 1000u) << c.what << ": the error repeats too much of the line";

@@ -14,10 +14,10 @@ namespace {
 
 using nlohmann::ordered_json;
 using testing_support::ComponentOf;
-using testing_support::IsShown;
-using testing_support::LabelText;
 using testing_support::FindInTree;
 using testing_support::GameProcess;
+using testing_support::IsShown;
+using testing_support::LabelText;
 
 const std::string kBoards = "Canvas/Ingame/UIContents/Boards/";
 

@@ -12,8 +12,8 @@
 namespace {
 
 using testing_support::ComponentOf;
-using testing_support::IsShown;
 using testing_support::GameProcess;
+using testing_support::IsShown;
 
 const std::string kLobby = "Canvas/Main/";
 
@@ -25,9 +25,7 @@ class StageSelectScreenTest : public ::testing::Test {
         << nlohmann::json{{"user-data", testing_support::ProgressClearedUpTo(last)}}.dump() << "\n";
     return {"--seed", "5", "--data-dir", data_.path().string()};
   }
-  static std::string Text(GameProcess& game, const std::string& path) {
-    return testing_support::LabelText(game, path);
-  }
+  static std::string Text(GameProcess& game, const std::string& path) { return testing_support::LabelText(game, path); }
   static std::string Tap(GameProcess& game, const std::string& path) {
     auto answer = game.Send("tap " + path);
     return answer.value("ok", false) ? answer.value("hit", std::string("<hit nothing>")) : answer.dump();

@@ -66,7 +66,8 @@ TEST(TableFaultTest, EveryStructuralFaultStopsTheGameWithAMessageNamingIt) {
     auto run = testing_support::RunHeadless(
         "frames 1\n", {"--assets", (dir.path() / "assets").string(), "--data-dir", (dir.path() / "data").string()});
     EXPECT_NE(run.exitCode, 0) << c.what << ": the game must not start";
-    EXPECT_EQ(run.exitCode, 1) << c.what << ": expected a clean error exit, got " << run.exitCode << "\n" << run.stderrText;
+    EXPECT_EQ(run.exitCode, 1) << c.what << ": expected a clean error exit, got " << run.exitCode << "\n"
+                               << run.stderrText;
     EXPECT_NE(run.stderrText.find("BaseTable"), std::string::npos) << c.what << ": " << run.stderrText;
     EXPECT_NE(run.stderrText.find(c.mustName), std::string::npos)
         << c.what << ": expected the message to name \"" << c.mustName << "\", got: " << run.stderrText;
@@ -102,13 +103,17 @@ void ExpectStopsNaming(const StopCase& c) {
 
 TEST(TableFaultTest, ARejectedCellInATableTheGameReadsStopsItAtStartUpNamingTheCell) {
   const StopCase cases[] = {
-      {"forty as a stage's time", [](tabletest::Json& t) { t["Stage"]["time:int"][14] = "forty"; },
+      {"forty as a stage's time",
+       [](tabletest::Json& t) { t["Stage"]["time:int"][14] = "forty"; },
        {"table \"Stage\" is empty because row 14 of column 8 \"time:int\" holds \"forty\""}},
-      {"12.0 as a stage's look time", [](tabletest::Json& t) { t["Stage"]["lookTime:int"][3] = "12.0"; },
+      {"12.0 as a stage's look time",
+       [](tabletest::Json& t) { t["Stage"]["lookTime:int"][3] = "12.0"; },
        {"table \"Stage\" is empty because row 3 of column 9 \"lookTime:int\" holds \"12.0\""}},
-      {"an unclosed list", [](tabletest::Json& t) { t["Stage"]["scores:list<int>"][0] = "[100,200"; },
+      {"an unclosed list",
+       [](tabletest::Json& t) { t["Stage"]["scores:list<int>"][0] = "[100,200"; },
        {"table \"Stage\"", "row 0 of column 5 \"scores:list<int>\" holds \"[100,200\""}},
-      {"a word as an illustration's id", [](tabletest::Json& t) { t["Illust"]["id:int"][2] = "x"; },
+      {"a word as an illustration's id",
+       [](tabletest::Json& t) { t["Illust"]["id:int"][2] = "x"; },
        {"table \"Illust\" is empty because row 2 of column 0 \"id:int\" holds \"x\""}},
   };
   for (const StopCase& c : cases) ExpectStopsNaming(c);
@@ -116,13 +121,17 @@ TEST(TableFaultTest, ARejectedCellInATableTheGameReadsStopsItAtStartUpNamingTheC
 
 TEST(TableFaultTest, BrokenReferencesAndMissingPicturesStopTheGameAtStartUp) {
   const StopCase cases[] = {
-      {"a gallery entry without its illustration", [](tabletest::Json& t) { t["Gallery"]["illustId:int"][2] = "999"; },
+      {"a gallery entry without its illustration",
+       [](tabletest::Json& t) { t["Gallery"]["illustId:int"][2] = "999"; },
        {"Gallery 3: illustId 999 names no Illust record"}},
-      {"a stage in a missing chapter", [](tabletest::Json& t) { t["Stage"]["groupId:int"][4] = "7"; },
+      {"a stage in a missing chapter",
+       [](tabletest::Json& t) { t["Stage"]["groupId:int"][4] = "7"; },
        {"Stage 5: groupId 7 names no Chapter record"}},
-      {"a level without a board layout", [](tabletest::Json& t) { t["Stage"]["level:int"][1] = "9"; },
+      {"a level without a board layout",
+       [](tabletest::Json& t) { t["Stage"]["level:int"][1] = "9"; },
        {"Stage 2: level 9 names no board layout"}},
-      {"an illustration without pictures", [](tabletest::Json& t) { t["Illust"]["filename:string"][0] = "illust_new"; },
+      {"an illustration without pictures",
+       [](tabletest::Json& t) { t["Illust"]["filename:string"][0] = "illust_new"; },
        {"Illust 101: its picture \"Images/Illust/illust_new.png\"", "Images/Thumbnail/thumbnail_illust_new_lock.png"}},
   };
   for (const StopCase& c : cases) ExpectStopsNaming(c);

@@ -49,7 +49,8 @@ TEST_F(TitleScreenTest, AFirstRunTapsFromTheTitleIntoStageOneAndALaterRunIntoThe
     game.Send("quit");
     EXPECT_EQ(game.Finish(), 0) << game.errors();
   }
-  std::ofstream(data_.path() / "prefs.json") << R"({"user-data":"{\"clearStageDataSet\":{\"1\":1}}"})" << "\n";
+  std::ofstream(data_.path() / "prefs.json") << R"({"user-data":"{\"clearStageDataSet\":{\"1\":1}}"})"
+                                             << "\n";
   GameProcess again(Args());
   again.Send("wait 0.5");
   ASSERT_TRUE(again.Send("key enter").value("ok", false)) << "Enter starts as a tap does";
@@ -80,7 +81,8 @@ TEST_F(TitleScreenTest, OnAScreenOfAnotherRatioThePictureFillsItAndATapBesideThe
   GameProcess game(Args({"--screen", "1536x2048"}));
   game.Send("wait 0.5");
   auto shot = game.Send("screenshot " + (data_.path() / "tablet.png").string());
-  EXPECT_EQ(shot["size"], nlohmann::ordered_json::parse("[960,1280]")) << "the screen shows 120 design pixels each side";
+  EXPECT_EQ(shot["size"], nlohmann::ordered_json::parse("[960,1280]"))
+      << "the screen shows 120 design pixels each side";
   auto background = game.Send("dump Canvas/Background")["tree"]["rect"];
   ASSERT_TRUE(background.is_array()) << background.dump();
   EXPECT_LE(background[0].get<float>(), -120) << "the picture reaches the left edge: " << background.dump();
@@ -100,10 +102,10 @@ TEST_F(TitleScreenTest, KeyCommandNamesTheKeysItTakes) {
   GameProcess game(Args());
   auto answer = game.Send("key f5");
   EXPECT_FALSE(answer.value("ok", true));
-  for (const char* name : {"back", "escape", "enter", "space", "tab", "shift+tab", "left", "right", "up", "down",
-                           "pause"})
-    EXPECT_NE(answer.value("error", "").find(name), std::string::npos) << "expected " << name << " named, got "
-                                                                        << answer.dump();
+  for (const char* name :
+       {"back", "escape", "enter", "space", "tab", "shift+tab", "left", "right", "up", "down", "pause"})
+    EXPECT_NE(answer.value("error", "").find(name), std::string::npos)
+        << "expected " << name << " named, got " << answer.dump();
   EXPECT_TRUE(game.Send("key space").value("ok", false));
   game.Send("quit");
   EXPECT_EQ(game.Finish(), 0) << game.errors();

@@ -9,8 +9,8 @@
 
 #include <gtest/gtest.h>
 
-#include "engine/core/Log.h"
 #include "FuzzEntries.h"
+#include "engine/core/Log.h"
 #include "support/FileText.h"
 #include "support/LogCapture.h"
 #include "support/TestEngine.h"
@@ -44,7 +44,9 @@ TEST_P(CorpusTest, EveryStoredInputIsHandled) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Readers, CorpusTest, ::testing::ValuesIn(fuzzing::Targets()),
-                         [](const ::testing::TestParamInfo<fuzzing::Target>& test_info) { return std::string(test_info.param.name); });
+                         [](const ::testing::TestParamInfo<fuzzing::Target>& test_info) {
+                           return std::string(test_info.param.name);
+                         });
 
 std::vector<std::uint8_t> Script(const std::string& text) { return {text.begin(), text.end()}; }
 

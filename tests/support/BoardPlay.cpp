@@ -50,8 +50,8 @@ void ClearBoard(engine::Engine& engine) {
     StepFor(engine, kPairCheckSeconds);
   }
   for (const auto& card : gm.cardList)
-    EXPECT_FALSE(card->object().activeSelf()) << "expected the board cleared, got card " << card->object().Path()
-                                              << " still on it";
+    EXPECT_FALSE(card->object().activeSelf())
+        << "expected the board cleared, got card " << card->object().Path() << " still on it";
 }
 
 }  // namespace testing_support

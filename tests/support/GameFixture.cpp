@@ -2,9 +2,9 @@
 
 #include "GameApp.h"
 #include "engine/core/Scene.h"
+#include "engine/core/services/Services.h"
 #include "engine/core/ui/UiSystem.h"
 #include "engine/services/AdViews.h"
-#include "engine/core/services/Services.h"
 #include "play/GameManager.h"
 #include "scenes/GameScenes.h"
 #include "support/Progress.h"

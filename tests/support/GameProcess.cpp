@@ -19,8 +19,8 @@ namespace testing_support {
 GameProcess::GameProcess(const std::vector<std::string>& args) {
   int in[2], out[2];
   if (pipe(in) != 0 || pipe(out) != 0) return;
-  errFile_ = (std::filesystem::temp_directory_path() / ("veyrin-err-" + std::to_string(getpid()) + "-" +
-                                                         std::to_string(reinterpret_cast<std::uintptr_t>(this))))
+  errFile_ = (std::filesystem::temp_directory_path() /
+              ("veyrin-err-" + std::to_string(getpid()) + "-" + std::to_string(reinterpret_cast<std::uintptr_t>(this))))
                  .string();
   std::vector<std::string> argv{VEYRIN_BINARY, "--headless", "--script", "-"};
   argv.insert(argv.end(), args.begin(), args.end());
@@ -62,8 +62,7 @@ int GameProcess::Finish() {
     toGame_ = nullptr;
   }
   if (fromGame_) {
-    while (std::fgetc(fromGame_) != EOF) {
-    }
+    while (std::fgetc(fromGame_) != EOF) {}
     std::fclose(fromGame_);
     fromGame_ = nullptr;
   }
@@ -96,7 +95,8 @@ std::string LabelText(GameProcess& game, const std::string& path) {
 bool TapTitle(GameProcess& game) {
   for (int i = 0; i < 100 && !IsShown(game, "Canvas/Start"); ++i) game.Send("wait 0.1");
   auto tap = game.Send("tap Canvas/Start");
-  return tap.value("ok", false) && tap["hit"].is_string() && tap["hit"].get<std::string>().rfind("Canvas/Start", 0) == 0;
+  return tap.value("ok", false) && tap["hit"].is_string() &&
+         tap["hit"].get<std::string>().rfind("Canvas/Start", 0) == 0;
 }
 
 }  // namespace testing_support

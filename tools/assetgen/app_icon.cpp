@@ -20,24 +20,24 @@ const Color kHeart = hex(0xe0466a);
 constexpr int kCanvas = 1024;
 
 struct Card {
-    V2 centre;
-    float angle;  // radians, clockwise on screen
-    V2 half{0.235f * kCanvas, 0.32f * kCanvas};
-    float corner = 0.06f * kCanvas;
+  V2 centre;
+  float angle;  // radians, clockwise on screen
+  V2 half{0.235f * kCanvas, 0.32f * kCanvas};
+  float corner = 0.06f * kCanvas;
 
-    V2 local(V2 p) const { return rotate(p - centre, -angle); }
-    float sd(V2 p) const { return sdRoundBox(local(p), half, corner); }
+  V2 local(V2 p) const { return rotate(p - centre, -angle); }
+  float sd(V2 p) const { return sdRoundBox(local(p), half, corner); }
 };
 
 // A heart with its point down, about `size` across, around the origin.
 float sdHeart(V2 p, float size) {
-    const float s = size / 1.7f;
-    p.y += 0.07f * s;
-    const float lobeOffset = s / (2 * std::sqrt(2.0f));
-    const float square = sdBox(rotate(p, kPi / 4), {s * 0.5f, s * 0.5f});
-    const float lobes = std::min(sdCircle(p - V2{-lobeOffset, -lobeOffset}, s * 0.5f),
-                                 sdCircle(p - V2{lobeOffset, -lobeOffset}, s * 0.5f));
-    return std::min(square, lobes);
+  const float s = size / 1.7f;
+  p.y += 0.07f * s;
+  const float lobeOffset = s / (2 * std::sqrt(2.0f));
+  const float square = sdBox(rotate(p, kPi / 4), {s * 0.5f, s * 0.5f});
+  const float lobes = std::min(sdCircle(p - V2{-lobeOffset, -lobeOffset}, s * 0.5f),
+                               sdCircle(p - V2{lobeOffset, -lobeOffset}, s * 0.5f));
+  return std::min(square, lobes);
 }
 
 // How much an icon of a size can show: fine lines turn to grey when small, and on the smallest
@@ -47,15 +47,17 @@ enum class Detail { Tiny, Bold, Fine };
 Detail detailFor(int size) { return size >= 48 ? Detail::Fine : size >= 32 ? Detail::Bold : Detail::Tiny; }
 
 Image drawIcon(Detail detail) {
-    const bool fine = detail == Detail::Fine;
-    Image img(kCanvas, kCanvas);
-    const float edge = (fine ? 0.010f : 0.018f) * kCanvas;
-    const Card back{{0.40f * kCanvas, 0.45f * kCanvas}, -0.21f};
-    const Card front{{0.60f * kCanvas, 0.55f * kCanvas}, 0.17f};
+  const bool fine = detail == Detail::Fine;
+  Image img(kCanvas, kCanvas);
+  const float edge = (fine ? 0.010f : 0.018f) * kCanvas;
+  const Card back{{0.40f * kCanvas, 0.45f * kCanvas}, -0.21f};
+  const Card front{{0.60f * kCanvas, 0.55f * kCanvas}, 0.17f};
 
-    // The back: the deck's indigo with its gold frame and star.
-    fillShape(img, kInk, [&](V2 p) { return back.sd(p) - edge; });
-    paintShape(img, [&](V2 p) { return back.sd(p); }, [&](V2 p) {
+  // The back: the deck's indigo with its gold frame and star.
+  fillShape(img, kInk, [&](V2 p) { return back.sd(p) - edge; });
+  paintShape(
+      img, [&](V2 p) { return back.sd(p); },
+      [&](V2 p) {
         V2 q = back.local(p);
         float r = length({q.x / back.half.x, q.y / back.half.y});
         Color base = mix(kIndigo, kIndigoDeep, smoothstep(0, 1.3f, r));
@@ -66,73 +68,79 @@ Image drawIcon(Detail detail) {
         float lv = std::fabs(std::fmod(v + 100 * step, step) - step / 2);
         float line = std::max(1 - smoothstep(1.0f, 3.5f, lu), 1 - smoothstep(1.0f, 3.5f, lv));
         return mix(base, kLattice, line * 0.35f);
+      });
+  const float ring = (fine ? 0.008f : 0.016f) * kCanvas;
+  if (detail != Detail::Tiny) {
+    fillShape(img, kGold, [&](V2 p) {
+      V2 q = back.local(p);
+      V2 inner{back.half.x - 0.035f * kCanvas, back.half.y - 0.035f * kCanvas};
+      return std::fabs(sdRoundBox(q, inner, back.corner * 0.6f)) - ring;
     });
-    const float ring = (fine ? 0.008f : 0.016f) * kCanvas;
-    if (detail != Detail::Tiny) {
-        fillShape(img, kGold, [&](V2 p) {
-            V2 q = back.local(p);
-            V2 inner{back.half.x - 0.035f * kCanvas, back.half.y - 0.035f * kCanvas};
-            return std::fabs(sdRoundBox(q, inner, back.corner * 0.6f)) - ring;
+    const auto star = starPolygon(8, 0.085f * kCanvas, 0.038f * kCanvas, kPi / 8);
+    // In the corner of the back that the face leaves uncovered.
+    const V2 starAt{-0.1f * kCanvas, -0.15f * kCanvas};
+    paintShape(
+        img, [&](V2 p) { return sdPolygon(back.local(p) - starAt, star); },
+        [&](V2 p) {
+          V2 q = back.local(p) - starAt;
+          return mix(kGoldDark, kGold, clamp01(0.6f - (q.x + q.y) / (0.2f * kCanvas)));
         });
-        const auto star = starPolygon(8, 0.085f * kCanvas, 0.038f * kCanvas, kPi / 8);
-        // In the corner of the back that the face leaves uncovered.
-        const V2 starAt{-0.1f * kCanvas, -0.15f * kCanvas};
-        paintShape(img, [&](V2 p) { return sdPolygon(back.local(p) - starAt, star); }, [&](V2 p) {
-            V2 q = back.local(p) - starAt;
-            return mix(kGoldDark, kGold, clamp01(0.6f - (q.x + q.y) / (0.2f * kCanvas)));
-        });
+  }
+
+  // A soft shadow of the face falls on the back and beyond.
+  const V2 shadowShift{0.012f * kCanvas, 0.022f * kCanvas};
+  const float blur = 0.03f * kCanvas;
+  for (int y = 0; y < kCanvas; ++y)
+    for (int x = 0; x < kCanvas; ++x) {
+      float d = front.sd(V2{x + 0.5f, y + 0.5f} - shadowShift);
+      float a = 0.35f * (1 - smoothstep(-blur, blur, d));
+      img.blend(x, y, Color{0.05f, 0.03f, 0.12f}, a);
     }
 
-    // A soft shadow of the face falls on the back and beyond.
-    const V2 shadowShift{0.012f * kCanvas, 0.022f * kCanvas};
-    const float blur = 0.03f * kCanvas;
-    for (int y = 0; y < kCanvas; ++y)
-        for (int x = 0; x < kCanvas; ++x) {
-            float d = front.sd(V2{x + 0.5f, y + 0.5f} - shadowShift);
-            float a = 0.35f * (1 - smoothstep(-blur, blur, d));
-            img.blend(x, y, Color{0.05f, 0.03f, 0.12f}, a);
-        }
-
-    // The face: cream, a thin frame in the heart's colour, and the heart itself.
-    fillShape(img, kInk, [&](V2 p) { return front.sd(p) - edge; });
-    paintShape(img, [&](V2 p) { return front.sd(p); }, [&](V2 p) {
+  // The face: cream, a thin frame in the heart's colour, and the heart itself.
+  fillShape(img, kInk, [&](V2 p) { return front.sd(p) - edge; });
+  paintShape(
+      img, [&](V2 p) { return front.sd(p); },
+      [&](V2 p) {
         V2 q = front.local(p);
         Color c = mix(kBody, kBody * 0.93f, clamp01(q.y / (2 * front.half.y) + 0.5f));
         float r = length(q) / (0.26f * kCanvas);
         return mix(c, mix(kBody, kHeart, 0.16f), clamp01(1 - r) * 0.8f);
+      });
+  if (fine)
+    fillShape(img, mix(kHeart, kBody, 0.45f), [&](V2 p) {
+      V2 inner{front.half.x - 0.028f * kCanvas, front.half.y - 0.028f * kCanvas};
+      return std::fabs(sdRoundBox(front.local(p), inner, front.corner * 0.6f)) - 0.004f * kCanvas;
     });
-    if (fine)
-        fillShape(img, mix(kHeart, kBody, 0.45f), [&](V2 p) {
-            V2 inner{front.half.x - 0.028f * kCanvas, front.half.y - 0.028f * kCanvas};
-            return std::fabs(sdRoundBox(front.local(p), inner, front.corner * 0.6f)) - 0.004f * kCanvas;
-        });
-    const float heartSize = 0.30f * kCanvas;
-    fillShape(img, kInk, [&](V2 p) { return sdHeart(front.local(p), heartSize) - (fine ? 0.012f : 0.02f) * kCanvas; });
-    paintShape(img, [&](V2 p) { return sdHeart(front.local(p), heartSize); }, [&](V2 p) {
+  const float heartSize = 0.30f * kCanvas;
+  fillShape(img, kInk, [&](V2 p) { return sdHeart(front.local(p), heartSize) - (fine ? 0.012f : 0.02f) * kCanvas; });
+  paintShape(
+      img, [&](V2 p) { return sdHeart(front.local(p), heartSize); },
+      [&](V2 p) {
         // The faces' soft light from the top left.
         V2 q = front.local(p) * (1 / heartSize);
         float lift = clamp01(0.5f - 0.9f * (q.x + q.y));
         return mix(kHeart * 0.9f, screen(kHeart, kHeart * 0.4f), lift);
+      });
+  if (fine)
+    fillShape(img, hex(0xffffff), [&](V2 p) {
+      V2 q = front.local(p);
+      return sdEllipse(rotate(q - V2{-0.07f * kCanvas, -0.06f * kCanvas}, 0.7f), {0.03f * kCanvas, 0.018f * kCanvas});
     });
-    if (fine)
-        fillShape(img, hex(0xffffff), [&](V2 p) {
-            V2 q = front.local(p);
-            return sdEllipse(rotate(q - V2{-0.07f * kCanvas, -0.06f * kCanvas}, 0.7f), {0.03f * kCanvas, 0.018f * kCanvas});
-        });
-    return img;
+  return img;
 }
 
 }  // namespace
 
 const std::vector<int>& appIconSizes() {
-    static const std::vector<int> sizes{16, 24, 32, 48, 64, 128, 256, 512};
-    return sizes;
+  static const std::vector<int> sizes{16, 24, 32, 48, 64, 128, 256, 512};
+  return sizes;
 }
 
 void generateAppIcon(const fs::path& out) {
-    const Image drawn[] = {drawIcon(Detail::Tiny), drawIcon(Detail::Bold), drawIcon(Detail::Fine)};
-    for (int size : appIconSizes()) {
-        const Image& icon = drawn[int(detailFor(size))];
-        writePng(out / "Icons" / ("veyrin-" + std::to_string(size) + ".png"), resizeArea(icon, size, size), false);
-    }
+  const Image drawn[] = {drawIcon(Detail::Tiny), drawIcon(Detail::Bold), drawIcon(Detail::Fine)};
+  for (int size : appIconSizes()) {
+    const Image& icon = drawn[int(detailFor(size))];
+    writePng(out / "Icons" / ("veyrin-" + std::to_string(size) + ".png"), resizeArea(icon, size, size), false);
+  }
 }

@@ -4,7 +4,7 @@
 
 // The margins of a shape that must not stretch, in its pixels.
 struct Borders {
-    int left = 0, top = 0, right = 0, bottom = 0;
+  int left = 0, top = 0, right = 0, bottom = 0;
 };
 
 // Margins that hold a corner of `radius` whole, anti-aliased fringe included.

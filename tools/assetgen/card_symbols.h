@@ -10,10 +10,10 @@
 constexpr int kSymbolCount = 30;
 
 struct SymbolPart {
-    enum class Fill { Main, Light, Dark, Accent };
-    Fill fill;
-    std::function<float(V2)> sd;
-    bool outline = true;
+  enum class Fill { Main, Light, Dark, Accent };
+  Fill fill;
+  std::function<float(V2)> sd;
+  bool outline = true;
 };
 
 std::vector<SymbolPart> symbolParts(int index);

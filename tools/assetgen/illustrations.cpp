@@ -15,80 +15,91 @@ constexpr int kWidth = 720, kHeight = 1280;
 constexpr int kThumbW = 270, kThumbH = 480;
 
 struct Entry {
-    int id;
-    void (*paint)(Scene&);
+  int id;
+  void (*paint)(Scene&);
 };
 
-constexpr std::array<Entry, 15> kIllustrations{{{101, illust101}, {102, illust102}, {103, illust103}, {104, illust104},
-                                                {105, illust105}, {201, illust201}, {202, illust202}, {203, illust203},
-                                                {204, illust204}, {205, illust205}, {301, illust301}, {302, illust302},
-                                                {303, illust303}, {304, illust304}, {305, illust305}}};
+constexpr std::array<Entry, 15> kIllustrations{{{101, illust101},
+                                                {102, illust102},
+                                                {103, illust103},
+                                                {104, illust104},
+                                                {105, illust105},
+                                                {201, illust201},
+                                                {202, illust202},
+                                                {203, illust203},
+                                                {204, illust204},
+                                                {205, illust205},
+                                                {301, illust301},
+                                                {302, illust302},
+                                                {303, illust303},
+                                                {304, illust304},
+                                                {305, illust305}}};
 
 // A big question mark over the chapter's first silhouette, so the locked chapter still hints at its mood.
 Image chapterLockCard(const Image& silhouette) {
-    Image card = resizeArea(silhouette, kThumbW, kThumbH);
-    const V2 c{kThumbW * 0.5f, kThumbH * 0.46f};
-    auto mark = [&](float x, float y) {
-        V2 p{x - c.x, y - c.y};
-        const V2 hub{0, -40};
-        const float r = 46, t = 15, a0 = -1.6f, a1 = 2.75f;
-        // The hook: an arc over the top from the left round to the lower right, measured from up, clockwise.
-        V2 q = p - hub;
-        float a = std::atan2(q.x, -q.y);
-        V2 start = hub + V2{std::sin(a0) * r, -std::cos(a0) * r}, end = hub + V2{std::sin(a1) * r, -std::cos(a1) * r};
-        float hook = (a >= a0 && a <= a1) ? std::fabs(length(q) - r) - t : std::min(length(p - start), length(p - end)) - t;
-        float stem = std::min(sdCapsule(p, end, {0, 22}, t), sdCapsule(p, {0, 22}, {0, 38}, t));
-        float dot = sdCircle(p - V2{0, 86}, t * 1.15f);
-        return std::min(std::min(hook, stem), dot);
-    };
-    for (int y = 0; y < kThumbH; ++y) {
-        for (int x = 0; x < kThumbW; ++x) {
-            float px = float(x) + 0.5f, py = float(y) + 0.5f;
-            float d = mark(px, py);
-            float halo = std::exp(-std::max(d, 0.0f) / 14.0f) * 0.25f;
-            card.add(x, y, hex(0x8fa4d0) * halo);
-            card.blend(x, y, hex(0xc9d4ee), coverage(d) * 0.85f);
-        }
+  Image card = resizeArea(silhouette, kThumbW, kThumbH);
+  const V2 c{kThumbW * 0.5f, kThumbH * 0.46f};
+  auto mark = [&](float x, float y) {
+    V2 p{x - c.x, y - c.y};
+    const V2 hub{0, -40};
+    const float r = 46, t = 15, a0 = -1.6f, a1 = 2.75f;
+    // The hook: an arc over the top from the left round to the lower right, measured from up, clockwise.
+    V2 q = p - hub;
+    float a = std::atan2(q.x, -q.y);
+    V2 start = hub + V2{std::sin(a0) * r, -std::cos(a0) * r}, end = hub + V2{std::sin(a1) * r, -std::cos(a1) * r};
+    float hook = (a >= a0 && a <= a1) ? std::fabs(length(q) - r) - t : std::min(length(p - start), length(p - end)) - t;
+    float stem = std::min(sdCapsule(p, end, {0, 22}, t), sdCapsule(p, {0, 22}, {0, 38}, t));
+    float dot = sdCircle(p - V2{0, 86}, t * 1.15f);
+    return std::min(std::min(hook, stem), dot);
+  };
+  for (int y = 0; y < kThumbH; ++y) {
+    for (int x = 0; x < kThumbW; ++x) {
+      float px = float(x) + 0.5f, py = float(y) + 0.5f;
+      float d = mark(px, py);
+      float halo = std::exp(-std::max(d, 0.0f) / 14.0f) * 0.25f;
+      card.add(x, y, hex(0x8fa4d0) * halo);
+      card.blend(x, y, hex(0xc9d4ee), coverage(d) * 0.85f);
     }
-    return card;
+  }
+  return card;
 }
 
 // A dimmed, softly blurred band of the illustration's sky and horizon, for text to sit on.
 Image chapterBanner(const Image& art) {
-    const int bw = 720, bh = 400;
-    const float top = kHeight * 0.5f - bh * 0.6f;
-    Image small = resizeArea(art, kWidth / 6, kHeight / 6);
-    Image banner(bw, bh);
-    for (int y = 0; y < bh; ++y) {
-        float v = (float(y) + 0.5f) / float(bh);
-        float dim = 0.62f - 0.22f * v;
-        for (int x = 0; x < bw; ++x) {
-            float sx = (float(x) + 0.5f) / 6.0f, sy = (top + float(y) + 0.5f) / 6.0f;
-            Color c = small.sample(sx, sy) * dim;
-            banner.at(x, y) = {c.r, c.g, c.b, 1};
-        }
+  const int bw = 720, bh = 400;
+  const float top = kHeight * 0.5f - bh * 0.6f;
+  Image small = resizeArea(art, kWidth / 6, kHeight / 6);
+  Image banner(bw, bh);
+  for (int y = 0; y < bh; ++y) {
+    float v = (float(y) + 0.5f) / float(bh);
+    float dim = 0.62f - 0.22f * v;
+    for (int x = 0; x < bw; ++x) {
+      float sx = (float(x) + 0.5f) / 6.0f, sy = (top + float(y) + 0.5f) / 6.0f;
+      Color c = small.sample(sx, sy) * dim;
+      banner.at(x, y) = {c.r, c.g, c.b, 1};
     }
-    return banner;
+  }
+  return banner;
 }
 
 }  // namespace
 
 void generateIllustrations(const fs::path& out, int onlyId) {
-    for (const Entry& e : kIllustrations) {
-        if (onlyId != 0 && e.id != onlyId) continue;
-        Scene s(kWidth, kHeight);
-        e.paint(s);
-        std::string name = "illust_" + std::to_string(e.id);
-        writePng(out / "Images/Illust" / (name + ".png"), s.art);
-        writePng(out / "Images/Illust" / (name + "_lock.png"), s.shade);
-        writePng(out / "Images/Thumbnail" / ("thumbnail_" + name + ".png"), resizeArea(s.art, kThumbW, kThumbH));
-        writePng(out / "Images/Thumbnail" / ("thumbnail_" + name + "_lock.png"), resizeArea(s.shade, kThumbW, kThumbH));
-        if (e.id % 100 == 1) {
-            char chapter[16];
-            std::snprintf(chapter, sizeof chapter, "%02d", e.id / 100);
-            writePng(out / "Images/Thumbnail" / ("thumbnail_chapter_" + std::string(chapter) + "_lock.png"),
-                     chapterLockCard(s.shade));
-            writePng(out / "Images/backgrounds" / ("background_" + std::string(chapter) + ".png"), chapterBanner(s.art));
-        }
+  for (const Entry& e : kIllustrations) {
+    if (onlyId != 0 && e.id != onlyId) continue;
+    Scene s(kWidth, kHeight);
+    e.paint(s);
+    std::string name = "illust_" + std::to_string(e.id);
+    writePng(out / "Images/Illust" / (name + ".png"), s.art);
+    writePng(out / "Images/Illust" / (name + "_lock.png"), s.shade);
+    writePng(out / "Images/Thumbnail" / ("thumbnail_" + name + ".png"), resizeArea(s.art, kThumbW, kThumbH));
+    writePng(out / "Images/Thumbnail" / ("thumbnail_" + name + "_lock.png"), resizeArea(s.shade, kThumbW, kThumbH));
+    if (e.id % 100 == 1) {
+      char chapter[16];
+      std::snprintf(chapter, sizeof chapter, "%02d", e.id / 100);
+      writePng(out / "Images/Thumbnail" / ("thumbnail_chapter_" + std::string(chapter) + "_lock.png"),
+               chapterLockCard(s.shade));
+      writePng(out / "Images/backgrounds" / ("background_" + std::string(chapter) + ".png"), chapterBanner(s.art));
     }
+  }
 }

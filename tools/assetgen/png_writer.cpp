@@ -12,44 +12,44 @@
 namespace {
 
 struct FileCloser {
-    void operator()(FILE* f) const { std::fclose(f); }
+  void operator()(FILE* f) const { std::fclose(f); }
 };
 
 }  // namespace
 
 void writePng(const std::filesystem::path& path, int w, int h, const std::vector<uint8_t>& rgba) {
-    if (rgba.size() != size_t(w) * size_t(h) * 4) throw std::runtime_error("png: pixel buffer size mismatch");
-    std::filesystem::create_directories(path.parent_path());
-    std::unique_ptr<FILE, FileCloser> file(std::fopen(path.c_str(), "wb"));
-    if (!file) throw std::runtime_error("png: cannot open " + path.string());
+  if (rgba.size() != size_t(w) * size_t(h) * 4) throw std::runtime_error("png: pixel buffer size mismatch");
+  std::filesystem::create_directories(path.parent_path());
+  std::unique_ptr<FILE, FileCloser> file(std::fopen(path.c_str(), "wb"));
+  if (!file) throw std::runtime_error("png: cannot open " + path.string());
 
-    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
-    png_infop info = png ? png_create_info_struct(png) : nullptr;
-    if (!png || !info) {
-        png_destroy_write_struct(&png, &info);
-        throw std::runtime_error("png: out of memory");
-    }
-    if (setjmp(png_jmpbuf(png))) {
-        png_destroy_write_struct(&png, &info);
-        throw std::runtime_error("png: write failed for " + path.string());
-    }
-    png_init_io(png, file.get());
-    // Fast settings: the build regenerates everything, and size matters less than time here.
-    png_set_compression_level(png, 1);
-    png_set_compression_strategy(png, Z_RLE);
-    png_set_filter(png, PNG_FILTER_TYPE_BASE, PNG_FILTER_SUB);
-    png_set_IHDR(png, info, png_uint_32(w), png_uint_32(h), 8, PNG_COLOR_TYPE_RGB_ALPHA, PNG_INTERLACE_NONE,
-                 PNG_COMPRESSION_TYPE_BASE, PNG_FILTER_TYPE_BASE);
-    png_set_sRGB_gAMA_and_cHRM(png, info, PNG_sRGB_INTENT_PERCEPTUAL);
-    png_write_info(png, info);
-    for (int y = 0; y < h; ++y) {
-        png_write_row(png, const_cast<png_bytep>(rgba.data() + size_t(y) * size_t(w) * 4));
-    }
-    png_write_end(png, nullptr);
+  png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+  png_infop info = png ? png_create_info_struct(png) : nullptr;
+  if (!png || !info) {
     png_destroy_write_struct(&png, &info);
-    if (std::fflush(file.get()) != 0) throw std::runtime_error("png: flush failed for " + path.string());
+    throw std::runtime_error("png: out of memory");
+  }
+  if (setjmp(png_jmpbuf(png))) {
+    png_destroy_write_struct(&png, &info);
+    throw std::runtime_error("png: write failed for " + path.string());
+  }
+  png_init_io(png, file.get());
+  // Fast settings: the build regenerates everything, and size matters less than time here.
+  png_set_compression_level(png, 1);
+  png_set_compression_strategy(png, Z_RLE);
+  png_set_filter(png, PNG_FILTER_TYPE_BASE, PNG_FILTER_SUB);
+  png_set_IHDR(png, info, png_uint_32(w), png_uint_32(h), 8, PNG_COLOR_TYPE_RGB_ALPHA, PNG_INTERLACE_NONE,
+               PNG_COMPRESSION_TYPE_BASE, PNG_FILTER_TYPE_BASE);
+  png_set_sRGB_gAMA_and_cHRM(png, info, PNG_sRGB_INTENT_PERCEPTUAL);
+  png_write_info(png, info);
+  for (int y = 0; y < h; ++y) {
+    png_write_row(png, const_cast<png_bytep>(rgba.data() + size_t(y) * size_t(w) * 4));
+  }
+  png_write_end(png, nullptr);
+  png_destroy_write_struct(&png, &info);
+  if (std::fflush(file.get()) != 0) throw std::runtime_error("png: flush failed for " + path.string());
 }
 
 void writePng(const std::filesystem::path& path, const Image& img, bool dither) {
-    writePng(path, img.width(), img.height(), toRgba8(img, dither));
+  writePng(path, img.width(), img.height(), toRgba8(img, dither));
 }

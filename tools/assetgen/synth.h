@@ -12,17 +12,17 @@ float midiToHz(float note);
 float sine(double turns);
 
 struct Partial {
-    float ratio;      // frequency relative to the note
-    float gain;
-    float decay;      // time constant in seconds; 0 keeps it sustained
+  float ratio;  // frequency relative to the note
+  float gain;
+  float decay;  // time constant in seconds; 0 keeps it sustained
 };
 
 // A note built from partials, with an attack and a release around `length` seconds of hold.
 struct Voice {
-    std::vector<Partial> partials;
-    float attack = 0.005f;
-    float release = 0.3f;
-    float vibratoHz = 0, vibratoDepth = 0;  // depth in semitones
+  std::vector<Partial> partials;
+  float attack = 0.005f;
+  float release = 0.3f;
+  float vibratoHz = 0, vibratoDepth = 0;  // depth in semitones
 };
 
 // Mixes a note into `out` starting at `start` seconds. With `wrap` the note's tail continues at

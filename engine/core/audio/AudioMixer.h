@@ -24,7 +24,7 @@ class AudioMixer {
   struct Voice {
     std::shared_ptr<const AudioClip> clip;
     Handle<AudioSource> source;  // mute, pitch and volume are read from it while it lives
-    double position = 0;          // in clip frames
+    double position = 0;         // in clip frames
     float volumeScale = 1;
     bool loop = false;
     bool oneShot = false;

@@ -50,7 +50,11 @@ void AudioSource::Dump(nlohmann::ordered_json& out) const {
   out["volume"] = volume;
   nlohmann::ordered_json played = nlohmann::ordered_json::array();
   for (auto& r : requests_)
-    played.push_back({{"clip", r.clip}, {"kind", r.kind}, {"volume", r.volume}, {"pitch", r.pitch}, {"mute", r.mute},
+    played.push_back({{"clip", r.clip},
+                      {"kind", r.kind},
+                      {"volume", r.volume},
+                      {"pitch", r.pitch},
+                      {"mute", r.mute},
                       {"time", r.time}});
   out["played"] = played;
 }

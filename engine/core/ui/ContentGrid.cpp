@@ -24,9 +24,9 @@ void ContentGrid::Arrange() {
     measured_ = true;
   }
   const bool fitted = columns <= 0;
-  const int perRow = fitted ? std::max(1, static_cast<int>((baseSize_.x - 2 * padding.x + spacing.x) /
-                                                           (cellSize.x + spacing.x)))
-                            : columns;
+  const int perRow =
+      fitted ? std::max(1, static_cast<int>((baseSize_.x - 2 * padding.x + spacing.x) / (cellSize.x + spacing.x)))
+             : columns;
   int shown = 0;
   for (const auto& child : self.children())
     if (child->activeSelf()) ++shown;

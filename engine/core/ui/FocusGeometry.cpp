@@ -18,7 +18,8 @@ std::vector<std::size_t> ReadingOrder(std::span<const RectF> rects) {
     const RectF& first = rects[order[start]];
     std::size_t end = start + 1;
     while (end < order.size() && centre(order[end]).y < first.y + first.h) ++end;
-    std::stable_sort(order.begin() + static_cast<std::ptrdiff_t>(start), order.begin() + static_cast<std::ptrdiff_t>(end),
+    std::stable_sort(order.begin() + static_cast<std::ptrdiff_t>(start),
+                     order.begin() + static_cast<std::ptrdiff_t>(end),
                      [&](std::size_t a, std::size_t b) { return centre(a).x < centre(b).x; });
     start = end;
   }

@@ -49,7 +49,8 @@ ScrollView* ViewWithin(const Button& button, const SceneObject* container) {
 
 // Reading order, with the buttons of a scroll view kept together where the view stands:
 // the list's items that lie past its edge come before what is drawn below the view.
-void AppendInReadingOrder(const std::vector<Button*>& buttons, const SceneObject* container, std::vector<Button*>& out) {
+void AppendInReadingOrder(const std::vector<Button*>& buttons, const SceneObject* container,
+                          std::vector<Button*>& out) {
   struct Unit {
     Button* button;
     ScrollView* view;

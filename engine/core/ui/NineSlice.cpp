@@ -30,8 +30,8 @@ int SlicePieces(RectI src, SpriteBorder border, RectF dst, std::array<SlicePiece
   if (!std::isfinite(dst.x) || !std::isfinite(dst.y) || !std::isfinite(dst.w) || !std::isfinite(dst.h)) return 0;
   const float left = std::round(dst.x), right = std::round(dst.x + dst.w);
   const float top = std::round(dst.y), bottom = std::round(dst.y + dst.h);
-  const float scale = std::min(FitFactor(right - left, border.left, border.right),
-                               FitFactor(bottom - top, border.top, border.bottom));
+  const float scale =
+      std::min(FitFactor(right - left, border.left, border.right), FitFactor(bottom - top, border.top, border.bottom));
   const auto xs = Cuts(left, right, Shrunk(border.left, scale), Shrunk(border.right, scale));
   const auto ys = Cuts(top, bottom, Shrunk(border.top, scale), Shrunk(border.bottom, scale));
   const int sx[4] = {src.x, src.x + border.left, src.x + src.w - border.right, src.x + src.w};
@@ -50,8 +50,8 @@ int SlicePieces(RectI src, SpriteBorder border, RectF dst, std::array<SlicePiece
 
 bool CanSlice(const Sprite& sprite) {
   const SpriteBorder& b = sprite.border;
-  return !b.empty() && b.left >= 0 && b.top >= 0 && b.right >= 0 && b.bottom >= 0 &&
-         b.left + b.right < sprite.rect.w && b.top + b.bottom < sprite.rect.h;
+  return !b.empty() && b.left >= 0 && b.top >= 0 && b.right >= 0 && b.bottom >= 0 && b.left + b.right < sprite.rect.w &&
+         b.top + b.bottom < sprite.rect.h;
 }
 
 void DrawSlicedSprite(Canvas& canvas, const Sprite& sprite, RectF dst, Color tint) {

@@ -45,7 +45,8 @@ bool DrawWithShader(Canvas& canvas, const Material& material, const Sprite& spri
   auto it = Table().find(name);
   if (it == Table().end()) {
     if (Reported().insert(name).second)
-      LogWarning("no shader named \"" + name + "\" is registered; images with it draw their sprite plainly. "
+      LogWarning("no shader named \"" + name +
+                 "\" is registered; images with it draw their sprite plainly. "
                  "Register it with RegisterShader before the first frame.");
     return false;
   }

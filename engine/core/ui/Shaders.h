@@ -11,8 +11,8 @@
 namespace engine {
 
 // Draws `sprite` into `rect`, tinted by `tint`, as `material`'s parameters ask.
-using ShaderDraw = std::function<void(Canvas& canvas, const Sprite& sprite, RectF rect, Color tint,
-                                      const Material& material)>;
+using ShaderDraw =
+    std::function<void(Canvas& canvas, const Sprite& sprite, RectF rect, Color tint, const Material& material)>;
 
 // The table an Image's material names its shader in. The engine knows no shader but "Default"
 // (the sprite drawn as it is); the game registers its own at start-up. Registering a name again

@@ -107,7 +107,8 @@ SceneObject* UiSystem::HitTestAbove(const SceneObject& object, Vec2 point) const
   const bool held = gameHeld();
   AboveOnly above{&object};
   for (const SceneObject* root : DrawOrder())
-    if (!held || root->isOverlay()) HitObject(*root, Placement::Root(root->transform()), point, std::nullopt, hit, &above);
+    if (!held || root->isOverlay())
+      HitObject(*root, Placement::Root(root->transform()), point, std::nullopt, hit, &above);
   return const_cast<SceneObject*>(hit);
 }
 

@@ -122,7 +122,8 @@ void ScrollView::ScrollBy(Vec2 delta) {
 }
 
 void ScrollView::Dump(nlohmann::ordered_json& out) const {
-  if (SceneObject* c = content.get()) out["contentPosition"] = {c->transform().localPosition.x, c->transform().localPosition.y};
+  if (SceneObject* c = content.get())
+    out["contentPosition"] = {c->transform().localPosition.x, c->transform().localPosition.y};
 }
 
 }  // namespace engine

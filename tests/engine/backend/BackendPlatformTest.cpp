@@ -70,7 +70,7 @@ TEST_F(HeadlessPlatformTest, ScreenSizeIsTheDesignSizeUnlessConfigured) {
 struct ViewCase {
   const char* name;
   engine::Vec2 screen;
-  int width, height;   // of the frame
+  int width, height;     // of the frame
   int designX, designY;  // where the design's top left lands in it
 };
 

@@ -46,15 +46,15 @@ TEST(GamepadNavigationTest, TheStickReadsAsADirectionPastItsDeadZoneAndHoldsItDo
     Direction held, expected;
   };
   const Case cases[] = {
-      {0.2f, 0.1f, Direction::None, Direction::None},   // in the dead zone
-      {0.45f, 0, Direction::None, Direction::None},     // short of a push
+      {0.2f, 0.1f, Direction::None, Direction::None},  // in the dead zone
+      {0.45f, 0, Direction::None, Direction::None},    // short of a push
       {0.6f, 0.1f, Direction::None, Direction::Right},
       {-0.6f, 0.55f, Direction::None, Direction::Left},  // mostly sideways
       {0.1f, -0.7f, Direction::None, Direction::Up},
       {0, 0.9f, Direction::None, Direction::Down},
-      {0.4f, 0, Direction::Right, Direction::Right},  // eased back, still held
-      {0.25f, 0, Direction::Right, Direction::None},  // let go
-      {-0.4f, 0, Direction::Right, Direction::None},  // the other way but short of a push
+      {0.4f, 0, Direction::Right, Direction::Right},     // eased back, still held
+      {0.25f, 0, Direction::Right, Direction::None},     // let go
+      {-0.4f, 0, Direction::Right, Direction::None},     // the other way but short of a push
       {0.35f, 0.8f, Direction::Right, Direction::Down},  // turned further down than sideways
   };
   for (const Case& c : cases)
@@ -108,8 +108,8 @@ TEST(GamepadNavigationTest, ButtonsAndTheStickBecomeTheInterfacesInput) {
        [](GamepadNavigation& p, std::vector<InputEvent>& out) { p.Release(PadButton::Up, 1.7, out); }, "right"},
       {"the stick wobbles, still right",
        [](GamepadNavigation& p, std::vector<InputEvent>& out) { p.MoveStick(0.8f, 0.1f, 1.75, out); }, ""},
-      {"the stick let go",
-       [](GamepadNavigation& p, std::vector<InputEvent>& out) { p.MoveStick(0.05f, 0, 1.8, out); }, ""},
+      {"the stick let go", [](GamepadNavigation& p, std::vector<InputEvent>& out) { p.MoveStick(0.05f, 0, 1.8, out); },
+       ""},
       {"nothing held repeats", [](GamepadNavigation& p, std::vector<InputEvent>& out) { p.Tick(3, out); }, ""},
   };
   for (const Step& s : steps) {

@@ -274,9 +274,7 @@ TEST_P(HeadlessCanvasTextTest, TextStaysInItsBoxAtItsAlignment) {
     case TextAlign::Left:
       EXPECT_LE(inside.left, 106) << c.name << ": expected the text at the box's left, got x " << inside.left;
       break;
-    case TextAlign::Center:
-      EXPECT_NEAR(inkCentreX, 360, 4) << c.name << ": expected the text centred";
-      break;
+    case TextAlign::Center: EXPECT_NEAR(inkCentreX, 360, 4) << c.name << ": expected the text centred"; break;
     case TextAlign::Right:
       EXPECT_GE(inside.right, 612) << c.name << ": expected the text at the box's right, got x " << inside.right;
       break;

@@ -75,7 +75,8 @@ INSTANTIATE_TEST_SUITE_P(
                       PointCase{"high DPI, bottom right", {450, 800}, {900, 1600}, {450, 800}, {720, 1280}},
                       PointCase{"high DPI and wider", {1000, 800}, {2000, 1600}, {500, 400}, {360, 640}},
                       PointCase{"high DPI and wider, in the bar", {1000, 800}, {2000, 1600}, {175, 400}, {-160, 640}},
-                      PointCase{"a pixel off the ratio: stretched, no bar", {449, 799}, {449, 799}, {449, 799}, {720, 1280}},
+                      PointCase{
+                          "a pixel off the ratio: stretched, no bar", {449, 799}, {449, 799}, {449, 799}, {720, 1280}},
                       PointCase{"past the widest view, in the bar", {4000, 100}, {4000, 100}, {0, 50}, {-25240, 640}},
                       PointCase{"empty window", {0, 0}, {0, 0}, {10, 10}, {0, 0}}),
     [](const auto& test_info) { return std::to_string(test_info.index); });

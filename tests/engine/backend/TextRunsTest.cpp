@@ -24,7 +24,10 @@ TEST(TextRunsTest, DecodesUtf8AndReplacesWhatIsMalformed) {
       {"three bytes", "\xED\x95\x9C", {0xD55C}},
       {"four bytes", "\xF0\x9F\x83\x8F", {0x1F0CF}},
       {"truncated at the end", "a\xED\x95", {U'a', 0xFFFD, 0xFFFD}},
-      {"bad continuation reads the next byte afresh", "\xC3" "A", {0xFFFD, U'A'}},
+      {"bad continuation reads the next byte afresh",
+       "\xC3"
+       "A",
+       {0xFFFD, U'A'}},
       {"stray continuation", "\x80z", {0xFFFD, U'z'}},
   };
   for (const DecodeCase& c : cases) EXPECT_EQ(DecodeUtf8(c.bytes), c.expected) << c.name;

@@ -52,8 +52,8 @@ TEST(WindowPlacementTest, TheDefaultWindowGrowsWithTheDisplaysDpiInQuarterSteps)
     float dpi;
     float scale;
   };
-  const Case cases[] = {{96, 1}, {72, 1}, {120, 1.25f}, {144, 1.5f}, {192, 2}, {220, 2.25f}, {400, 3},
-                        {0, 1},  {-5, 1}, {1e30f, 3}};
+  const Case cases[] = {{96, 1},      {72, 1},  {120, 1.25f}, {144, 1.5f}, {192, 2},
+                        {220, 2.25f}, {400, 3}, {0, 1},       {-5, 1},     {1e30f, 3}};
   for (const Case& c : cases) EXPECT_FLOAT_EQ(engine::DpiScale(c.dpi), c.scale) << c.dpi << " dpi";
 }
 

@@ -32,25 +32,14 @@ TEST_P(CultureFromLocaleNameTest, MapsToLanguageAndRegion) {
       << "expected \"" << c.expected << "\" for locale \"" << c.locale << "\"";
 }
 
-INSTANTIATE_TEST_SUITE_P(Locales, CultureFromLocaleNameTest,
-                         ::testing::Values(CultureCase{"ko_KR.UTF-8", "ko-KR"},
-                                           CultureCase{"en_US", "en-US"},
-                                           CultureCase{"de", "de"},
-                                           CultureCase{"C", ""},
-                                           CultureCase{"POSIX", ""},
-                                           CultureCase{"", ""},
-                                           CultureCase{"C.UTF-8", ""},
-                                           CultureCase{"sr_RS@latin", "sr-RS"},
-                                           CultureCase{"de_DE.ISO-8859-1@euro", "de-DE"},
-                                           CultureCase{"ja_JP.eucJP", "ja-JP"},
-                                           CultureCase{"fr.UTF-8", "fr"},
-                                           CultureCase{"EN_us", "en-US"},
-                                           CultureCase{"pt-BR", "pt-BR"},
-                                           CultureCase{"es_419", "es-419"},
-                                           CultureCase{"fil_PH", "fil-PH"},
-                                           CultureCase{"en_USA", "en"},
-                                           CultureCase{"12_34", ""},
-                                           CultureCase{"_US", ""}));
+INSTANTIATE_TEST_SUITE_P(
+    Locales, CultureFromLocaleNameTest,
+    ::testing::Values(CultureCase{"ko_KR.UTF-8", "ko-KR"}, CultureCase{"en_US", "en-US"}, CultureCase{"de", "de"},
+                      CultureCase{"C", ""}, CultureCase{"POSIX", ""}, CultureCase{"", ""}, CultureCase{"C.UTF-8", ""},
+                      CultureCase{"sr_RS@latin", "sr-RS"}, CultureCase{"de_DE.ISO-8859-1@euro", "de-DE"},
+                      CultureCase{"ja_JP.eucJP", "ja-JP"}, CultureCase{"fr.UTF-8", "fr"}, CultureCase{"EN_us", "en-US"},
+                      CultureCase{"pt-BR", "pt-BR"}, CultureCase{"es_419", "es-419"}, CultureCase{"fil_PH", "fil-PH"},
+                      CultureCase{"en_USA", "en"}, CultureCase{"12_34", ""}, CultureCase{"_US", ""}));
 
 // Sets the locale variables for one test and puts the previous ones back.
 class CultureFromEnvironmentTest : public ::testing::Test {
@@ -135,8 +124,8 @@ TEST_P(OpenUrlTest, AcceptsOnlyAbsoluteHttpAddresses) {
   const bool result = app.OpenURL(c.url);
   EXPECT_EQ(result, c.accepted) << "expected " << (c.accepted ? "accepted" : "refused") << " for \"" << c.url
                                 << "\", got " << (result ? "accepted" : "refused");
-  const std::vector<std::string> expectedOpened = c.accepted ? std::vector<std::string>{c.url}
-                                                             : std::vector<std::string>{};
+  const std::vector<std::string> expectedOpened =
+      c.accepted ? std::vector<std::string>{c.url} : std::vector<std::string>{};
   EXPECT_EQ(app.openedUrls(), expectedOpened);
   EXPECT_EQ(platform.openedUrls, expectedOpened) << "expected the platform to be asked only for accepted addresses";
   EXPECT_EQ(log.warnings().size(), c.accepted ? 0u : 1u)
@@ -145,37 +134,26 @@ TEST_P(OpenUrlTest, AcceptsOnlyAbsoluteHttpAddresses) {
 
 INSTANTIATE_TEST_SUITE_P(
     Addresses, OpenUrlTest,
-    ::testing::Values(UrlCase{"Https", "https://example.com/a?b=c#d", true},
-                      UrlCase{"Http", "http://example.com", true},
-                      UrlCase{"UpperCaseScheme", "HTTPS://EXAMPLE.COM/x", true},
-                      UrlCase{"MixedCaseScheme", "hTTp://example.com/", true},
-                      UrlCase{"Port", "https://example.com:8443/path", true},
-                      UrlCase{"UserInfo", "https://user@example.com/", true},
-                      UrlCase{"Ipv6", "http://[::1]:8080/", true},
-                      UrlCase{"PercentEncoded", "https://example.com/a%20b", true},
-                      UrlCase{"JavaScript", "javascript:alert(1)", false},
-                      UrlCase{"File", "file:///etc/passwd", false},
-                      UrlCase{"Ftp", "ftp://example.com/", false},
-                      UrlCase{"Relative", "/relative/path", false},
-                      UrlCase{"SchemeRelative", "//example.com/", false},
-                      UrlCase{"NoSlashes", "http:example.com", false},
-                      UrlCase{"Empty", "", false},
-                      UrlCase{"HttpOnly", "http://", false},
-                      UrlCase{"HttpsOnly", "https://", false},
-                      UrlCase{"PathWithoutHost", "https:///path", false},
-                      UrlCase{"PortWithoutHost", "http://:80/", false},
-                      UrlCase{"UserWithoutHost", "http://user@/", false},
-                      UrlCase{"BadPort", "http://example.com:http/", false},
-                      UrlCase{"Space", "https://example.com/a b", false},
-                      UrlCase{"LeadingSpace", " https://example.com/", false},
-                      UrlCase{"Newline", "https://example.com/\nSet-Cookie: x", false},
-                      UrlCase{"Tab", "https://example.com/\t", false},
-                      UrlCase{"Nul", std::string("https://example.com/") + '\0' + "x", false},
-                      UrlCase{"Delete", "https://example.com/\x7f", false},
-                      UrlCase{"Quote", "https://example.com/\"onmouseover", false},
-                      UrlCase{"NonAscii", "https://example.com/\xed\x95\x9c", false},
-                      UrlCase{"BadPercent", "https://example.com/%zz", false},
-                      UrlCase{"UnclosedIpv6", "http://[::1/", false}),
+    ::testing::Values(
+        UrlCase{"Https", "https://example.com/a?b=c#d", true}, UrlCase{"Http", "http://example.com", true},
+        UrlCase{"UpperCaseScheme", "HTTPS://EXAMPLE.COM/x", true},
+        UrlCase{"MixedCaseScheme", "hTTp://example.com/", true}, UrlCase{"Port", "https://example.com:8443/path", true},
+        UrlCase{"UserInfo", "https://user@example.com/", true}, UrlCase{"Ipv6", "http://[::1]:8080/", true},
+        UrlCase{"PercentEncoded", "https://example.com/a%20b", true},
+        UrlCase{"JavaScript", "javascript:alert(1)", false}, UrlCase{"File", "file:///etc/passwd", false},
+        UrlCase{"Ftp", "ftp://example.com/", false}, UrlCase{"Relative", "/relative/path", false},
+        UrlCase{"SchemeRelative", "//example.com/", false}, UrlCase{"NoSlashes", "http:example.com", false},
+        UrlCase{"Empty", "", false}, UrlCase{"HttpOnly", "http://", false}, UrlCase{"HttpsOnly", "https://", false},
+        UrlCase{"PathWithoutHost", "https:///path", false}, UrlCase{"PortWithoutHost", "http://:80/", false},
+        UrlCase{"UserWithoutHost", "http://user@/", false}, UrlCase{"BadPort", "http://example.com:http/", false},
+        UrlCase{"Space", "https://example.com/a b", false}, UrlCase{"LeadingSpace", " https://example.com/", false},
+        UrlCase{"Newline", "https://example.com/\nSet-Cookie: x", false},
+        UrlCase{"Tab", "https://example.com/\t", false},
+        UrlCase{"Nul", std::string("https://example.com/") + '\0' + "x", false},
+        UrlCase{"Delete", "https://example.com/\x7f", false},
+        UrlCase{"Quote", "https://example.com/\"onmouseover", false},
+        UrlCase{"NonAscii", "https://example.com/\xed\x95\x9c", false},
+        UrlCase{"BadPercent", "https://example.com/%zz", false}, UrlCase{"UnclosedIpv6", "http://[::1/", false}),
     [](const ::testing::TestParamInfo<UrlCase>& test_info) { return std::string(test_info.param.name); });
 
 TEST(OpenUrl, WorksWithoutAPlatformAndKeepsOrder) {

@@ -98,8 +98,7 @@ std::vector<std::int16_t> Mixed(engine::AudioMixer& mixer, int frames) {
 int LargestStep(const std::vector<std::int16_t>& sound, int begin, int end) {
   int largest = 0;
   for (int f = std::max(begin, 1); f < end; ++f)
-    for (int c = 0; c < 2; ++c)
-      largest = std::max(largest, std::abs(sound[f * 2 + c] - sound[(f - 1) * 2 + c]));
+    for (int c = 0; c < 2; ++c) largest = std::max(largest, std::abs(sound[f * 2 + c] - sound[(f - 1) * 2 + c]));
   return largest;
 }
 
@@ -111,9 +110,9 @@ struct SkipCase {
   const char* name;
   int skip;
   int frames;
-  bool plainClicks;   // plain Advance then Mix jumps at the cut by far more than the tone moves
-  bool smooth;        // the fade is long enough to keep every step within the tone's own
-  int voicesAfter;    // of the four in TimeIsKept, after the prior block, the skip and the frames
+  bool plainClicks;  // plain Advance then Mix jumps at the cut by far more than the tone moves
+  bool smooth;       // the fade is long enough to keep every step within the tone's own
+  int voicesAfter;   // of the four in TimeIsKept, after the prior block, the skip and the frames
 };
 
 constexpr int kPrior = 1024;  // frames mixed before the skip
@@ -172,7 +171,7 @@ TEST_F(AudioMixerTest, MixAfterSkipKeepsTimeSoSoundsEndOnTime) {
   a.pitch = 1.3f;  // positions step by fractions of a clip frame
   auto loop = Sine("loop", 50, 12000);
   auto shortShot = Tone("short", 0.05f, 6000);  // ends at frame ~1697, inside every skip past 673
-  auto ending = Tone("ending", 0.1f, 5000);      // b's main sound: ends at frame 4410
+  auto ending = Tone("ending", 0.1f, 5000);     // b's main sound: ends at frame 4410
   auto longShot = Sine("long", 441, 7000);
 
   for (const SkipCase& c : kSkipCases) {

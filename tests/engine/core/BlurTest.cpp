@@ -109,22 +109,14 @@ TEST_P(BlurBlendTest, MapsTheAmountLinearlyOntoTheLevels) {
 constexpr float kNaN = std::numeric_limits<float>::quiet_NaN();
 
 INSTANTIATE_TEST_SUITE_P(Amounts, BlurBlendTest,
-                         ::testing::Values(BlendCase{4, 0.f, {0, 0, 0.f}},
-                                           BlendCase{4, 1.f, {4, 4, 0.f}},
-                                           BlendCase{4, 0.125f, {0, 1, 0.5f}},
-                                           BlendCase{4, 0.25f, {1, 1, 0.f}},
-                                           BlendCase{4, 0.5f, {2, 2, 0.f}},
-                                           BlendCase{4, 0.6f, {2, 3, 0.4f}},
-                                           BlendCase{4, 0.9f, {3, 4, 0.6f}},
-                                           BlendCase{4, 0.999f, {3, 4, 0.996f}},
-                                           BlendCase{4, 0.001f, {0, 1, 0.004f}},
-                                           BlendCase{4, -0.5f, {0, 0, 0.f}},
-                                           BlendCase{4, 7.f, {4, 4, 0.f}},
-                                           BlendCase{4, kNaN, {0, 0, 0.f}},
-                                           BlendCase{3, 0.5f, {1, 2, 0.5f}},
-                                           BlendCase{3, 1.f, {3, 3, 0.f}},
-                                           BlendCase{3, 0.f, {0, 0, 0.f}},
-                                           BlendCase{1, 0.3f, {0, 1, 0.3f}}));
+                         ::testing::Values(BlendCase{4, 0.f, {0, 0, 0.f}}, BlendCase{4, 1.f, {4, 4, 0.f}},
+                                           BlendCase{4, 0.125f, {0, 1, 0.5f}}, BlendCase{4, 0.25f, {1, 1, 0.f}},
+                                           BlendCase{4, 0.5f, {2, 2, 0.f}}, BlendCase{4, 0.6f, {2, 3, 0.4f}},
+                                           BlendCase{4, 0.9f, {3, 4, 0.6f}}, BlendCase{4, 0.999f, {3, 4, 0.996f}},
+                                           BlendCase{4, 0.001f, {0, 1, 0.004f}}, BlendCase{4, -0.5f, {0, 0, 0.f}},
+                                           BlendCase{4, 7.f, {4, 4, 0.f}}, BlendCase{4, kNaN, {0, 0, 0.f}},
+                                           BlendCase{3, 0.5f, {1, 2, 0.5f}}, BlendCase{3, 1.f, {3, 3, 0.f}},
+                                           BlendCase{3, 0.f, {0, 0, 0.f}}, BlendCase{1, 0.3f, {0, 1, 0.3f}}));
 
 TEST(BlurChain, LevelZeroIsTheSourceTextureItself) {
   auto source = MakeTexture(Checkerboard(16, 16, 2));
@@ -159,7 +151,9 @@ struct SizeCase {
   std::vector<std::pair<int, int>> expected;  // sizes of levels 1..N
 };
 
-void PrintTo(const SizeCase& c, std::ostream* os) { *os << c.width << "x" << c.height << ", " << c.levels << " levels"; }
+void PrintTo(const SizeCase& c, std::ostream* os) {
+  *os << c.width << "x" << c.height << ", " << c.levels << " levels";
+}
 
 class BlurLevelSizeTest : public ::testing::TestWithParam<SizeCase> {};
 
@@ -179,10 +173,8 @@ INSTANTIATE_TEST_SUITE_P(
     Sizes, BlurLevelSizeTest,
     ::testing::Values(SizeCase{720, 1280, 4, {{360, 640}, {180, 320}, {90, 160}, {45, 80}}},
                       SizeCase{721, 1279, 3, {{361, 640}, {181, 320}, {91, 160}}},
-                      SizeCase{1, 1, 4, {{1, 1}, {1, 1}, {1, 1}, {1, 1}}},
-                      SizeCase{3, 2, 3, {{2, 1}, {1, 1}, {1, 1}}},
-                      SizeCase{1, 9, 3, {{1, 5}, {1, 3}, {1, 2}}},
-                      SizeCase{8, 8, 0, {{4, 4}}},
+                      SizeCase{1, 1, 4, {{1, 1}, {1, 1}, {1, 1}, {1, 1}}}, SizeCase{3, 2, 3, {{2, 1}, {1, 1}, {1, 1}}},
+                      SizeCase{1, 9, 3, {{1, 5}, {1, 3}, {1, 2}}}, SizeCase{8, 8, 0, {{4, 4}}},
                       SizeCase{2, 2, 100, std::vector<std::pair<int, int>>(engine::kMaxBlurLevels, {1, 1})}));
 
 TEST(BlurLevels, MalformedBitmapsGiveEmptyLevels) {
@@ -224,9 +216,9 @@ TEST_P(BlurUniformTest, StaysExactlyUniformIncludingEdgesAndAlpha) {
       for (int x = 0; x < level.width; ++x) {
         const std::uint8_t* p = level.At(x, y);
         // A fully transparent pixel has no colour to keep.
-        const bool ok = c.color.a == 0 ? p[3] == 0
-                                       : p[0] == c.color.r && p[1] == c.color.g && p[2] == c.color.b &&
-                                             p[3] == c.color.a;
+        const bool ok = c.color.a == 0
+                            ? p[3] == 0
+                            : p[0] == c.color.r && p[1] == c.color.g && p[2] == c.color.b && p[3] == c.color.a;
         if (!ok && wrong++ == 0) {
           ADD_FAILURE() << "level " << k + 1 << " pixel (" << x << ", " << y << "): expected (" << int(c.color.r)
                         << ", " << int(c.color.g) << ", " << int(c.color.b) << ", " << int(c.color.a) << "), got ("
@@ -243,12 +235,9 @@ INSTANTIATE_TEST_SUITE_P(Images, BlurUniformTest,
                                            UniformCase{37, 23, {255, 255, 255, 255}},
                                            UniformCase{37, 23, {0, 0, 0, 255}},
                                            UniformCase{30, 30, {200, 100, 50, 128}},
-                                           UniformCase{30, 30, {1, 254, 77, 1}},
-                                           UniformCase{30, 30, {9, 9, 9, 0}},
-                                           UniformCase{1, 1, {12, 34, 56, 78}},
-                                           UniformCase{3, 2, {250, 0, 128, 255}},
-                                           UniformCase{2, 3, {250, 0, 128, 200}},
-                                           UniformCase{1, 7, {5, 6, 7, 255}},
+                                           UniformCase{30, 30, {1, 254, 77, 1}}, UniformCase{30, 30, {9, 9, 9, 0}},
+                                           UniformCase{1, 1, {12, 34, 56, 78}}, UniformCase{3, 2, {250, 0, 128, 255}},
+                                           UniformCase{2, 3, {250, 0, 128, 200}}, UniformCase{1, 7, {5, 6, 7, 255}},
                                            UniformCase{7, 1, {5, 6, 7, 255}}));
 
 TEST(BlurLevels, CheckerboardLosesContrastLevelByLevelAndKeepsItsMean) {
@@ -311,8 +300,7 @@ TEST(BlurLevels, FirstLevelIsAlreadyVisiblySoft) {
   std::vector<Bitmap> levels = engine::ComputeBlurLevels(Checkerboard(128, 128, 16), 1);
   Stats s = RedStats(levels[0]);
   EXPECT_LT(s.variance, 0.6 * 127.5 * 127.5) << "expected level 1 to soften edges, got variance " << s.variance;
-  EXPECT_GT(s.variance, 0.05 * 127.5 * 127.5) << "expected level 1 to keep some structure, got variance "
-                                              << s.variance;
+  EXPECT_GT(s.variance, 0.05 * 127.5 * 127.5) << "expected level 1 to keep some structure, got variance " << s.variance;
 }
 
 TEST(BlurLevels, TransparentPixelsDoNotBleedTheirColour) {
@@ -363,10 +351,10 @@ TEST(BlurLevels, ImageKeepsItsOrientation) {
     const int w = l.width, h = l.height;
     const double left = MeanChannel(l, 0, 0, 0, w / 4, h), right = MeanChannel(l, 0, w - w / 4, 0, w, h);
     const double top = MeanChannel(l, 1, 0, 0, w, h / 4), bottom = MeanChannel(l, 1, 0, h - h / 4, w, h);
-    EXPECT_LT(left + 100, right) << "level " << k + 1 << ": expected red to grow left to right, got " << left
-                                 << " vs " << right;
-    EXPECT_LT(top + 100, bottom) << "level " << k + 1 << ": expected green to grow top to bottom, got " << top
-                                 << " vs " << bottom;
+    EXPECT_LT(left + 100, right) << "level " << k + 1 << ": expected red to grow left to right, got " << left << " vs "
+                                 << right;
+    EXPECT_LT(top + 100, bottom) << "level " << k + 1 << ": expected green to grow top to bottom, got " << top << " vs "
+                                 << bottom;
     const std::uint8_t* centre = l.At(w / 2, h / 2);
     EXPECT_NEAR(centre[0], 128, 12) << "level " << k + 1 << ": expected the centre to stay in place";
     EXPECT_NEAR(centre[1], 128, 24) << "level " << k + 1 << ": expected the centre to stay in place";

@@ -34,8 +34,8 @@ class RecordingCanvas : public engine::Canvas {
   void Clear(Color color) override { calls.push_back("Clear " + Show(color)); }
   void DrawTexture(const Texture& texture, RectI src, RectF dst, Color tint) override {
     std::ostringstream s;
-    s << "DrawTexture " << &texture << " " << src.x << "," << src.y << "," << src.w << "," << src.h << " "
-      << Show(dst) << " " << Show(tint);
+    s << "DrawTexture " << &texture << " " << src.x << "," << src.y << "," << src.w << "," << src.h << " " << Show(dst)
+      << " " << Show(tint);
     calls.push_back(s.str());
   }
   void FillRect(RectF dst, Color color) override { calls.push_back("FillRect " + Show(dst) + " " + Show(color)); }
@@ -118,8 +118,7 @@ TEST_F(DrawListTest, ReplayMakesTheRecordedCallsInOrder) {
   EXPECT_EQ(list.size(), direct.calls.size()) << "expected one recorded call per call made";
   ASSERT_EQ(replayed.calls.size(), direct.calls.size())
       << "expected " << direct.calls.size() << " calls, got " << replayed.calls.size();
-  for (std::size_t i = 0; i < direct.calls.size(); ++i)
-    EXPECT_EQ(replayed.calls[i], direct.calls[i]) << "call " << i;
+  for (std::size_t i = 0; i < direct.calls.size(); ++i) EXPECT_EQ(replayed.calls[i], direct.calls[i]) << "call " << i;
 }
 
 TEST_F(DrawListTest, IdenticalFramesAreTheSamePicture) {
@@ -153,7 +152,10 @@ TEST_F(DrawListTest, AnySingleDifferenceIsAnotherPicture) {
       {"fill colour", [](Frame& f) { f.fillColor.g = 0.01f; }},
       {"clip", [](Frame& f) { f.clip.h = 899; }},
       {"text", [](Frame& f) { f.texts[1] = "Stage 4"; }},
-      {"text split elsewhere", [](Frame& f) { f.texts = {"CHAPTER ", "1Stage 3"}; }},
+      {"text split elsewhere",
+       [](Frame& f) {
+         f.texts = {"CHAPTER ", "1Stage 3"};
+       }},
       {"text box", [](Frame& f) { f.box.w = 700; }},
       {"text size", [](Frame& f) { f.style.sizePx = 41; }},
       {"text colour", [](Frame& f) { f.style.color.a = 0.9f; }},
@@ -166,7 +168,8 @@ TEST_F(DrawListTest, AnySingleDifferenceIsAnotherPicture) {
       {"order", [](Frame& f) { f.fillFirst = true; }},
       {"a missing call", [](Frame& f) { f.texts.pop_back(); }},
       {"an extra fill", [](Frame& f) { f.extra = [](engine::Canvas& c) { c.FillRect({}, {}); }; }},
-      {"an extra clip", [](Frame& f) {
+      {"an extra clip",
+       [](Frame& f) {
          f.extra = [](engine::Canvas& c) {
            c.PushClip({0, 0, 720, 1280});
            c.PopClip();
@@ -178,8 +181,8 @@ TEST_F(DrawListTest, AnySingleDifferenceIsAnotherPicture) {
     Frame f = Base();
     c.change(f);
     DrawList changed = Recorded(f);
-    EXPECT_FALSE(base.SamePicture(changed)) << "expected another picture for a different " << c.what
-                                            << ", got the same";
+    EXPECT_FALSE(base.SamePicture(changed))
+        << "expected another picture for a different " << c.what << ", got the same";
     EXPECT_FALSE(changed.SamePicture(base)) << "expected the comparison to be symmetric for " << c.what;
   }
 }

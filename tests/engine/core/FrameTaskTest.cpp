@@ -75,7 +75,8 @@ TEST_F(FrameTaskTest, WaitSecondsResumesInTheFirstFrameThatReachesTheTime) {
     host().StartTask(host().Seconds(c.seconds));
     Frames(40);
     ASSERT_EQ(host().log.size(), 2u) << "seconds " << c.seconds;
-    EXPECT_EQ(host().log[1], "after " + std::to_string(c.frame)) << "expected a wait of " << c.seconds << " s to end at frame " << c.frame;
+    EXPECT_EQ(host().log[1], "after " + std::to_string(c.frame))
+        << "expected a wait of " << c.seconds << " s to end at frame " << c.frame;
   }
 }
 

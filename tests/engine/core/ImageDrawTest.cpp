@@ -82,7 +82,11 @@ INSTANTIATE_TEST_SUITE_P(
         ModeCase{"left and right borders cut three", {6, 0, 6, 0}, engine::ImageDrawMode::Sliced, false, 3, "sliced"},
         ModeCase{"stretching is forced", {4, 4, 4, 4}, engine::ImageDrawMode::Stretched, false, 1, "stretched"},
         ModeCase{"no borders stretch", {}, engine::ImageDrawMode::Sliced, false, 1, "stretched"},
-        ModeCase{"borders wider than the sprite stretch", {16, 0, 16, 0}, engine::ImageDrawMode::Sliced, false, 1,
+        ModeCase{"borders wider than the sprite stretch",
+                 {16, 0, 16, 0},
+                 engine::ImageDrawMode::Sliced,
+                 false,
+                 1,
                  "stretched"},
         ModeCase{"preserveAspect fits as before", {4, 4, 4, 4}, engine::ImageDrawMode::Sliced, true, 1, "fitted"}));
 
@@ -163,9 +167,8 @@ TEST_F(ImageShaderTest, AnUnregisteredShaderStopsDrawing) {
   image.sprite = MakeSprite({});
   image.material = MaterialNamed("ImageDrawTest.Gone");
   int draws = 0;
-  engine::RegisterShader(name_, [&](engine::Canvas&, const engine::Sprite&, RectF, Color, const engine::Material&) {
-    ++draws;
-  });
+  engine::RegisterShader(
+      name_, [&](engine::Canvas&, const engine::Sprite&, RectF, Color, const engine::Material&) { ++draws; });
   engine::UnregisterShader(name_);
   auto previous = engine::SetLogSink([](engine::LogLevel, std::string_view) {});
   TextureCalls canvas;

@@ -47,7 +47,8 @@ TEST_F(LayoutTest, AMissingSpriteIsAWarningNamingItAndOnlyRaycastTargetsTakeTaps
   EXPECT_NE(warnings[0].find("Images/UI/no_such_badge"), std::string::npos) << "got: " << warnings[0];
   EXPECT_EQ(badge.sprite, nullptr);
   EXPECT_EQ(engine_->ui().HitTest({50, 50}), &badge.object()) << "an image takes taps unless told otherwise";
-  EXPECT_EQ(engine_->ui().HitTest({500, 500}), nullptr) << "the shade is no raycast target, got " << shade.raycastTarget;
+  EXPECT_EQ(engine_->ui().HitTest({500, 500}), nullptr)
+      << "the shade is no raycast target, got " << shade.raycastTarget;
 }
 
 }  // namespace

@@ -115,7 +115,8 @@ TEST_F(LifecycleTest, SceneLoadCreatesEveryActiveObjectBeforeAnyStart) {
   });
   scenes().LoadSceneNow("Two");
   Frames(1);
-  EXPECT_EQ(Take(), (Steps{"first:create", "first:show", "second:create", "second:show", "first:start", "second:start"}));
+  EXPECT_EQ(Take(),
+            (Steps{"first:create", "first:show", "second:create", "second:show", "first:start", "second:start"}));
 }
 
 TEST_F(LifecycleTest, LoadingASceneDestroysTheOldOneButKeepsSurvivors) {

@@ -95,16 +95,15 @@ TEST_P(SlicePiecesTileTest, PiecesTileTheRoundedRectangleOnWholePixels) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, SlicePiecesTileTest,
-    ::testing::Values(
-        TileCase{"larger, on whole pixels", {8, 8, 8, 8}, {10, 20, 200, 100}, 9, 8, 8, 8, 8},
-        TileCase{"larger, between pixels", {8, 6, 4, 2}, {10.3f, 20.7f, 101.45f, 57.6f}, 9, 8, 6, 4, 2},
-        TileCase{"smaller than the sprite", {8, 8, 8, 8}, {0.5f, 0.5f, 20, 17}, 9, 8, 8, 8, 8},
-        TileCase{"exactly the borders wide", {8, 8, 8, 8}, {0, 0, 16, 40}, 6, 8, 8, 8, 8},
-        TileCase{"too narrow: both axes shrink by half", {8, 8, 8, 8}, {0, 0, 8, 40}, 6, 4, 4, 4, 4},
-        TileCase{"too short: both axes shrink by a quarter", {8, 4, 8, 4}, {0, 0, 100, 6}, 6, 6, 3, 6, 3},
-        TileCase{"sides only", {6, 0, 6, 0}, {2.25f, 3.75f, 50, 9.5f}, 3, 6, 9, 6, 9},
-        TileCase{"top and bottom only", {0, 5, 0, 5}, {0, 0, 33.3f, 70}, 3, 33, 5, 33, 5},
-        TileCase{"no borders stretch as one piece", {0, 0, 0, 0}, {1.5f, 2.5f, 9, 9}, 1, 9, 9, 9, 9}),
+    ::testing::Values(TileCase{"larger, on whole pixels", {8, 8, 8, 8}, {10, 20, 200, 100}, 9, 8, 8, 8, 8},
+                      TileCase{"larger, between pixels", {8, 6, 4, 2}, {10.3f, 20.7f, 101.45f, 57.6f}, 9, 8, 6, 4, 2},
+                      TileCase{"smaller than the sprite", {8, 8, 8, 8}, {0.5f, 0.5f, 20, 17}, 9, 8, 8, 8, 8},
+                      TileCase{"exactly the borders wide", {8, 8, 8, 8}, {0, 0, 16, 40}, 6, 8, 8, 8, 8},
+                      TileCase{"too narrow: both axes shrink by half", {8, 8, 8, 8}, {0, 0, 8, 40}, 6, 4, 4, 4, 4},
+                      TileCase{"too short: both axes shrink by a quarter", {8, 4, 8, 4}, {0, 0, 100, 6}, 6, 6, 3, 6, 3},
+                      TileCase{"sides only", {6, 0, 6, 0}, {2.25f, 3.75f, 50, 9.5f}, 3, 6, 9, 6, 9},
+                      TileCase{"top and bottom only", {0, 5, 0, 5}, {0, 0, 33.3f, 70}, 3, 33, 5, 33, 5},
+                      TileCase{"no borders stretch as one piece", {0, 0, 0, 0}, {1.5f, 2.5f, 9, 9}, 1, 9, 9, 9, 9}),
     [](const auto& test_info) {
       std::string name;
       for (char ch : std::string(test_info.param.what)) name += std::isalnum(static_cast<unsigned char>(ch)) ? ch : '_';
@@ -143,13 +142,12 @@ TEST(CanSlice, OnlyBordersThatLeaveACentreSlice) {
     SpriteBorder border;
     bool slices;
   };
-  for (Case c : {Case{{4, 4, 4, 4}, true}, Case{{0, 9, 0, 0}, true}, Case{{5, 0, 4, 0}, true}, Case{{}, false},
-                 Case{{5, 0, 5, 0}, false}, Case{{0, 6, 0, 4}, false}, Case{{-1, 2, 2, 2}, false},
-                 Case{{12, 0, 0, 0}, false}}) {
+  for (Case c :
+       {Case{{4, 4, 4, 4}, true}, Case{{0, 9, 0, 0}, true}, Case{{5, 0, 4, 0}, true}, Case{{}, false},
+        Case{{5, 0, 5, 0}, false}, Case{{0, 6, 0, 4}, false}, Case{{-1, 2, 2, 2}, false}, Case{{12, 0, 0, 0}, false}}) {
     engine::Sprite sprite{"s", nullptr, {0, 0, 10, 10}, c.border};
-    EXPECT_EQ(engine::CanSlice(sprite), c.slices)
-        << "borders " << c.border.left << "," << c.border.top << "," << c.border.right << "," << c.border.bottom
-        << " on a 10 x 10 sprite";
+    EXPECT_EQ(engine::CanSlice(sprite), c.slices) << "borders " << c.border.left << "," << c.border.top << ","
+                                                  << c.border.right << "," << c.border.bottom << " on a 10 x 10 sprite";
   }
 }
 

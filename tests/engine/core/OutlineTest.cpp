@@ -46,8 +46,8 @@ TEST(OutlineTest, TheBandsCoverEachPixelOfTheRoundedOutlineOnceAndNothingElse) {
         const float px = x + 0.5f, py = y + 0.5f;
         int covered = 0;
         for (const RectF& b : bands) covered += b.Contains({px, py}) ? 1 : 0;
-        const bool expected = InsideRounded(c.rect, radius, px, py) &&
-                              !InsideRounded(inner, std::max(0.f, radius - thickness), px, py);
+        const bool expected =
+            InsideRounded(c.rect, radius, px, py) && !InsideRounded(inner, std::max(0.f, radius - thickness), px, py);
         if (covered != (expected ? 1 : 0) && ++wrong <= 5)
           ADD_FAILURE() << "pixel (" << x << "," << y << "): expected covered " << (expected ? 1 : 0)
                         << " time(s), got " << covered;

@@ -24,9 +24,9 @@ using engine::Prefs;
 
 namespace {
 
+using testing_support::Contains;
 using testing_support::ReadAll;
 using testing_support::WriteAll;
-using testing_support::Contains;
 
 using testing_support::LogCapture;
 
@@ -44,10 +44,10 @@ struct ReadCase {
   const char* name;
   std::string contents;
   bool movedAside;
-  std::map<std::string, int> ints;              // keys that read as these integers
-  std::map<std::string, std::string> strings;   // keys that read as these strings
-  std::vector<std::string> unusable;            // keys kept, read by neither GetString nor GetInt
-  std::vector<std::string> message;             // parts of the load error, or of the warnings
+  std::map<std::string, int> ints;             // keys that read as these integers
+  std::map<std::string, std::string> strings;  // keys that read as these strings
+  std::vector<std::string> unusable;           // keys kept, read by neither GetString nor GetInt
+  std::vector<std::string> message;            // parts of the load error, or of the warnings
 };
 
 void PrintTo(const ReadCase& c, std::ostream* os) { *os << c.name; }
@@ -92,33 +92,79 @@ INSTANTIATE_TEST_SUITE_P(
     Files, PrefsReadCaseTest,
     ::testing::Values(
         // Valid JSON to a reader, but a number no double holds: the parser throws out_of_range.
-        ReadCase{"NumberTooLargeForADouble", R"({"BgmMute":1e999,)" + kProgress + "}", true, {}, {}, {},
+        ReadCase{"NumberTooLargeForADouble",
+                 R"({"BgmMute":1e999,)" + kProgress + "}",
+                 true,
+                 {},
+                 {},
+                 {},
                  {"a number is too large to read"}},
         ReadCase{"NegativeNumberTooLarge", R"({"a":-1e400})", true, {}, {}, {}, {"too large"}},
-        ReadCase{"FractionKeepsTheRest", R"({"BgmMute":1.5,"SfxMute":1,)" + kProgress + "}", false,
-                 {{"SfxMute", 1}}, {{"user-data", R"({"illustDataSet":[1,2]})"}}, {"BgmMute"},
+        ReadCase{"FractionKeepsTheRest",
+                 R"({"BgmMute":1.5,"SfxMute":1,)" + kProgress + "}",
+                 false,
+                 {{"SfxMute", 1}},
+                 {{"user-data", R"({"illustDataSet":[1,2]})"}},
+                 {"BgmMute"},
                  {"\"BgmMute\"", "not a 32-bit integer"}},
-        ReadCase{"WholeNumberAsFractionReadsAsInteger", R"({"BgmMute":1.0,"neg":-3.0,"zero":-0.0})", false,
-                 {{"BgmMute", 1}, {"neg", -3}, {"zero", 0}}, {}, {}, {"\"BgmMute\"", "read as an integer"}},
-        ReadCase{"AboveInt32", R"({"big":2147483648,"max":2147483647,)" + kProgress + "}", false,
-                 {{"max", 2147483647}}, {{"user-data", R"({"illustDataSet":[1,2]})"}}, {"big"},
+        ReadCase{"WholeNumberAsFractionReadsAsInteger",
+                 R"({"BgmMute":1.0,"neg":-3.0,"zero":-0.0})",
+                 false,
+                 {{"BgmMute", 1}, {"neg", -3}, {"zero", 0}},
+                 {},
+                 {},
+                 {"\"BgmMute\"", "read as an integer"}},
+        ReadCase{"AboveInt32",
+                 R"({"big":2147483648,"max":2147483647,)" + kProgress + "}",
+                 false,
+                 {{"max", 2147483647}},
+                 {{"user-data", R"({"illustDataSet":[1,2]})"}},
+                 {"big"},
                  {"\"big\"", "outside the 32-bit range"}},
-        ReadCase{"BelowInt32", R"({"small":-2147483649,"min":-2147483648})", false, {{"min", -2147483648}}, {},
-                 {"small"}, {"\"small\""}},
-        ReadCase{"AboveUint64", R"({"huge":123456789012345678901234567890,"n":2})", false, {{"n", 2}}, {},
-                 {"huge"}, {"\"huge\""}},
+        ReadCase{"BelowInt32",
+                 R"({"small":-2147483649,"min":-2147483648})",
+                 false,
+                 {{"min", -2147483648}},
+                 {},
+                 {"small"},
+                 {"\"small\""}},
+        ReadCase{"AboveUint64",
+                 R"({"huge":123456789012345678901234567890,"n":2})",
+                 false,
+                 {{"n", 2}},
+                 {},
+                 {"huge"},
+                 {"\"huge\""}},
         ReadCase{"WholeFractionOutsideInt32", R"({"f":3e9})", false, {}, {}, {"f"}, {"\"f\""}},
-        ReadCase{"ObjectUnderAKey", R"({"o":{"x":[1]},)" + kProgress + "}", false, {},
-                 {{"user-data", R"({"illustDataSet":[1,2]})"}}, {"o"}, {"\"o\"", "JSON object"}},
-        ReadCase{"ArrayUnderAKey", R"({"a":[1,"x"],"n":4})", false, {{"n", 4}}, {}, {"a"},
-                 {"\"a\"", "JSON array"}},
-        ReadCase{"ProgressItselfAnObject", R"({"user-data":{"illustDataSet":[1]}})", false, {}, {}, {"user-data"},
+        ReadCase{"ObjectUnderAKey",
+                 R"({"o":{"x":[1]},)" + kProgress + "}",
+                 false,
+                 {},
+                 {{"user-data", R"({"illustDataSet":[1,2]})"}},
+                 {"o"},
+                 {"\"o\"", "JSON object"}},
+        ReadCase{"ArrayUnderAKey", R"({"a":[1,"x"],"n":4})", false, {{"n", 4}}, {}, {"a"}, {"\"a\"", "JSON array"}},
+        ReadCase{"ProgressItselfAnObject",
+                 R"({"user-data":{"illustDataSet":[1]}})",
+                 false,
+                 {},
+                 {},
+                 {"user-data"},
                  {"\"user-data\""}},
-        ReadCase{"BoolAndNull", R"({"flag":true,"n":null,"s":"v"})", false, {}, {{"s", "v"}}, {"flag", "n"},
+        ReadCase{"BoolAndNull",
+                 R"({"flag":true,"n":null,"s":"v"})",
+                 false,
+                 {},
+                 {{"s", "v"}},
+                 {"flag", "n"},
                  {"\"flag\"", "boolean", "\"n\"", "null"}},
-        ReadCase{"TooDeeplyNestedIsLeftOut", R"({"deep":)" + std::string(300, '[') + std::string(300, ']') +
-                                                 R"(,"s":"kept"})",
-                 false, {}, {{"s", "kept"}}, {}, {"\"deep\"", "nested deeper"}},
+        ReadCase{"TooDeeplyNestedIsLeftOut",
+                 R"({"deep":)" + std::string(300, '[') + std::string(300, ']') + R"(,"s":"kept"})",
+                 false,
+                 {},
+                 {{"s", "kept"}},
+                 {},
+                 {"\"deep\"", "nested deeper"}},
         ReadCase{"NotJson", "hello", true, {}, {}, {}, {"not valid JSON"}},
         ReadCase{"TopLevelArray", "[1]", true, {}, {}, {}, {"array"}}),
     [](const ::testing::TestParamInfo<ReadCase>& test_info) { return std::string(test_info.param.name); });

@@ -155,8 +155,8 @@ TEST_F(PrefsSaveFailureTest, AStoreInMemoryNeverFails) {
 TEST_F(PrefsSaveFailureTest, AFolderWithoutWritePermissionFailsAndRecoversWhenWritable) {
   Prefs prefs(file_);
   ASSERT_TRUE(prefs.SetString("user-data", "v1"));
-  fs::permissions(dir_, fs::perms::owner_read | fs::perms::owner_exec | fs::perms::group_read |
-                            fs::perms::group_exec | fs::perms::others_read | fs::perms::others_exec);
+  fs::permissions(dir_, fs::perms::owner_read | fs::perms::owner_exec | fs::perms::group_read | fs::perms::group_exec |
+                            fs::perms::others_read | fs::perms::others_exec);
   if (::access(dir_.c_str(), W_OK) == 0) GTEST_SKIP() << "running with the right to write anywhere (root)";
 
   EXPECT_FALSE(prefs.SetString("user-data", "v2"));

@@ -20,9 +20,9 @@ using engine::Prefs;
 
 namespace {
 
+using testing_support::Contains;
 using testing_support::ReadAll;
 using testing_support::WriteAll;
-using testing_support::Contains;
 
 fs::path WithSuffix(fs::path path, const std::string& suffix) {
   path += suffix;
@@ -95,8 +95,8 @@ TEST_F(PrefsFileTest, SetReplacesTheTypeOfAKey) {
   Prefs reloaded(file_);
   ASSERT_TRUE(reloaded.Load());
   EXPECT_EQ(reloaded.GetInt("k", -1), 7);
-  EXPECT_TRUE(reloaded.ToJson()["k"].is_number_integer()) << "expected a number on disk, got "
-                                                          << reloaded.ToJson()["k"].dump();
+  EXPECT_TRUE(reloaded.ToJson()["k"].is_number_integer())
+      << "expected a number on disk, got " << reloaded.ToJson()["k"].dump();
 
   prefs.SetString("k", "now text");
   EXPECT_EQ(prefs.GetInt("k", -1), -1) << "expected a string not to read as an integer";
@@ -170,10 +170,9 @@ TEST_F(PrefsFileTest, WriteIntoAFolderThatCannotExistReportsAndKeepsValues) {
   const fs::path file = blocker / "prefs.json";
   Prefs prefs(file);
   std::vector<std::string> warnings;
-  engine::LogSink previous = engine::SetLogSink(
-      [&warnings](engine::LogLevel level, std::string_view message) {
-        if (level == engine::LogLevel::Warning) warnings.emplace_back(message);
-      });
+  engine::LogSink previous = engine::SetLogSink([&warnings](engine::LogLevel level, std::string_view message) {
+    if (level == engine::LogLevel::Warning) warnings.emplace_back(message);
+  });
   prefs.SetString("name", "kept");
   prefs.SetInt("level", 3);
   engine::SetLogSink(std::move(previous));
@@ -246,8 +245,8 @@ TEST_F(PrefsFileTest, CorruptFileThatCannotBeMovedAsideIsNeverOverwritten) {
   engine::LogSink previous = engine::SetLogSink([](engine::LogLevel, std::string_view) {});
   prefs.SetInt("new", 1);
   engine::SetLogSink(std::move(previous));
-  EXPECT_TRUE(Contains(prefs.lastError(), file.string())) << "expected a write error naming the file, got: "
-                                                          << prefs.lastError();
+  EXPECT_TRUE(Contains(prefs.lastError(), file.string()))
+      << "expected a write error naming the file, got: " << prefs.lastError();
   EXPECT_EQ(prefs.GetInt("new"), 1) << "expected the value to stay in memory";
   EXPECT_EQ(ReadAll(file), "precious but unreadable") << "expected the unreadable file to be left alone";
   EXPECT_FALSE(fs::exists(WithSuffix(file, ".tmp")));
@@ -303,13 +302,11 @@ TEST_P(PrefsCorruptFileTest, IsMovedAsideReportedAndTheStoreStartsEmpty) {
 
 INSTANTIATE_TEST_SUITE_P(
     Faults, PrefsCorruptFileTest,
-    ::testing::Values(CorruptCase{"NotJson", "hello", "not valid JSON"},
-                      CorruptCase{"Empty", "", "not valid JSON"},
+    ::testing::Values(CorruptCase{"NotJson", "hello", "not valid JSON"}, CorruptCase{"Empty", "", "not valid JSON"},
                       CorruptCase{"Truncated", "{\"a\": 1, \"b\": \"x", "not valid JSON"},
                       CorruptCase{"InvalidUtf8", "{\"a\": \"\xff\xfe\"}", "not valid JSON"},
                       CorruptCase{"TopLevelArray", "[1, 2]", "array"},
-                      CorruptCase{"TopLevelString", "\"text\"", "string"},
-                      CorruptCase{"TopLevelNull", "null", "null"},
+                      CorruptCase{"TopLevelString", "\"text\"", "string"}, CorruptCase{"TopLevelNull", "null", "null"},
                       // Values of other types inside an object keep the file: see PrefsReadTest.
                       CorruptCase{"NumberOverflow", "{\"BgmMute\": 1e999}", "too large"}),
     [](const ::testing::TestParamInfo<CorruptCase>& test_info) { return std::string(test_info.param.name); });
@@ -367,11 +364,12 @@ TEST_P(PrefsGetTest, ReadsOnlyTheMatchingTypeAndFallsBackOtherwise) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Types, PrefsGetTest,
-                         ::testing::Values(GetCase{"Int", true, "", 5, "fb", 5},
-                                           GetCase{"Zero", true, "", 0, "fb", 0},
+                         ::testing::Values(GetCase{"Int", true, "", 5, "fb", 5}, GetCase{"Zero", true, "", 0, "fb", 0},
                                            GetCase{"String", false, "hello", 0, "hello", -99},
                                            GetCase{"NumericString", false, "42", 0, "42", -99},
                                            GetCase{"EmptyString", false, "", 0, "", -99}),
-                         [](const ::testing::TestParamInfo<GetCase>& test_info) { return std::string(test_info.param.name); });
+                         [](const ::testing::TestParamInfo<GetCase>& test_info) {
+                           return std::string(test_info.param.name);
+                         });
 
 }  // namespace

@@ -44,7 +44,8 @@ std::string PngHeaderOnly(std::uint32_t width, std::uint32_t height) {
 
 // A sound 2 x 2 RGBA PNG.
 std::string SmallPng() {
-  const std::string idat("\x78\x9c\x63\xf8\xcf\xc0\xf0\x1f\x08\x1b\x18\x80\xb4\xc3\x7f\x20\x00\x00\x41\x17\x08\xb9", 22);
+  const std::string idat("\x78\x9c\x63\xf8\xcf\xc0\xf0\x1f\x08\x1b\x18\x80\xb4\xc3\x7f\x20\x00\x00\x41\x17\x08\xb9",
+                         22);
   return kSignature + Chunk("IHDR", BigEndian(2) + BigEndian(2) + std::string("\x08\x06\x00\x00\x00", 5)) +
          Chunk("IDAT", idat) + Chunk("IEND", "");
 }
@@ -200,7 +201,8 @@ TEST_F(ResourceStoreHostileFileTest, AtlasRectanglesReachingTheEdgesLoad) {
 TEST_F(ResourceStoreHostileFileTest, AnAtlasNestedTooDeepIsRefused) {
   ASSERT_TRUE(codec_.WritePng(engine::Bitmap(16, 8), dir_.path() / "Atlas/sheet.png", nullptr));
   const std::size_t depth = 100000;
-  dir_.Write("Atlas/sheet.json", R"({"sprites": {}, "notes": )" + std::string(depth, '[') + std::string(depth, ']') + "}");
+  dir_.Write("Atlas/sheet.json",
+             R"({"sprites": {}, "notes": )" + std::string(depth, '[') + std::string(depth, ']') + "}");
   EXPECT_EQ(store_.LoadAtlas("Atlas/sheet"), nullptr);
   EXPECT_NE(store_.lastError().find("sheet.json"), std::string::npos) << store_.lastError();
   EXPECT_NE(store_.lastError().find("levels deep"), std::string::npos) << store_.lastError();

@@ -29,9 +29,9 @@ using engine::WriteFileAtomicallyNoFollow;
 
 namespace {
 
+using testing_support::Contains;
 using testing_support::ReadAll;
 using testing_support::WriteAll;
-using testing_support::Contains;
 
 std::set<std::string> Names(const fs::path& dir) {
   std::set<std::string> names;

@@ -192,7 +192,8 @@ TEST_F(SuspensionTest, OverlaysDrawAboveTheScenesByOrderAndTakeTapsFirst) {
   int& fullTaps = Clickable(fullScreen);
   notice.AddComponent<engine::Image>().raycastTarget = false;
   EXPECT_EQ(engine_->ui().HitTest({360, 1230}), &fullScreen) << "expected the full-screen view above the banner";
-  EXPECT_EQ(engine_->ui().HitTest({360, 100}), &fullScreen) << "expected a notice that takes no taps to let them through";
+  EXPECT_EQ(engine_->ui().HitTest({360, 100}), &fullScreen)
+      << "expected a notice that takes no taps to let them through";
   fullScreen.SetActive(false);
   EXPECT_EQ(engine_->ui().HitTest({360, 1230}), &banner);
   EXPECT_EQ(engine_->ui().HitTest({360, 600}), &game);

@@ -81,10 +81,11 @@ TEST_F(TweenTest, AValueTweenWaitsItsDelayThenAppliesEachStepAndTheEnd) {
   std::vector<float> seen;
   bool done = false;
   engine_->tweens()
-      .Value(object, 10, 20, 0.1f, [&](engine::SceneObject& target, float value) {
-        EXPECT_EQ(&target, &object);
-        seen.push_back(value);
-      })
+      .Value(object, 10, 20, 0.1f,
+             [&](engine::SceneObject& target, float value) {
+               EXPECT_EQ(&target, &object);
+               seen.push_back(value);
+             })
       .SetEase(engine::Ease::Linear)
       .SetDelay(0.05f)
       .OnComplete([&] { done = true; });

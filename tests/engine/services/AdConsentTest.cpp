@@ -6,8 +6,8 @@
 #include <ostream>
 #include <string>
 
-#include "engine/services/AdViews.h"
 #include "AdTestSupport.h"
+#include "engine/services/AdViews.h"
 
 namespace {
 
@@ -31,8 +31,8 @@ TEST_P(ConsentRegionOfCulture, TakesTheRegionSubtag) {
 
 INSTANTIATE_TEST_SUITE_P(Cultures, ConsentRegionOfCulture,
                          ::testing::Values(RegionCase{"de-DE", "DE"}, RegionCase{"en-GB", "GB"},
-                                           RegionCase{"de-CH", "CH"}, RegionCase{"ko-KR", "KR"},
-                                           RegionCase{"ko", ""}, RegionCase{"", ""}, RegionCase{"en_gb", "GB"},
+                                           RegionCase{"de-CH", "CH"}, RegionCase{"ko-KR", "KR"}, RegionCase{"ko", ""},
+                                           RegionCase{"", ""}, RegionCase{"en_gb", "GB"},
                                            RegionCase{"sr-Latn-RS", "RS"}, RegionCase{"es-419", "419"},
                                            RegionCase{"zh-Hant", ""}));
 
@@ -65,19 +65,18 @@ TEST_P(ConsentPromptTable, PromptsOnlyWhereTheRegionOrTheSettingAsks) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Cultures, ConsentPromptTable,
-    ::testing::Values(PromptCase{"de-DE", ConsentPromptMode::ByRegion, true},
-                      PromptCase{"fr-FR", ConsentPromptMode::ByRegion, true},
-                      PromptCase{"en-GB", ConsentPromptMode::ByRegion, true},
-                      PromptCase{"de-CH", ConsentPromptMode::ByRegion, true},
-                      PromptCase{"is-IS", ConsentPromptMode::ByRegion, true},
-                      PromptCase{"en-US", ConsentPromptMode::ByRegion, false},
-                      PromptCase{"ko-KR", ConsentPromptMode::ByRegion, false},
-                      PromptCase{"ko", ConsentPromptMode::ByRegion, false},
-                      PromptCase{"", ConsentPromptMode::ByRegion, false},
-                      PromptCase{"en-US", ConsentPromptMode::Always, true},
-                      PromptCase{"de-DE", ConsentPromptMode::Never, false}));
+INSTANTIATE_TEST_SUITE_P(Cultures, ConsentPromptTable,
+                         ::testing::Values(PromptCase{"de-DE", ConsentPromptMode::ByRegion, true},
+                                           PromptCase{"fr-FR", ConsentPromptMode::ByRegion, true},
+                                           PromptCase{"en-GB", ConsentPromptMode::ByRegion, true},
+                                           PromptCase{"de-CH", ConsentPromptMode::ByRegion, true},
+                                           PromptCase{"is-IS", ConsentPromptMode::ByRegion, true},
+                                           PromptCase{"en-US", ConsentPromptMode::ByRegion, false},
+                                           PromptCase{"ko-KR", ConsentPromptMode::ByRegion, false},
+                                           PromptCase{"ko", ConsentPromptMode::ByRegion, false},
+                                           PromptCase{"", ConsentPromptMode::ByRegion, false},
+                                           PromptCase{"en-US", ConsentPromptMode::Always, true},
+                                           PromptCase{"de-DE", ConsentPromptMode::Never, false}));
 
 class ConsentTest : public AdNetworkFixture {};
 

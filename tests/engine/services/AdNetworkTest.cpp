@@ -11,8 +11,8 @@
 
 #include "AdTestSupport.h"
 #include "engine/core/Log.h"
-#include "engine/services/AdViews.h"
 #include "engine/core/services/Services.h"
+#include "engine/services/AdViews.h"
 
 namespace {
 
@@ -256,7 +256,8 @@ TEST_F(LocalAdNetworkTest, InterstitialCoversTheScreenTakesEveryTapAndClosesWith
   ASSERT_NE(overlay, nullptr);
   engine::RectF rect = overlay->WorldRect();
   EXPECT_TRUE(rect.x == 0 && rect.y == 0 && rect.w == 720 && rect.h == 1280)
-      << "expected the overlay to cover 0,0 720x1280, got " << rect.x << "," << rect.y << " " << rect.w << "x" << rect.h;
+      << "expected the overlay to cover 0,0 720x1280, got " << rect.x << "," << rect.y << " " << rect.w << "x"
+      << rect.h;
   for (engine::Vec2 point : {engine::Vec2{5, 5}, engine::Vec2{360, 640}, engine::Vec2{715, 1275}}) TapAt(point);
   EXPECT_EQ(gameTaps_, 0) << "expected the overlay to take every tap, got " << gameTaps_ << " game taps";
   events_.clear();

@@ -7,10 +7,10 @@
 #include <gtest/gtest.h>
 
 #include "engine/core/Scene.h"
+#include "engine/core/services/Services.h"
 #include "engine/core/ui/UiSystem.h"
 #include "engine/core/ui/Widgets.h"
 #include "engine/services/AdNetwork.h"
-#include "engine/core/services/Services.h"
 #include "support/TestEngine.h"
 
 namespace testing_support {
@@ -65,9 +65,12 @@ class AdNetworkFixture : public EngineTest {
 
   // Every event of `ad` as "<prefix> <event>" in `events_`.
   void Record(engine::IInterstitialAd& ad, const std::string& prefix) {
-    auto note = [this, prefix](std::string what) { return [this, prefix, what] { events_.push_back(prefix + " " + what); }; };
+    auto note = [this, prefix](std::string what) {
+      return [this, prefix, what] { events_.push_back(prefix + " " + what); };
+    };
     ad.onAdLoaded.Subscribe(note("loaded"));
-    ad.onAdFailedToLoad.Subscribe([this, prefix](int code) { events_.push_back(prefix + " failed " + std::to_string(code)); });
+    ad.onAdFailedToLoad.Subscribe(
+        [this, prefix](int code) { events_.push_back(prefix + " failed " + std::to_string(code)); });
     ad.onAdClicked.Subscribe(note("clicked"));
     ad.onAdShown.Subscribe(note("shown"));
     ad.onAdClosed.Subscribe(note("closed"));
@@ -76,7 +79,8 @@ class AdNetworkFixture : public EngineTest {
   }
   void Record(engine::IBannerAd& ad, const std::string& prefix) {
     ad.onAdLoaded.Subscribe([this, prefix] { events_.push_back(prefix + " loaded"); });
-    ad.onAdFailedToLoad.Subscribe([this, prefix](int code) { events_.push_back(prefix + " failed " + std::to_string(code)); });
+    ad.onAdFailedToLoad.Subscribe(
+        [this, prefix](int code) { events_.push_back(prefix + " failed " + std::to_string(code)); });
     ad.onAdClicked.Subscribe([this, prefix] { events_.push_back(prefix + " clicked"); });
   }
   std::string Events() const {

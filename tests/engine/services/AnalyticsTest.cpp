@@ -117,9 +117,10 @@ TEST_F(LocalAnalyticsTest, OneEventIsOneJsonLineOfNameParametersTimeAndSession) 
   event.SetParameter("time", std::int64_t{12});
   event.SetParameter("note", std::string("a \"quoted\" text"));
   analytics.RecordEvent(event);
-  const std::string expected = R"({"event":"stageClear","parameters":{"stageId":101,"time":12,"note":"a \"quoted\" text"},)"
-                               R"("timestamp":"2025-03-01T14:05:09.250+09:00","sessionId":")" +
-                               analytics.sessionId() + R"("})";
+  const std::string expected =
+      R"({"event":"stageClear","parameters":{"stageId":101,"time":12,"note":"a \"quoted\" text"},)"
+      R"("timestamp":"2025-03-01T14:05:09.250+09:00","sessionId":")" +
+      analytics.sessionId() + R"("})";
   EXPECT_EQ(ReadLines(File()), std::vector<std::string>{expected});
 }
 

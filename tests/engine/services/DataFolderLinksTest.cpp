@@ -21,14 +21,14 @@
 
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
+#include "engine/core/SafeFile.h"
+#include "engine/core/services/Services.h"
 #include "engine/headless/HeadlessPlatform.h"
 #include "engine/services/Analytics.h"
 #include "engine/services/DeviceGallery.h"
-#include "engine/core/SafeFile.h"
-#include "engine/core/services/Services.h"
-#include "support/TestEngine.h"
 #include "support/FileText.h"
 #include "support/LogCapture.h"
+#include "support/TestEngine.h"
 
 namespace {
 
@@ -134,42 +134,42 @@ TEST_P(GalleryLinks, AreNeverWrittenThrough) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, GalleryLinks,
-    ::testing::Values(
-        GalleryLinkCase{"PicturesLinksToAFolderOutside",
-                        [](Layout& l) { l.Link(l.outside(), l.data() / "Pictures"); }, false, "Pictures"},
-        GalleryLinkCase{"AlbumLinksToAFolderOutside",
-                        [](Layout& l) { l.Link(l.outside(), l.data() / "Pictures" / "Veyrin"); }, false,
-                        "Pictures/Veyrin"},
-        GalleryLinkCase{"PicturesIsADanglingLink",
-                        [](Layout& l) { l.Link(l.outside() / "gone", l.data() / "Pictures"); }, false, "Pictures"},
-        GalleryLinkCase{"PicturesIsAFile",
-                        [](Layout& l) {
-                          fs::create_directories(l.data());
-                          std::ofstream(l.data() / "Pictures") << "x";
-                        },
-                        false, "Pictures"},
-        GalleryLinkCase{"TheOldTemporaryNamesAreLinks",
-                        [](Layout& l) {
-                          const fs::path album = l.data() / "Pictures" / "Veyrin";
-                          l.Link(l.victim(), album / ".shot.png.part");
-                          l.Link(l.victim(), album / ".shot.png.part.tmp");
-                          l.Link(l.victim(), album / "shot.png.tmp");
-                        },
-                        true, ""},
-        GalleryLinkCase{"ThePicturesNameIsALinkToAFileOutside",
-                        // Replaced by the picture itself; what it pointed at is left alone.
-                        [](Layout& l) {
-                          fs::create_directories(l.data() / "Pictures" / "Veyrin");
-                          fs::create_symlink(l.victim(), l.data() / "Pictures" / "Veyrin" / "shot.png");
-                        },
-                        true, ""},
-        GalleryLinkCase{"TheDataFolderItselfIsALink",
-                        // Where the data folder lives is the player's choice.
-                        [](Layout& l) {
-                          fs::create_directories(l.outside().parent_path() / "elsewhere");
-                          fs::create_directory_symlink(l.outside().parent_path() / "elsewhere", l.data());
-                        },
-                        true, ""}),
+    ::testing::Values(GalleryLinkCase{"PicturesLinksToAFolderOutside",
+                                      [](Layout& l) { l.Link(l.outside(), l.data() / "Pictures"); }, false, "Pictures"},
+                      GalleryLinkCase{"AlbumLinksToAFolderOutside",
+                                      [](Layout& l) { l.Link(l.outside(), l.data() / "Pictures" / "Veyrin"); }, false,
+                                      "Pictures/Veyrin"},
+                      GalleryLinkCase{"PicturesIsADanglingLink",
+                                      [](Layout& l) { l.Link(l.outside() / "gone", l.data() / "Pictures"); }, false,
+                                      "Pictures"},
+                      GalleryLinkCase{"PicturesIsAFile",
+                                      [](Layout& l) {
+                                        fs::create_directories(l.data());
+                                        std::ofstream(l.data() / "Pictures") << "x";
+                                      },
+                                      false, "Pictures"},
+                      GalleryLinkCase{"TheOldTemporaryNamesAreLinks",
+                                      [](Layout& l) {
+                                        const fs::path album = l.data() / "Pictures" / "Veyrin";
+                                        l.Link(l.victim(), album / ".shot.png.part");
+                                        l.Link(l.victim(), album / ".shot.png.part.tmp");
+                                        l.Link(l.victim(), album / "shot.png.tmp");
+                                      },
+                                      true, ""},
+                      GalleryLinkCase{"ThePicturesNameIsALinkToAFileOutside",
+                                      // Replaced by the picture itself; what it pointed at is left alone.
+                                      [](Layout& l) {
+                                        fs::create_directories(l.data() / "Pictures" / "Veyrin");
+                                        fs::create_symlink(l.victim(), l.data() / "Pictures" / "Veyrin" / "shot.png");
+                                      },
+                                      true, ""},
+                      GalleryLinkCase{"TheDataFolderItselfIsALink",
+                                      // Where the data folder lives is the player's choice.
+                                      [](Layout& l) {
+                                        fs::create_directories(l.outside().parent_path() / "elsewhere");
+                                        fs::create_directory_symlink(l.outside().parent_path() / "elsewhere", l.data());
+                                      },
+                                      true, ""}),
     [](const auto& test_info) { return std::string(test_info.param.name); });
 
 struct AnalyticsLinkCase {
@@ -226,8 +226,8 @@ INSTANTIATE_TEST_SUITE_P(
                           // Without a reader a plain open would wait for ever.
                           [](Layout& l) { ASSERT_EQ(::mkfifo((l.data() / "analytics.jsonl").c_str(), 0600), 0); },
                           false},
-        AnalyticsLinkCase{"TheFileIsAFolder",
-                          [](Layout& l) { fs::create_directory(l.data() / "analytics.jsonl"); }, false},
+        AnalyticsLinkCase{"TheFileIsAFolder", [](Layout& l) { fs::create_directory(l.data() / "analytics.jsonl"); },
+                          false},
         AnalyticsLinkCase{"AnOrdinaryFileIsAppendedTo",
                           [](Layout& l) { std::ofstream(l.data() / "analytics.jsonl") << "{}\n"; }, true}),
     [](const auto& test_info) { return std::string(test_info.param.name); });

@@ -132,11 +132,17 @@ INSTANTIATE_TEST_SUITE_P(
     Cases, DeviceGalleryPermission,
     ::testing::Values(
         PermissionCase{"GrantedByDefault", {}, GalleryPermission::Granted, true, GalleryPermission::Granted},
-        PermissionCase{"Denied", {GalleryPermission::Denied, true}, GalleryPermission::Denied, false,
-                       GalleryPermission::Denied},
-        PermissionCase{"AskedAndAllowed", {GalleryPermission::ShouldAsk, true}, GalleryPermission::ShouldAsk, true,
+        PermissionCase{
+            "Denied", {GalleryPermission::Denied, true}, GalleryPermission::Denied, false, GalleryPermission::Denied},
+        PermissionCase{"AskedAndAllowed",
+                       {GalleryPermission::ShouldAsk, true},
+                       GalleryPermission::ShouldAsk,
+                       true,
                        GalleryPermission::Granted},
-        PermissionCase{"AskedAndRefused", {GalleryPermission::ShouldAsk, false}, GalleryPermission::ShouldAsk, false,
+        PermissionCase{"AskedAndRefused",
+                       {GalleryPermission::ShouldAsk, false},
+                       GalleryPermission::ShouldAsk,
+                       false,
                        GalleryPermission::Denied}),
     [](const auto& test_info) { return std::string(test_info.param.name); });
 
@@ -174,12 +180,9 @@ INSTANTIATE_TEST_SUITE_P(
                       UnsafeCase{"SlashInName", "Veyrin", "../elsewhere/x"},
                       UnsafeCase{"BackslashInName", "Veyrin", "a\\x"},
                       UnsafeCase{"ColonInName", "Veyrin", "2026.03.05 14:07:09_veyrin_illust"},
-                      UnsafeCase{"EmptyName", "Veyrin", ""},
-                      UnsafeCase{"ControlInName", "Veyrin", std::string("a\nb")},
-                      UnsafeCase{"ReservedName", "Veyrin", "NUL"},
-                      UnsafeCase{"ParentAlbum", "..", "x"},
-                      UnsafeCase{"NestedAlbum", "../elsewhere", "x"},
-                      UnsafeCase{"EmptyAlbum", "", "x"}),
+                      UnsafeCase{"EmptyName", "Veyrin", ""}, UnsafeCase{"ControlInName", "Veyrin", std::string("a\nb")},
+                      UnsafeCase{"ReservedName", "Veyrin", "NUL"}, UnsafeCase{"ParentAlbum", "..", "x"},
+                      UnsafeCase{"NestedAlbum", "../elsewhere", "x"}, UnsafeCase{"EmptyAlbum", "", "x"}),
     [](const auto& test_info) { return std::string(test_info.param.name); });
 
 TEST(DeviceGalleryWithoutDataFolder, ReportsAFailedSave) {

@@ -62,17 +62,23 @@ struct ReferenceCase {
 
 const ReferenceCase kReferences[] = {
     {"every reference in place", [](Json&) {}, {}},
-    {"a stage in a missing chapter", [](Json& d) { d["Stage"]["groupId:int"][1] = "9"; },
+    {"a stage in a missing chapter",
+     [](Json& d) { d["Stage"]["groupId:int"][1] = "9"; },
      {"Stage 2: groupId 9 names no Chapter record"}},
-    {"a stage with a missing illustration", [](Json& d) { d["Stage"]["illustId:int"][2] = "99"; },
+    {"a stage with a missing illustration",
+     [](Json& d) { d["Stage"]["illustId:int"][2] = "99"; },
      {"Stage 3: illustId 99 names no Illust record"}},
-    {"a gallery entry with a missing illustration", [](Json& d) { d["Gallery"]["illustId:int"][0] = "14"; },
+    {"a gallery entry with a missing illustration",
+     [](Json& d) { d["Gallery"]["illustId:int"][0] = "14"; },
      {"Gallery 1: illustId 14 names no Illust record"}},
-    {"level 0", [](Json& d) { d["Stage"]["level:int"][0] = "0"; },
+    {"level 0",
+     [](Json& d) { d["Stage"]["level:int"][0] = "0"; },
      {"Stage 1: level 0 names no board layout (there are layouts 1 to 5)"}},
-    {"a level past the last layout", [](Json& d) { d["Stage"]["level:int"][2] = "6"; },
+    {"a level past the last layout",
+     [](Json& d) { d["Stage"]["level:int"][2] = "6"; },
      {"Stage 3: level 6 names no board layout (there are layouts 1 to 5)"}},
-    {"a missing previous stage", [](Json& d) { d["Stage"]["prevStageId:int"][2] = "7"; },
+    {"a missing previous stage",
+     [](Json& d) { d["Stage"]["prevStageId:int"][2] = "7"; },
      {"Stage 3: prevStageId 7 names no Stage record (0 means the stage is never locked)"}},
     {"no stage 1",
      [](Json& d) {
@@ -86,17 +92,22 @@ const ReferenceCase kReferences[] = {
        d["Stage"]["groupId:int"][2] = "3";
      },
      {"Chapter 2 is missing: the stage selection shows it beside chapter 3"}},
-    {"an illustration table emptied by a rejected cell", [](Json& d) { d["Illust"]["id:int"][1] = "twelve"; },
+    {"an illustration table emptied by a rejected cell",
+     [](Json& d) { d["Illust"]["id:int"][1] = "twelve"; },
      {"table \"Illust\" is empty because row 1 of column 0 \"id:int\" holds \"twelve\", not a 32-bit integer"}},
-    {"a stage table emptied by a rejected cell", [](Json& d) { d["Stage"]["time:int"][2] = "forty"; },
+    {"a stage table emptied by a rejected cell",
+     [](Json& d) { d["Stage"]["time:int"][2] = "forty"; },
      {"table \"Stage\" is empty because row 2 of column 8 \"time:int\" holds \"forty\", not a 32-bit integer"}},
-    {"a gallery emptied by a rejected cell", [](Json& d) { d["Gallery"]["group:int"][0] = ""; },
+    {"a gallery emptied by a rejected cell",
+     [](Json& d) { d["Gallery"]["group:int"][0] = ""; },
      {"table \"Gallery\" is empty because row 0 of column 1 \"group:int\" holds \"\", not a 32-bit integer"}},
     {"a rejected cell in a table the game does not read", [](Json& d) { d["Shop"]["isIap:bool"][0] = "yes"; }, {}},
-    {"a chapter sheet without rows", [](Json& d) { d["Chapter"] = ToJson(MinimalSheet<Chapter>({})); },
+    {"a chapter sheet without rows",
+     [](Json& d) { d["Chapter"] = ToJson(MinimalSheet<Chapter>({})); },
      {"table \"Stage\" names Chapter records in \"groupId\", but table \"Chapter\" is empty because its sheet has no "
       "rows"}},
-    {"a stage sheet without rows", [](Json& d) { d["Stage"] = ToJson(MinimalSheet<Stage>({})); },
+    {"a stage sheet without rows",
+     [](Json& d) { d["Stage"] = ToJson(MinimalSheet<Stage>({})); },
      {"table \"Stage\" has no stage 1, which a first run plays: it is empty because its sheet has no rows"}},
     {"two faults at once",
      [](Json& d) {
@@ -118,13 +129,14 @@ TEST_F(DataCheckTest, BrokenReferencesNameTheRecordTheFieldAndTheMissingTarget) 
 TEST_F(DataCheckTest, MissingImagesAreNamedWithTheirRecordAndRole) {
   missingImages_ = {"Images/Illust/filename_12_lock", "Images/Thumbnail/thumbnail_filename_13",
                     "Images/backgrounds/background_02", "Images/Thumbnail/thumbnail_thumbnailname_1_lock"};
-  EXPECT_EQ(Check(PlayableDocument()),
-            (Faults{"Illust 12: its silhouette \"Images/Illust/filename_12_lock.png\" is not in the asset folder",
-                    "Illust 13: its thumbnail \"Images/Thumbnail/thumbnail_filename_13.png\" is not in the asset folder",
-                    "Chapter 1: its card silhouette \"Images/Thumbnail/thumbnail_thumbnailname_1_lock.png\" is not in "
-                    "the asset folder",
-                    "Chapter 2: its header background \"Images/backgrounds/background_02.png\" is not in the asset "
-                    "folder"}));
+  EXPECT_EQ(
+      Check(PlayableDocument()),
+      (Faults{"Illust 12: its silhouette \"Images/Illust/filename_12_lock.png\" is not in the asset folder",
+              "Illust 13: its thumbnail \"Images/Thumbnail/thumbnail_filename_13.png\" is not in the asset folder",
+              "Chapter 1: its card silhouette \"Images/Thumbnail/thumbnail_thumbnailname_1_lock.png\" is not in "
+              "the asset folder",
+              "Chapter 2: its header background \"Images/backgrounds/background_02.png\" is not in the asset "
+              "folder"}));
 }
 
 TEST_F(DataCheckTest, ChapterBackgroundIsTheOneTheStageSelectionLoads) {

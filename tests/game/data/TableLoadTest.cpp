@@ -273,15 +273,16 @@ TEST_F(BaseTableLoadTest, FirstColumnDecidesTheRowCountAndMissingColumnsStayZero
 
 TEST_F(BaseTableLoadTest, NonTextCellsReadAsTheirJsonText) {
   const Json jsonObject{{"Shop", Json{{"id:int", {3}},
-                                     {"type:int", {-1}},
-                                     {"rewards:list<int>", {Json::array({4, 5})}},
-                                     {"price:int", {12}},
-                                     {"isIap:bool", {true}},
-                                     {"googleproductid:string", {42}}}}};
+                                      {"type:int", {-1}},
+                                      {"rewards:list<int>", {Json::array({4, 5})}},
+                                      {"price:int", {12}},
+                                      {"isIap:bool", {true}},
+                                      {"googleproductid:string", {42}}}}};
   auto [list, map] = Shop::CommonLoad(jsonObject, true);
   ASSERT_EQ(list.size(), 1u);
-  EXPECT_EQ(RecordText(*list[0]), "Shop{id=3 type=-1 rewards=[4,5] price=12 isIap=true googleproductid=\"42\" "
-                                  "appleproductid=\"\" }");
+  EXPECT_EQ(RecordText(*list[0]),
+            "Shop{id=3 type=-1 rewards=[4,5] price=12 isIap=true googleproductid=\"42\" "
+            "appleproductid=\"\" }");
 
   Json fractional = jsonObject;
   fractional["Shop"]["price:int"][0] = 12.5;
@@ -375,48 +376,109 @@ const FaultCase kFaults[] = {
     {"no jsonObject", [] { return Raw("{\"tables\": {}}"); }, kLoadStage, {}, "\"jsonObject\" member"},
     {"jsonObject not an object", [] { return Raw("{\"jsonObject\": []}"); }, kLoadStage, {}, "object of tables"},
     {"jsonObject as text", [] { return Raw("{\"jsonObject\": \"{}\"}"); }, kLoadStage, {}, "got string"},
-    {"missing table", [] { return EditedDocument([](Json& d) { d.erase("Stage"); }); }, kLoadStage, {"Stage"},
+    {"missing table",
+     [] { return EditedDocument([](Json& d) { d.erase("Stage"); }); },
+     kLoadStage,
+     {"Stage"},
      "table entry \"Stage\""},
-    {"table not an object", [] { return EditedDocument([](Json& d) { d["Stage"] = Json::array(); }); }, kLoadStage,
-     {"Stage"}, "object of columns"},
-    {"header without colon", [] { return StageDocument([](Sheet& s) { s[2].first = "illustId int"; }); }, kLoadStage,
-     {"Stage", 2, "illustId int"}, "\"name:type\""},
-    {"unknown type", [] { return StageDocument([](Sheet& s) { s[4].first = "level:float"; }); }, kLoadStage,
-     {"Stage", 4, "level:float"}, "type name among"},
-    {"enum type", [] { return StageDocument([](Sheet& s) { s[4].first = "level:Enum<Level>"; }); }, kLoadStage,
-     {"Stage", 4, "level:Enum<Level>"}, "got \"Enum<Level>\""},
-    {"type names are case-sensitive", [] { return StageDocument([](Sheet& s) { s[3].first = "number:INT"; }); },
-     kLoadStage, {"Stage", 3, "number:INT"}, "got \"INT\""},
-    {"empty type", [] { return StageDocument([](Sheet& s) { s[3].first = "number:"; }); }, kLoadStage,
-     {"Stage", 3, "number:"}, "got \"\""},
-    {"list of text", [] { return StageDocument([](Sheet& s) { s[5].first = "scores:list<string>"; }); }, kLoadStage,
-     {"Stage", 5, "scores:list<string>"}, "type name among"},
-    {"int column for a list field", [] { return StageDocument([](Sheet& s) { s[5].first = "scores:int"; }); },
-     kLoadStage, {"Stage", 5, "scores:int"}, "expected type list<int> for field \"scores\""},
-    {"text column for an int field", [] { return StageDocument([](Sheet& s) { s[1].first = "groupId:String"; }); },
-     kLoadStage, {"Stage", 1, "groupId:String"}, "expected type int for field \"groupId\""},
+    {"table not an object",
+     [] { return EditedDocument([](Json& d) { d["Stage"] = Json::array(); }); },
+     kLoadStage,
+     {"Stage"},
+     "object of columns"},
+    {"header without colon",
+     [] { return StageDocument([](Sheet& s) { s[2].first = "illustId int"; }); },
+     kLoadStage,
+     {"Stage", 2, "illustId int"},
+     "\"name:type\""},
+    {"unknown type",
+     [] { return StageDocument([](Sheet& s) { s[4].first = "level:float"; }); },
+     kLoadStage,
+     {"Stage", 4, "level:float"},
+     "type name among"},
+    {"enum type",
+     [] { return StageDocument([](Sheet& s) { s[4].first = "level:Enum<Level>"; }); },
+     kLoadStage,
+     {"Stage", 4, "level:Enum<Level>"},
+     "got \"Enum<Level>\""},
+    {"type names are case-sensitive",
+     [] { return StageDocument([](Sheet& s) { s[3].first = "number:INT"; }); },
+     kLoadStage,
+     {"Stage", 3, "number:INT"},
+     "got \"INT\""},
+    {"empty type",
+     [] { return StageDocument([](Sheet& s) { s[3].first = "number:"; }); },
+     kLoadStage,
+     {"Stage", 3, "number:"},
+     "got \"\""},
+    {"list of text",
+     [] { return StageDocument([](Sheet& s) { s[5].first = "scores:list<string>"; }); },
+     kLoadStage,
+     {"Stage", 5, "scores:list<string>"},
+     "type name among"},
+    {"int column for a list field",
+     [] { return StageDocument([](Sheet& s) { s[5].first = "scores:int"; }); },
+     kLoadStage,
+     {"Stage", 5, "scores:int"},
+     "expected type list<int> for field \"scores\""},
+    {"text column for an int field",
+     [] { return StageDocument([](Sheet& s) { s[1].first = "groupId:String"; }); },
+     kLoadStage,
+     {"Stage", 1, "groupId:String"},
+     "expected type int for field \"groupId\""},
     {"more columns than fields",
-     [] { return StageDocument([](Sheet& s) { s.push_back({"extra:int", {"1", "2", "3"}}); }); }, kLoadStage,
-     {"Stage", 11, "extra:int"}, "at most 11 columns"},
+     [] { return StageDocument([](Sheet& s) {
+            s.push_back({"extra:int", {"1", "2", "3"}});
+          }); },
+     kLoadStage,
+     {"Stage", 11, "extra:int"},
+     "at most 11 columns"},
     {"more Illust columns than fields",
      [] {
-       return EditedDocument([](Json& d) { d["Illust"] = Json{{"id:int", {"1"}}, {"f:string", {"a"}}, {"g:int", {"2"}}}; });
+       return EditedDocument([](Json& d) {
+         d["Illust"] = Json{{"id:int", {"1"}}, {"f:string", {"a"}}, {"g:int", {"2"}}};
+       });
      },
-     [] { Illust::Load(true); }, {"Illust", 2, "g:int"}, "at most 2 columns"},
-    {"short column", [] { return StageDocument([](Sheet& s) { s[6].second.pop_back(); }); }, kLoadStage,
-     {"Stage", 6, "rewards:list<int>", 2}, "expected 3 cells"},
-    {"empty list element", [] { return StageDocument([](Sheet& s) { s[5].second[1] = "[1,,2]"; }); }, kLoadStage,
-     {"Stage", 5, "scores:list<int>", 1}, "element 1"},
-    {"letter in a list", [] { return StageDocument([](Sheet& s) { s[6].second[2] = "[1, b]"; }); }, kLoadStage,
-     {"Stage", 6, "rewards:list<int>", 2}, "got \" b\""},
-    {"list element beyond 32 bits", [] { return StageDocument([](Sheet& s) { s[5].second[0] = "[4294967296]"; }); },
-     kLoadStage, {"Stage", 5, "scores:list<int>", 0}, "element 0"},
-    {"duplicate id", [] { return StageDocument([](Sheet& s) { s[0].second = {"1", "2", "1"}; }); }, kLoadStage,
-     {"Stage", 0, "id:int", 2}, "unique id"},
-    {"null cell", [] { return EditedDocument([](Json& d) { d["Stage"]["time:int"][0] = nullptr; }); }, kLoadStage,
-     {"Stage", 8, "time:int", 0}, "text cell"},
-    {"column not an array", [] { return EditedDocument([](Json& d) { d["Stage"]["time:int"] = "5"; }); }, kLoadStage,
-     {"Stage", 8, "time:int"}, "array of cells"},
+     [] { Illust::Load(true); },
+     {"Illust", 2, "g:int"},
+     "at most 2 columns"},
+    {"short column",
+     [] { return StageDocument([](Sheet& s) { s[6].second.pop_back(); }); },
+     kLoadStage,
+     {"Stage", 6, "rewards:list<int>", 2},
+     "expected 3 cells"},
+    {"empty list element",
+     [] { return StageDocument([](Sheet& s) { s[5].second[1] = "[1,,2]"; }); },
+     kLoadStage,
+     {"Stage", 5, "scores:list<int>", 1},
+     "element 1"},
+    {"letter in a list",
+     [] { return StageDocument([](Sheet& s) { s[6].second[2] = "[1, b]"; }); },
+     kLoadStage,
+     {"Stage", 6, "rewards:list<int>", 2},
+     "got \" b\""},
+    {"list element beyond 32 bits",
+     [] { return StageDocument([](Sheet& s) { s[5].second[0] = "[4294967296]"; }); },
+     kLoadStage,
+     {"Stage", 5, "scores:list<int>", 0},
+     "element 0"},
+    {"duplicate id",
+     [] { return StageDocument([](Sheet& s) {
+            s[0].second = {"1", "2", "1"};
+          }); },
+     kLoadStage,
+     {"Stage", 0, "id:int", 2},
+     "unique id"},
+    {"null cell",
+     [] { return EditedDocument([](Json& d) { d["Stage"]["time:int"][0] = nullptr; }); },
+     kLoadStage,
+     {"Stage", 8, "time:int", 0},
+     "text cell"},
+    {"column not an array",
+     [] { return EditedDocument([](Json& d) { d["Stage"]["time:int"] = "5"; }); },
+     kLoadStage,
+     {"Stage", 8, "time:int"},
+     "array of cells"},
 };
 
 TEST_F(BaseTableLoadTest, NestingUpToTheLimitStillLoads) {
@@ -441,7 +503,8 @@ TEST_F(BaseTableLoadTest, StructuralFaultsNameFileTableColumnAndRow) {
       EXPECT_EQ(e.file(), "BaseTable");
       EXPECT_EQ(at.table, c.where.table) << "expected table \"" << c.where.table << "\", got \"" << at.table << "\"";
       EXPECT_EQ(at.column, c.where.column) << "expected column " << c.where.column << ", got " << at.column;
-      EXPECT_EQ(at.header, c.where.header) << "expected header \"" << c.where.header << "\", got \"" << at.header << "\"";
+      EXPECT_EQ(at.header, c.where.header)
+          << "expected header \"" << c.where.header << "\", got \"" << at.header << "\"";
       EXPECT_EQ(at.row, c.where.row) << "expected row " << c.where.row << ", got " << at.row;
 
       std::vector<std::string> parts{"BaseTable", c.expected};

@@ -44,8 +44,8 @@ struct RejectedCase {
   const char* header;
   Json cell;  // as written in the resource
   int column;
-  const char* logged;       // the log line
-  const char* whyEmpty;     // the end of the missing-record message
+  const char* logged;    // the log line
+  const char* whyEmpty;  // the end of the missing-record message
 };
 
 const RejectedCase kRejected[] = {
@@ -114,9 +114,10 @@ TEST_F(BaseTableLoadTest, EveryRejectedCellOfASheetIsNamedAndNothingAfterTheFirs
   EXPECT_EQ(log.errors().size(), 2u);
   EXPECT_TRUE(Stage::IsLoaded());
   EXPECT_TRUE(Stage::GetList().empty());
-  EXPECT_EQ(Stage::Condition(),
-            "is empty because row 1 of column 8 \"time:int\" holds \"forty\", not a 32-bit integer (and 1 more rejected "
-            "cell)");
+  EXPECT_EQ(
+      Stage::Condition(),
+      "is empty because row 1 of column 8 \"time:int\" holds \"forty\", not a 32-bit integer (and 1 more rejected "
+      "cell)");
 }
 
 TEST_F(BaseTableLoadTest, RejectionsAreThoseOfTheLastInstallingLoad) {

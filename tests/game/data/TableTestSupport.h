@@ -14,9 +14,9 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
-#include "engine/core/Engine.h"
 #include "data/BaseTable.h"
 #include "data/TableCells.h"
+#include "engine/core/Engine.h"
 #include "support/TempDir.h"
 
 namespace tabletest {
@@ -75,9 +75,12 @@ std::string FieldText(const Record& record, const BaseTable::Field<Record>& fiel
       [&](auto member) -> std::string {
         const auto& value = record.*member;
         using T = std::decay_t<decltype(value)>;
-        if constexpr (std::is_same_v<T, std::int32_t>) return std::to_string(value);
-        else if constexpr (std::is_same_v<T, bool>) return value ? "true" : "false";
-        else if constexpr (std::is_same_v<T, std::string>) return "\"" + value + "\"";
+        if constexpr (std::is_same_v<T, std::int32_t>)
+          return std::to_string(value);
+        else if constexpr (std::is_same_v<T, bool>)
+          return value ? "true" : "false";
+        else if constexpr (std::is_same_v<T, std::string>)
+          return "\"" + value + "\"";
         else {
           std::string text = "[";
           for (std::size_t i = 0; i < value.size(); ++i) text += (i ? "," : "") + std::to_string(value[i]);

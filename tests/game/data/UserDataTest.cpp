@@ -123,7 +123,8 @@ TEST_F(UserDataTest, NumbersAndIdsReadHoweverTheyAreWritten) {
       {R"({"ILLUSTDATASET":[1e2],"ClearStageDataSet":{"-2":"2.0","3":1E0}})",
        std::string(R"({"clearStageDataSet":{"-2":2,"3":1},)") + kEmptyMaps + R"(,"illustDataSet":[100]})"},
       {R"({"clearStageDataSet":{"7":2147483647,"8":"-2147483648"}})",
-       std::string(R"({"clearStageDataSet":{"7":2147483647,"8":-2147483648},)") + kEmptyMaps + R"(,"illustDataSet":[]})"},
+       std::string(R"({"clearStageDataSet":{"7":2147483647,"8":-2147483648},)") + kEmptyMaps +
+           R"(,"illustDataSet":[]})"},
       {R"({"clearStageDataSet":null,"illustDataSet":[101,"101",101.0,102]})",
        std::string(R"({"clearStageDataSet":{},)") + kEmptyMaps + R"(,"illustDataSet":[101,102]})"},
   };
@@ -181,7 +182,8 @@ TEST_F(UserDataTest, TextOfAnotherShapeRaisesFromLoadNamingWhere) {
       {"null", "null"},
       {"[1,2]", "not a JSON object"},
       {R"("progress")", "not a JSON object"},
-      {R"({"clearStageDataSet":{"1":{"score":1}},"illustDataSet":[101]})", R"("clearStageDataSet"["1"] must be a number)"},
+      {R"({"clearStageDataSet":{"1":{"score":1}},"illustDataSet":[101]})",
+       R"("clearStageDataSet"["1"] must be a number)"},
       {R"({"illustDataSet":[[101]]})", R"("illustDataSet"[0] must be a number)"},
       {R"({"clearStageDataSet":[1]})", R"("clearStageDataSet" must be an object)"},
       {R"({"shopDataSet":"none"})", R"("shopDataSet" must be an object)"},
@@ -192,13 +194,16 @@ TEST_F(UserDataTest, TextOfAnotherShapeRaisesFromLoadNamingWhere) {
       {"", "not JSON"},
       {R"({"clearStageDataSet":{"1":1}} {})", "not JSON"},
       // A nested value is named as it was written.
-      {R"({"clearStageDataSet":{"1":{"a":[1,{"b":null}],"c":"d"}}})", R"(["1"] must be a number, found {"a":[1,{"b":null}],"c":"d"})"},
+      {R"({"clearStageDataSet":{"1":{"a":[1,{"b":null}],"c":"d"}}})",
+       R"(["1"] must be a number, found {"a":[1,{"b":null}],"c":"d"})"},
       {R"({"illustDataSet":[101,[1,[2,{}]]]})", R"("illustDataSet"[1] must be a number, found [1,[2,{}]])"},
       // The first member of the progress at fault is named, whatever order the text has.
       {R"({"illustDataSet":[[1]],"shopDataSet":{"1":[2]}})", R"("shopDataSet"["1"] must be a number)"},
       // Too deep or too long to show: named by its kind alone.
-      {R"({"illustDataSet":[)" + deep + "]}", R"("illustDataSet"[0] must be a number, found an array too large to show)"},
-      {R"({"itemDataSet":{"1":{"a":)" + deep + "}}}", R"("itemDataSet"["1"] must be a number, found an object too large to show)"},
+      {R"({"illustDataSet":[)" + deep + "]}",
+       R"("illustDataSet"[0] must be a number, found an array too large to show)"},
+      {R"({"itemDataSet":{"1":{"a":)" + deep + "}}}",
+       R"("itemDataSet"["1"] must be a number, found an object too large to show)"},
       {R"({"itemDataSet":{"1":[)" + many + "1]}}", R"(["1"] must be a number, found an array too large to show)"},
       {"[" + deep + "]", "not a JSON object"},
       {R"({"unknown":)" + deep + R"(,"clearStageDataSet":{"1":[]}})", R"(["1"] must be a number, found [])"},
@@ -210,7 +215,8 @@ TEST_F(UserDataTest, TextOfAnotherShapeRaisesFromLoadNamingWhere) {
       data.Load();
       ADD_FAILURE() << "expected an error for " << c.text;
     } catch (const UserDataParseError& e) {
-      EXPECT_NE(std::string(e.what()).find(c.named), std::string::npos) << "expected " << c.named << " in: " << e.what();
+      EXPECT_NE(std::string(e.what()).find(c.named), std::string::npos)
+          << "expected " << c.named << " in: " << e.what();
     }
   }
 }
@@ -247,7 +253,8 @@ TEST_F(UserDataTest, ALargeProgressIsReadWholeInOrderAndWrittenBackAsItWas) {
 TEST_F(UserDataTest, ALoginThatReadsEverythingWritesNothing) {
   const std::string canonical =
       R"({"clearStageDataSet":{"1":1},"itemDataSet":{},"shopDataSet":{},"illustDataSet":[101]})";
-  for (const std::string& text : {canonical, std::string(R"({"illustDataSet":["101"],"clearStageDataSet":{"1":1.0}})")}) {
+  for (const std::string& text :
+       {canonical, std::string(R"({"illustDataSet":["101"],"clearStageDataSet":{"1":1.0}})")}) {
     engine_->prefs().SetString("user-data", text);
     DataManager* dm = DataManager::i();
     dm->Login();

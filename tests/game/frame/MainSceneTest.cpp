@@ -87,11 +87,13 @@ TEST_F(MainSceneTest, ASecondToastTakesTheTextButGoesWhenTheFirstFallsDue) {
 TEST_F(MainSceneTest, ThePopupRunsItsActionsAndToleratesMissingOnes) {
   Boot(1);
   int confirmed = 0;
-  hub().ShowPopup("Sure?", [&] { ++confirmed; }, nullptr);
+  hub().ShowPopup(
+      "Sure?", [&] { ++confirmed; }, nullptr);
   hub().defaultPopupScript->DoOnClickCancel();
   EXPECT_FALSE(Popup().activeSelf());
   EXPECT_EQ(confirmed, 0);
-  hub().ShowPopup("Sure?", [&] { ++confirmed; }, nullptr);
+  hub().ShowPopup(
+      "Sure?", [&] { ++confirmed; }, nullptr);
   hub().defaultPopupScript->DoOnClickConfirm();
   EXPECT_EQ(confirmed, 1);
   EXPECT_FALSE(engine_->application().quitRequested());

@@ -22,8 +22,8 @@ class SaveFailureToastTest : public testing_support::GameFixture {
   // Writes fail with `error` while `failing_` is set.
   void Inject(int error, std::string reason) {
     engine_->prefs().SetFileWriter(
-        [this, error, reason](const std::filesystem::path& file, std::string_view text)
-            -> std::optional<engine::FileWriteError> {
+        [this, error, reason](const std::filesystem::path& file,
+                              std::string_view text) -> std::optional<engine::FileWriteError> {
           if (failing_) return engine::FileWriteError{error, "cannot write " + file.string(), reason};
           return engine::WriteFileAtomicallyNoFollow(file, text);
         });

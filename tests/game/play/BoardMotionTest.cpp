@@ -5,8 +5,8 @@
 
 #include <gtest/gtest.h>
 
-#include "data/PlayerSettings.h"
 #include "data/DataManager.h"
+#include "data/PlayerSettings.h"
 #include "data/UserData.h"
 #include "play/CardMotion.h"
 #include "play/GameManager.h"

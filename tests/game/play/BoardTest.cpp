@@ -44,7 +44,8 @@ TEST_F(BoardTest, EachLevelDealsItsLayoutWithDistinctFacesShownByExactlyTwoCards
     for (auto& [face, count] : faces) EXPECT_EQ(count, 2) << face << " on stage " << stageId;
     for (auto& [id, count] : ids) EXPECT_EQ(count, 2) << "pair id " << id;
     for (int k = 0; k < static_cast<int>(gm().goCardContainerList.size()); ++k)
-      EXPECT_EQ(gm().goCardContainerList[k]->activeSelf(), k == level - 1) << "container " << k << " on level " << level;
+      EXPECT_EQ(gm().goCardContainerList[k]->activeSelf(), k == level - 1)
+          << "container " << k << " on level " << level;
   }
 }
 

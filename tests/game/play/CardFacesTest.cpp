@@ -30,7 +30,8 @@ class CardFacesTest : public ::testing::Test {
     config.assetDir = dir_.path();
     config.seeded = true;
     engine_ = std::make_unique<engine::Engine>(config, platform_.get());
-    engine_->scenes().Register("Board", [](engine::Scene& s) { s.CreateObject("GameManager").AddComponent<GameManager>(); });
+    engine_->scenes().Register("Board",
+                               [](engine::Scene& s) { s.CreateObject("GameManager").AddComponent<GameManager>(); });
     engine_->scenes().LoadSceneNow("Board");
   }
   void TearDown() override {

@@ -22,7 +22,9 @@ class ItemTest : public testing_support::GameFixture {
   void SetUp() override { adsSettings_ = "reward=0.1"; }
   GameManager& gm() { return *GameManager::i(); }
   ItemObject& Item(const char* name) {
-    return *engine_->scenes().FindPath(std::string("Canvas/Ingame/UIContents/Items/") + name)->GetComponent<ItemObject>();
+    return *engine_->scenes()
+                .FindPath(std::string("Canvas/Ingame/UIContents/Items/") + name)
+                ->GetComponent<ItemObject>();
   }
   void DealAndWait(int stage) {
     Boot(stage);

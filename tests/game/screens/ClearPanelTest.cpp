@@ -32,8 +32,8 @@ TEST(ClearPanelText, TheTimeLeftReadsInTenthsAndNeverBelowZero) {
     float seconds;
     const char* text;
   };
-  const Case cases[] = {{23.46f, "23.4 s to spare"}, {0.04f, "0.0 s to spare"}, {-0.5f, "0.0 s to spare"},
-                        {60, "60.0 s to spare"}};
+  const Case cases[] = {
+      {23.46f, "23.4 s to spare"}, {0.04f, "0.0 s to spare"}, {-0.5f, "0.0 s to spare"}, {60, "60.0 s to spare"}};
   for (const Case& c : cases) EXPECT_EQ(GameClearPanelScript::TimeLeftText(c.seconds), c.text) << c.seconds;
 }
 

@@ -6,10 +6,10 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
+#include "GalleryTestSupport.h"
 #include "data/BaseTable.h"
 #include "data/DataManager.h"
 #include "engine/core/Engine.h"
-#include "GalleryTestSupport.h"
 #include "screens/GameClearPanelScript.h"
 #include "screens/IngamePanelScript.h"
 #include "support/BoardPlay.h"
@@ -34,8 +34,8 @@ class GalleryPanelTest : public GalleryFixture {
       illusts.push_back(std::to_string(illustIds[i]));
       texts.push_back("locked");
     }
-    nlohmann::ordered_json table{{"id:int", ids}, {"group:int", groups}, {"illustId:int", illusts},
-                                 {"lockDescription:string", texts}};
+    nlohmann::ordered_json table{
+        {"id:int", ids}, {"group:int", groups}, {"illustId:int", illusts}, {"lockDescription:string", texts}};
     customTable_ = true;
     auto [list, map] = BaseTable::Gallery::CommonLoad({{"Gallery", table}}, true);
     ASSERT_EQ(list.size(), illustIds.size()) << "the test table was rejected";
@@ -76,18 +76,28 @@ TEST_P(GalleryCounter, CountsGalleryRecordsWhoseIllustrationIsUnlocked) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Cases, GalleryCounter,
-    ::testing::Values(
-        CountCase{"NothingUnlocked", {}, R"({"clearStageDataSet":{"1":1},"illustDataSet":[]})", "0/15",
-                  std::vector<bool>(15, false)},
-        CountCase{"FirstAndThird", {}, R"({"clearStageDataSet":{"1":1},"illustDataSet":[101,103]})", "2/15",
-                  {true, false, true, false}},
-        CountCase{"UnknownIdsDoNotCount", {}, R"({"clearStageDataSet":{"1":1},"illustDataSet":[101,999]})", "1/15",
-                  {true, false}},
-        CountCase{"TwoRecordsOfOneIllustrationCountTwice", {101, 102, 101},
-                  R"({"clearStageDataSet":{"1":1},"illustDataSet":[101]})", "2/3", {true, false, true}}),
-    [](const auto& test_info) { return std::string(test_info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Cases, GalleryCounter,
+                         ::testing::Values(CountCase{"NothingUnlocked",
+                                                     {},
+                                                     R"({"clearStageDataSet":{"1":1},"illustDataSet":[]})",
+                                                     "0/15",
+                                                     std::vector<bool>(15, false)},
+                                           CountCase{"FirstAndThird",
+                                                     {},
+                                                     R"({"clearStageDataSet":{"1":1},"illustDataSet":[101,103]})",
+                                                     "2/15",
+                                                     {true, false, true, false}},
+                                           CountCase{"UnknownIdsDoNotCount",
+                                                     {},
+                                                     R"({"clearStageDataSet":{"1":1},"illustDataSet":[101,999]})",
+                                                     "1/15",
+                                                     {true, false}},
+                                           CountCase{"TwoRecordsOfOneIllustrationCountTwice",
+                                                     {101, 102, 101},
+                                                     R"({"clearStageDataSet":{"1":1},"illustDataSet":[101]})",
+                                                     "2/3",
+                                                     {true, false, true}}),
+                         [](const auto& test_info) { return std::string(test_info.param.name); });
 
 TEST_F(GalleryPanelTest, ItemsShowTheThumbnailsOfTheirIllustrationInTableOrder) {
   BootToLobby(R"({"clearStageDataSet":{"1":1},"illustDataSet":[101]})");

@@ -11,10 +11,10 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
+#include "GalleryTestSupport.h"
 #include "engine/core/Engine.h"
 #include "engine/core/services/Services.h"
 #include "engine/services/DeviceGallery.h"
-#include "GalleryTestSupport.h"
 #include "screens/GameClearPanelScript.h"
 #include "screens/IllustSaver.h"
 #include "screens/IngamePanelScript.h"

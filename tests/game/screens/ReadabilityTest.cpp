@@ -1,16 +1,16 @@
 #include <algorithm>
-#include <optional>
 #include <cmath>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <vector>
 
 #include <gtest/gtest.h>
 
+#include "GameApp.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Scene.h"
 #include "engine/core/ui/Widgets.h"
-#include "GameApp.h"
 #include "support/GameFixture.h"
 
 namespace {
@@ -79,8 +79,8 @@ class ReadabilityTest : public testing_support::GameFixture {
       if (ratio < needed)
         faint << "\n  " << PathOf(object) << " \"" << label->text << "\": " << ratio << ":1, needs " << needed;
     }
-    EXPECT_TRUE(small.str().empty()) << "texts under " << kSmallestWindowText << " px in the default window:"
-                                     << small.str();
+    EXPECT_TRUE(small.str().empty()) << "texts under " << kSmallestWindowText
+                                     << " px in the default window:" << small.str();
     EXPECT_TRUE(faint.str().empty()) << "texts below the contrast they need:" << faint.str();
     if (buttons) {
       EXPECT_GT(checked, 10) << "expected the walk to find the buttons' texts";

@@ -3,8 +3,8 @@
 #include <gtest/gtest.h>
 
 #include "GameApp.h"
-#include "engine/core/ui/UiSystem.h"
 #include "data/PlayerSettings.h"
+#include "engine/core/ui/UiSystem.h"
 #include "frame/MainSceneScript.h"
 #include "screens/SettingPanelScript.h"
 #include "services/GameLinks.h"

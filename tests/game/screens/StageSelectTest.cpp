@@ -71,15 +71,14 @@ TEST(StageSelectNames, BackgroundPathsPadToTwoDigitsWhileTitlesDoNot) {
     const char* title;
   };
   const Case cases[] = {
-      {1, "Images/backgrounds/background_01", "CHAPTER 1"},
-      {3, "Images/backgrounds/background_03", "CHAPTER 3"},
-      {9, "Images/backgrounds/background_09", "CHAPTER 9"},
-      {12, "Images/backgrounds/background_12", "CHAPTER 12"},
+      {1, "Images/backgrounds/background_01", "CHAPTER 1"},      {3, "Images/backgrounds/background_03", "CHAPTER 3"},
+      {9, "Images/backgrounds/background_09", "CHAPTER 9"},      {12, "Images/backgrounds/background_12", "CHAPTER 12"},
       {105, "Images/backgrounds/background_105", "CHAPTER 105"},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(MainPanelScript::BackgroundPath(c.chapter), c.background)
-        << "chapter " << c.chapter << ": expected " << c.background << ", got " << MainPanelScript::BackgroundPath(c.chapter);
+        << "chapter " << c.chapter << ": expected " << c.background << ", got "
+        << MainPanelScript::BackgroundPath(c.chapter);
     EXPECT_EQ(MainPanelScript::ChapterTitle(c.chapter), c.title)
         << "chapter " << c.chapter << ": expected " << c.title << ", got " << MainPanelScript::ChapterTitle(c.chapter);
   }
@@ -92,19 +91,21 @@ TEST_F(StageSelectTest, TheLobbyOpensOnTheChapterOfTheLastClearAndSelectsTheStag
     int selected;
   };
   const Case cases[] = {
-      {{}, 1, 1},                                              // first run: stage 1
-      {{1, 2}, 1, 3},                                          // the next stage of the chapter
-      {{1, 2, 3, 4, 5}, 1, 5},                                 // a finished chapter keeps its last stage
+      {{}, 1, 1},               // first run: stage 1
+      {{1, 2}, 1, 3},           // the next stage of the chapter
+      {{1, 2, 3, 4, 5}, 1, 5},  // a finished chapter keeps its last stage
       {{1, 2, 3, 4, 5, 6, 7}, 2, 8},
-      {{1, 3}, 1, 4},                                          // the last cleared in table order
+      {{1, 3}, 1, 4},  // the last cleared in table order
       {{1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15}, 3, 15},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE("cleared " + Ids(c.cleared));
     Restart(c.cleared);
     OpenLobby(c.selected);
-    EXPECT_EQ(lobby().selectedChapterId, c.chapter) << "expected chapter " << c.chapter << ", got " << lobby().selectedChapterId;
-    EXPECT_EQ(lobby().selectedStageId, c.selected) << "expected stage " << c.selected << ", got " << lobby().selectedStageId;
+    EXPECT_EQ(lobby().selectedChapterId, c.chapter)
+        << "expected chapter " << c.chapter << ", got " << lobby().selectedChapterId;
+    EXPECT_EQ(lobby().selectedStageId, c.selected)
+        << "expected stage " << c.selected << ", got " << lobby().selectedStageId;
     EXPECT_EQ(Ids(HighlightedIds()), Ids({c.selected}));
     EXPECT_EQ(lobby().uiTitle->text, MainPanelScript::ChapterTitle(c.chapter));
     ASSERT_TRUE(Item(c.selected));
@@ -122,11 +123,8 @@ TEST_F(StageSelectTest, NeighbourCardsAndTheirArrowsShowOnlyWhereAChapterExists)
     std::vector<int> listed;
   };
   const Case cases[] = {
-      {1, false, true, {1, 2, 3, 4, 5}},
-      {2, true, true, {6, 7, 8, 9, 10}},
-      {3, true, false, {11, 12, 13, 14, 15}},
-      {2, true, true, {6, 7, 8, 9, 10}},
-      {1, false, true, {1, 2, 3, 4, 5}},
+      {1, false, true, {1, 2, 3, 4, 5}}, {2, true, true, {6, 7, 8, 9, 10}}, {3, true, false, {11, 12, 13, 14, 15}},
+      {2, true, true, {6, 7, 8, 9, 10}}, {1, false, true, {1, 2, 3, 4, 5}},
   };
   int shown = 1;
   for (const Case& c : cases) {
@@ -259,8 +257,8 @@ TEST_F(StageSelectTest, StageItemsShowTheirClearedPlayableAndLockedStates) {
     bool lock;
   };
   const Case cases[] = {
-      {1, true, false, true, false},  {2, true, false, true, false},   {3, false, true, false, false},
-      {4, true, false, true, false},  {5, false, true, false, false},  // 4 is cleared, so 5 is open
+      {1, true, false, true, false}, {2, true, false, true, false},  {3, false, true, false, false},
+      {4, true, false, true, false}, {5, false, true, false, false},  // 4 is cleared, so 5 is open
   };
   for (const Case& c : cases) {
     StageItemScript* item = Item(c.stage);
@@ -286,13 +284,13 @@ TEST_F(StageSelectTest, ChapterCardsShowTheHighestClearOrTheSilhouette) {
     const char* thumbnail;
   };
   const Case cases[] = {
-      {{}, 1, true, "thumbnail_illust_101"},         // the first chapter never hides
+      {{}, 1, true, "thumbnail_illust_101"},  // the first chapter never hides
       {{}, 2, false, "thumbnail_illust_201"},
       {{}, 3, false, "thumbnail_illust_301"},
       {{1, 2, 3, 4, 5, 6, 7}, 1, true, "thumbnail_illust_105"},
       {{1, 2, 3, 4, 5, 6, 7}, 2, true, "thumbnail_illust_202"},
       {{1, 2, 3, 4, 5, 6, 7}, 3, false, "thumbnail_illust_301"},
-      {{7}, 2, false, "thumbnail_illust_202"},        // the first stage is what unveils the card
+      {{7}, 2, false, "thumbnail_illust_202"},  // the first stage is what unveils the card
       {{6}, 2, true, "thumbnail_illust_201"},
   };
   for (const Case& c : cases) {

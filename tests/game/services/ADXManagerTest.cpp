@@ -9,14 +9,14 @@
 #include <string>
 #include <vector>
 
+#include "FakeAdNetwork.h"
 #include "engine/core/Log.h"
 #include "engine/core/Scene.h"
+#include "engine/core/services/Services.h"
 #include "engine/core/ui/UiSystem.h"
 #include "engine/services/AdNetwork.h"
 #include "engine/services/AdViews.h"
 #include "engine/services/HouseAds.h"
-#include "engine/core/services/Services.h"
-#include "FakeAdNetwork.h"
 #include "services/ServicesConfig.h"
 #include "support/FileText.h"
 #include "support/LogCapture.h"
@@ -144,7 +144,7 @@ struct NothingLoadedCase {
 void PrintTo(const NothingLoadedCase& c, std::ostream* os) { *os << c.name; }
 
 class AdManagerShowRewardedWithNothingLoaded : public AdManagerTest,
-                                      public ::testing::WithParamInterface<NothingLoadedCase> {};
+                                               public ::testing::WithParamInterface<NothingLoadedCase> {};
 
 TEST_P(AdManagerShowRewardedWithNothingLoaded, FailsBeforeReturningAndRequestsLoads) {
   const NothingLoadedCase& c = GetParam();
@@ -160,8 +160,8 @@ TEST_P(AdManagerShowRewardedWithNothingLoaded, FailsBeforeReturningAndRequestsLo
                            });
   returned = true;
   EXPECT_TRUE(failedBeforeReturn) << "expected onFailed to run inside ShowRewardedAd";
-  EXPECT_EQ(rewardedLoadsSeenByOnFailed, 2) << "expected the rewarded load to be requested before onFailed, got "
-                                            << rewardedLoadsSeenByOnFailed << " loads";
+  EXPECT_EQ(rewardedLoadsSeenByOnFailed, 2)
+      << "expected the rewarded load to be requested before onFailed, got " << rewardedLoadsSeenByOnFailed << " loads";
   EXPECT_EQ(interstitial().loads, c.expectedInterstitialLoads)
       << "expected " << c.expectedInterstitialLoads << " interstitial loads, got " << interstitial().loads;
   EXPECT_EQ(rewarded().shows, 0);
@@ -327,7 +327,8 @@ TEST_P(AdServicesConfigFaults, NameTheFileAndTheFault) {
   std::string error;
   auto config = ParseServicesConfig(c.text, &error);
   EXPECT_FALSE(config) << "expected a fault, got a configuration";
-  EXPECT_EQ(error.rfind("Config/services.json: ", 0), 0u) << "expected the error to start with the file, got: " << error;
+  EXPECT_EQ(error.rfind("Config/services.json: ", 0), 0u)
+      << "expected the error to start with the file, got: " << error;
   EXPECT_NE(error.find(c.fault), std::string::npos) << "expected \"" << c.fault << "\" in the error, got: " << error;
 }
 
@@ -335,7 +336,8 @@ INSTANTIATE_TEST_SUITE_P(
     Cases, AdServicesConfigFaults,
     ::testing::Values(
         ConfigCase{"NotJson", "{ads:", "not valid JSON"}, ConfigCase{"NotAnObject", "[1]", "expected a JSON object"},
-        ConfigCase{"NoAds", "{}", "\"ads\" is missing"}, ConfigCase{"AdsNotObject", R"({"ads": 3})", "must be an object"},
+        ConfigCase{"NoAds", "{}", "\"ads\" is missing"},
+        ConfigCase{"AdsNotObject", R"({"ads": 3})", "must be an object"},
         ConfigCase{"MissingId",
                    R"({"ads": {"appId": "00112233445566778899aabb", "bannerAdUnitId": "00112233445566778899aabb",
                        "interstitialAdUnitId": "00112233445566778899aabb"}})",

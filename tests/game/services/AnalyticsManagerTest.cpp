@@ -47,48 +47,47 @@ TEST_P(AnalyticsGameEvents, CarriesItsNameAndWhatItWasGiven) {
 
 INSTANTIATE_TEST_SUITE_P(
     Events, AnalyticsGameEvents,
-    ::testing::Values(
-        EventCase{"StageClear",
-                  [] {
-                    StageClearEvent e;
-                    e.stageId(101);
-                    e.clearTime(static_cast<std::int32_t>(12.9f));
-                    return Describe(e);
-                  },
-                  R"({"name":"stageClear","parameters":{"stageId":101,"time":12}})"},
-        EventCase{"StageOver",
-                  [] {
-                    StageOverEvent e;
-                    e.stageId(204);
-                    e.overTime(59);
-                    return Describe(e);
-                  },
-                  R"({"name":"stageOver","parameters":{"stageId":204,"time":59}})"},
-        EventCase{"UseItem",
-                  [] {
-                    UseItemEvent e;
-                    e.itemName("ADDTIME");
-                    e.stageId(305);
-                    return Describe(e);
-                  },
-                  R"({"name":"useItem","parameters":{"itemName":"ADDTIME","stageId":305}})"},
-        EventCase{"SaveToImage",
-                  [] {
-                    SaveToImageEvent e;
-                    e.illustId(201);
-                    e.filename("illust_201");
-                    return Describe(e);
-                  },
-                  R"({"name":"saveToImage","parameters":{"illustId":201,"filename":"illust_201"}})"},
-        EventCase{"SetTwiceKeepsTheLastValue",
-                  [] {
-                    StageClearEvent e;
-                    e.stageId(1);
-                    e.clearTime(3);
-                    e.stageId(2);
-                    return Describe(e);
-                  },
-                  R"({"name":"stageClear","parameters":{"stageId":2,"time":3}})"}),
+    ::testing::Values(EventCase{"StageClear",
+                                [] {
+                                  StageClearEvent e;
+                                  e.stageId(101);
+                                  e.clearTime(static_cast<std::int32_t>(12.9f));
+                                  return Describe(e);
+                                },
+                                R"({"name":"stageClear","parameters":{"stageId":101,"time":12}})"},
+                      EventCase{"StageOver",
+                                [] {
+                                  StageOverEvent e;
+                                  e.stageId(204);
+                                  e.overTime(59);
+                                  return Describe(e);
+                                },
+                                R"({"name":"stageOver","parameters":{"stageId":204,"time":59}})"},
+                      EventCase{"UseItem",
+                                [] {
+                                  UseItemEvent e;
+                                  e.itemName("ADDTIME");
+                                  e.stageId(305);
+                                  return Describe(e);
+                                },
+                                R"({"name":"useItem","parameters":{"itemName":"ADDTIME","stageId":305}})"},
+                      EventCase{"SaveToImage",
+                                [] {
+                                  SaveToImageEvent e;
+                                  e.illustId(201);
+                                  e.filename("illust_201");
+                                  return Describe(e);
+                                },
+                                R"({"name":"saveToImage","parameters":{"illustId":201,"filename":"illust_201"}})"},
+                      EventCase{"SetTwiceKeepsTheLastValue",
+                                [] {
+                                  StageClearEvent e;
+                                  e.stageId(1);
+                                  e.clearTime(3);
+                                  e.stageId(2);
+                                  return Describe(e);
+                                },
+                                R"({"name":"stageClear","parameters":{"stageId":2,"time":3}})"}),
     [](const auto& test_info) { return std::string(test_info.param.name); });
 
 class AnalyticsManagerTest : public testing_support::EngineTest {

@@ -22,8 +22,9 @@ struct HashCase {
 };
 
 TEST(CryptoMd5, GivesLowerCaseHexOfKnownDigests) {
-  for (const HashCase& c : {HashCase{"", "d41d8cd98f00b204e9800998ecf8427e"}, HashCase{"abc", "900150983cd24fb0d6963f7d28e17f72"},
-                            HashCase{"The quick brown fox jumps over the lazy dog", "9e107d9d372bb6826bd81d3542a419d6"}}) {
+  for (const HashCase& c :
+       {HashCase{"", "d41d8cd98f00b204e9800998ecf8427e"}, HashCase{"abc", "900150983cd24fb0d6963f7d28e17f72"},
+        HashCase{"The quick brown fox jumps over the lazy dog", "9e107d9d372bb6826bd81d3542a419d6"}}) {
     const std::string got = Utils::GetMD5Hash(c.text);
     EXPECT_EQ(got, c.expected) << "for \"" << c.text << "\" expected " << c.expected << ", got " << got;
   }
@@ -58,12 +59,13 @@ TEST_P(AesKnownAnswer, EncryptsToTheReferenceAndBack) {
   EXPECT_EQ(plain, v.plain) << "expected \"" << v.plain << "\", got \"" << plain << "\"";
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Aes, AesKnownAnswer,
-    ::testing::Values(AesVector{"Empty", "", "2vAVsV0lVEqVELhPttlO/Q=="}, AesVector{"Short", "Veyrin", "Ch2/wS2m+30cACUBuZV8Xw=="},
-                      AesVector{"FullBlockAddsAPaddingBlock", "sixteen byte msg", "YIrXe5ENjqLkhs931shAlp7BjYzHia01rQz8PqRE+dM="},
-                      AesVector{"Utf8", "h\xC3\xA9llo \xE2\x9C\x93", "WIIwQVf+ROlwWONmuBxFLA=="}),
-    [](const auto& test_info) { return std::string(test_info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Aes, AesKnownAnswer,
+                         ::testing::Values(AesVector{"Empty", "", "2vAVsV0lVEqVELhPttlO/Q=="},
+                                           AesVector{"Short", "Veyrin", "Ch2/wS2m+30cACUBuZV8Xw=="},
+                                           AesVector{"FullBlockAddsAPaddingBlock", "sixteen byte msg",
+                                                     "YIrXe5ENjqLkhs931shAlp7BjYzHia01rQz8PqRE+dM="},
+                                           AesVector{"Utf8", "h\xC3\xA9llo \xE2\x9C\x93", "WIIwQVf+ROlwWONmuBxFLA=="}),
+                         [](const auto& test_info) { return std::string(test_info.param.name); });
 
 TEST(AesRoundTrip, LongTextComesBack) {
   std::string text;
@@ -86,8 +88,10 @@ TEST_P(AesBadKeyOrIv, IsRefusedNamingTheArgument) {
   const BadInput& b = GetParam();
   for (bool encrypt : {true, false}) {
     try {
-      if (encrypt) Aes256Helper::Encrypt("x", b.key, b.iv);
-      else Aes256Helper::Decrypt("Ch2/wS2m+30cACUBuZV8Xw==", b.key, b.iv);
+      if (encrypt)
+        Aes256Helper::Encrypt("x", b.key, b.iv);
+      else
+        Aes256Helper::Decrypt("Ch2/wS2m+30cACUBuZV8Xw==", b.key, b.iv);
       ADD_FAILURE() << "expected std::invalid_argument mentioning \"" << b.mentions << "\", got no error";
     } catch (const std::invalid_argument& e) {
       EXPECT_NE(std::string(e.what()).find(b.mentions), std::string::npos)
@@ -98,13 +102,15 @@ TEST_P(AesBadKeyOrIv, IsRefusedNamingTheArgument) {
 
 INSTANTIATE_TEST_SUITE_P(
     Aes, AesBadKeyOrIv,
-    ::testing::Values(BadInput{"KeyOf31Bytes", "AAECAwQFBgcICQoLDA0ODxAREhMUFRYXGBkaGxwdHg==", kIv, "key: expected Base64 of 32 bytes, got 31"},
-                      BadInput{"KeyOf16Bytes", kIv, kIv, "key: expected Base64 of 32 bytes, got 16"},
-                      BadInput{"IvOf32Bytes", kKey, kKey, "iv: expected Base64 of 16 bytes, got 32"},
-                      BadInput{"EmptyIv", kKey, "", "iv: expected Base64 of 16 bytes, got 0"},
-                      BadInput{"KeyNotBase64", "!!!!AwQFBgcICQoLDA0ODxAREhMUFRYXGBkaGxwdHh8=", kIv, "key: not valid Base64"},
-                      BadInput{"KeyBadLength", "AAECAwQFBgcICQoLDA0ODxAREhMUFRYXGBkaGxwdHh8", kIv, "key: not valid Base64"},
-                      BadInput{"IvPaddingInTheMiddle", kKey, "Dw4=DAsKCQgHBgUEAwIBAA==", "iv: not valid Base64"}),
+    ::testing::Values(
+        BadInput{"KeyOf31Bytes", "AAECAwQFBgcICQoLDA0ODxAREhMUFRYXGBkaGxwdHg==", kIv,
+                 "key: expected Base64 of 32 bytes, got 31"},
+        BadInput{"KeyOf16Bytes", kIv, kIv, "key: expected Base64 of 32 bytes, got 16"},
+        BadInput{"IvOf32Bytes", kKey, kKey, "iv: expected Base64 of 16 bytes, got 32"},
+        BadInput{"EmptyIv", kKey, "", "iv: expected Base64 of 16 bytes, got 0"},
+        BadInput{"KeyNotBase64", "!!!!AwQFBgcICQoLDA0ODxAREhMUFRYXGBkaGxwdHh8=", kIv, "key: not valid Base64"},
+        BadInput{"KeyBadLength", "AAECAwQFBgcICQoLDA0ODxAREhMUFRYXGBkaGxwdHh8", kIv, "key: not valid Base64"},
+        BadInput{"IvPaddingInTheMiddle", kKey, "Dw4=DAsKCQgHBgUEAwIBAA==", "iv: not valid Base64"}),
     [](const auto& test_info) { return std::string(test_info.param.name); });
 
 TEST(AesDecrypt, RefusesCipherTextThatIsNotBase64) {
@@ -139,10 +145,11 @@ TEST_P(AesKeyIvRoundTrip, DecryptKeyIVGivesBackKeyAndIv) {
   EXPECT_EQ(iv, kIv) << "expected iv " << kIv << ", got " << iv;
 }
 
-INSTANTIATE_TEST_SUITE_P(Aes, AesKeyIvRoundTrip,
-                         ::testing::Values(std::string(), std::string("s"), std::string("0123456789"),
-                                           std::string(24, 'k'), std::string(44, 'm'),
-                                           std::string("a much longer symmetric key that outgrows both the key and the iv")));
+INSTANTIATE_TEST_SUITE_P(
+    Aes, AesKeyIvRoundTrip,
+    ::testing::Values(std::string(), std::string("s"), std::string("0123456789"), std::string(24, 'k'),
+                      std::string(44, 'm'),
+                      std::string("a much longer symmetric key that outgrows both the key and the iv")));
 
 TEST(AesKeyIvPacking, UnpackingStopsWhenTheTextRunsOut) {
   const auto [key, iv] = Aes256Helper::DecryptKeyIV("", "secret");
@@ -159,9 +166,11 @@ TEST(CryptoRandomText, IsBase64OfTheRequestedLength) {
   };
   for (const Case& c : {Case{0, 0}, Case{1, 4}, Case{2, 4}, Case{3, 4}, Case{4, 8}, Case{32, 44}}) {
     const std::string text = Utils::GetRandomText(c.length);
-    EXPECT_EQ(text.size(), c.chars) << "for length " << c.length << " expected " << c.chars << " characters, got " << text;
+    EXPECT_EQ(text.size(), c.chars) << "for length " << c.length << " expected " << c.chars << " characters, got "
+                                    << text;
     const auto bytes = base64::Decode(text, "text");
-    EXPECT_EQ(bytes.size(), static_cast<std::size_t>(c.length)) << "expected " << c.length << " bytes, got " << bytes.size();
+    EXPECT_EQ(bytes.size(), static_cast<std::size_t>(c.length))
+        << "expected " << c.length << " bytes, got " << bytes.size();
   }
   EXPECT_NE(Utils::GetRandomText(32), Utils::GetRandomText(32)) << "expected two draws of 32 bytes to differ";
   EXPECT_THROW(Utils::GetRandomText(-1), std::invalid_argument) << "expected a negative length to be refused";
@@ -188,7 +197,8 @@ TEST(CryptoRandomNumber, StaysWithinBothBoundsIncluded) {
       EXPECT_EQ(static_cast<long long>(seen.size()), width)
           << "for [" << c.min << ", " << c.max << "] expected all " << width << " values, got " << seen.size();
     } else {
-      EXPECT_GT(seen.size(), 1990u) << "expected nearly all draws over the full int range to differ, got " << seen.size();
+      EXPECT_GT(seen.size(), 1990u) << "expected nearly all draws over the full int range to differ, got "
+                                    << seen.size();
     }
   }
   EXPECT_THROW(Utils::GetRandomNumber(2, 1), std::invalid_argument) << "expected min > max to be refused";
@@ -199,7 +209,8 @@ TEST(CryptoRandomNumber, IsRoughlyUniform) {
   constexpr int kDraws = 8000;
   for (int i = 0; i < kDraws; ++i) ++counts[Utils::GetRandomNumber(10, 13) - 10];
   for (int v = 0; v < 4; ++v)
-    EXPECT_NEAR(counts[v], kDraws / 4, 250) << "expected about " << kDraws / 4 << " draws of " << 10 + v << ", got " << counts[v];
+    EXPECT_NEAR(counts[v], kDraws / 4, 250)
+        << "expected about " << kDraws / 4 << " draws of " << 10 + v << ", got " << counts[v];
 }
 
 }  // namespace

@@ -34,9 +34,9 @@ std::string Describe(const std::vector<int>& v) {
 }
 
 std::string Describe(const engine::Color& c) {
-  return "(" + std::to_string(c.r) + ", " + std::to_string(c.g) + ", " + std::to_string(c.b) + ", " + std::to_string(c.a) + ")";
+  return "(" + std::to_string(c.r) + ", " + std::to_string(c.g) + ", " + std::to_string(c.b) + ", " +
+         std::to_string(c.a) + ")";
 }
-
 
 struct IntListCase {
   const char* name;
@@ -51,16 +51,18 @@ class UtilsStringToIntList : public ::testing::TestWithParam<IntListCase> {};
 TEST_P(UtilsStringToIntList, SplitsDropsEmptyPiecesAndKeepsOrder) {
   const IntListCase& c = GetParam();
   const std::vector<int> got = Utils::StringToIntList(c.src, c.separator);
-  EXPECT_EQ(got, c.expected) << "for \"" << c.src << "\" expected " << Describe(c.expected) << ", got " << Describe(got);
+  EXPECT_EQ(got, c.expected) << "for \"" << c.src << "\" expected " << Describe(c.expected) << ", got "
+                             << Describe(got);
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Utils, UtilsStringToIntList,
-    ::testing::Values(IntListCase{"Plain", "1,2,3", ',', {1, 2, 3}}, IntListCase{"KeepsOrder", "30|10|20", '|', {30, 10, 20}},
+    ::testing::Values(IntListCase{"Plain", "1,2,3", ',', {1, 2, 3}},
+                      IntListCase{"KeepsOrder", "30|10|20", '|', {30, 10, 20}},
                       IntListCase{"DoubleSeparator", "1,,2", ',', {1, 2}}, IntListCase{"Empty", "", ',', {}},
-                      IntListCase{"OnlySeparators", ",,,", ',', {}}, IntListCase{"LeadingAndTrailing", ",4,5,", ',', {4, 5}},
-                      IntListCase{"Single", "7", ',', {7}}, IntListCase{"Signs", "-3,+4", ',', {-3, 4}},
-                      IntListCase{"Blanks", " 8 , 9", ',', {8, 9}},
+                      IntListCase{"OnlySeparators", ",,,", ',', {}},
+                      IntListCase{"LeadingAndTrailing", ",4,5,", ',', {4, 5}}, IntListCase{"Single", "7", ',', {7}},
+                      IntListCase{"Signs", "-3,+4", ',', {-3, 4}}, IntListCase{"Blanks", " 8 , 9", ',', {8, 9}},
                       IntListCase{"Extremes", "-2147483648;2147483647", ';', {-2147483647 - 1, 2147483647}}),
     [](const auto& test_info) { return std::string(test_info.param.name); });
 
@@ -83,18 +85,19 @@ TEST(UtilsStringToFloatList, ReadsCLocaleFloats) {
     const char* src;
     std::vector<float> expected;
   };
-  for (const Case& c : {Case{"0.5,1.25,-2", {0.5f, 1.25f, -2.f}}, Case{"1e3;;.5", {1000.f, 0.5f}}, Case{"", {}},
-                        Case{" 3 ", {3.f}}}) {
+  for (const Case& c :
+       {Case{"0.5,1.25,-2", {0.5f, 1.25f, -2.f}}, Case{"1e3;;.5", {1000.f, 0.5f}}, Case{"", {}}, Case{" 3 ", {3.f}}}) {
     const char separator = std::string(c.src).find(';') != std::string::npos ? ';' : ',';
     const std::vector<float> got = Utils::StringToFloatList(c.src, separator);
-    ASSERT_EQ(got.size(), c.expected.size()) << "for \"" << c.src << "\" expected " << c.expected.size() << " values, got " << got.size();
+    ASSERT_EQ(got.size(), c.expected.size())
+        << "for \"" << c.src << "\" expected " << c.expected.size() << " values, got " << got.size();
     for (std::size_t i = 0; i < got.size(); ++i)
-      EXPECT_EQ(got[i], c.expected[i]) << "for \"" << c.src << "\" at " << i << " expected " << c.expected[i] << ", got " << got[i];
+      EXPECT_EQ(got[i], c.expected[i]) << "for \"" << c.src << "\" at " << i << " expected " << c.expected[i]
+                                       << ", got " << got[i];
   }
   for (const char* src : {"1,5;x", "0,5abc", "1.2.3"})
     EXPECT_ANY_THROW(Utils::StringToFloatList(src, ';')) << "for \"" << src << "\" expected an error, got a list";
 }
-
 
 struct ColorCase {
   const char* text;
@@ -103,7 +106,8 @@ struct ColorCase {
 void PrintTo(const ColorCase& c, std::ostream* os) { *os << '"' << c.text << '"'; }
 
 constexpr engine::Color Bytes(int r, int g, int b, int a = 255) {
-  return {static_cast<float>(r) / 255.f, static_cast<float>(g) / 255.f, static_cast<float>(b) / 255.f, static_cast<float>(a) / 255.f};
+  return {static_cast<float>(r) / 255.f, static_cast<float>(g) / 255.f, static_cast<float>(b) / 255.f,
+          static_cast<float>(a) / 255.f};
 }
 
 class UtilsGetColor : public ::testing::TestWithParam<ColorCase> {};
@@ -111,30 +115,32 @@ class UtilsGetColor : public ::testing::TestWithParam<ColorCase> {};
 TEST_P(UtilsGetColor, ParsesHtmlColourText) {
   const ColorCase& c = GetParam();
   const engine::Color got = Utils::GetColor(c.text);
-  EXPECT_EQ(got, c.expected) << "for \"" << c.text << "\" expected " << Describe(c.expected) << ", got " << Describe(got);
+  EXPECT_EQ(got, c.expected) << "for \"" << c.text << "\" expected " << Describe(c.expected) << ", got "
+                             << Describe(got);
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Utils, UtilsGetColor,
     ::testing::Values(ColorCase{"#FF8000", Bytes(255, 128, 0)}, ColorCase{"#ff800040", Bytes(255, 128, 0, 64)},
                       ColorCase{"#F80", Bytes(255, 136, 0)}, ColorCase{"#F804", Bytes(255, 136, 0, 68)},
-                      ColorCase{"#000000", Bytes(0, 0, 0)}, ColorCase{"red", Bytes(255, 0, 0)}, ColorCase{"Cyan", Bytes(0, 255, 255)},
-                      ColorCase{"lightblue", Bytes(173, 216, 230)}, ColorCase{"grey", Bytes(128, 128, 128)},
-                      ColorCase{"gray", Bytes(128, 128, 128)}, ColorCase{"orange", Bytes(255, 165, 0)},
-                      ColorCase{"magenta", Bytes(255, 0, 255)}, ColorCase{"teal", Bytes(0, 128, 128)},
-                      ColorCase{"", {0, 0, 0, 0}}, ColorCase{"#", {0, 0, 0, 0}}, ColorCase{"#12", {0, 0, 0, 0}},
-                      ColorCase{"#12345", {0, 0, 0, 0}}, ColorCase{"#1234567", {0, 0, 0, 0}},
-                      ColorCase{"#123456789", {0, 0, 0, 0}}, ColorCase{"#GG0000", {0, 0, 0, 0}},
-                      ColorCase{"FF0000", {0, 0, 0, 0}}, ColorCase{"notacolour", {0, 0, 0, 0}},
-                      ColorCase{" red", {0, 0, 0, 0}}));
+                      ColorCase{"#000000", Bytes(0, 0, 0)}, ColorCase{"red", Bytes(255, 0, 0)},
+                      ColorCase{"Cyan", Bytes(0, 255, 255)}, ColorCase{"lightblue", Bytes(173, 216, 230)},
+                      ColorCase{"grey", Bytes(128, 128, 128)}, ColorCase{"gray", Bytes(128, 128, 128)},
+                      ColorCase{"orange", Bytes(255, 165, 0)}, ColorCase{"magenta", Bytes(255, 0, 255)},
+                      ColorCase{"teal", Bytes(0, 128, 128)}, ColorCase{"", {0, 0, 0, 0}}, ColorCase{"#", {0, 0, 0, 0}},
+                      ColorCase{"#12", {0, 0, 0, 0}}, ColorCase{"#12345", {0, 0, 0, 0}},
+                      ColorCase{"#1234567", {0, 0, 0, 0}}, ColorCase{"#123456789", {0, 0, 0, 0}},
+                      ColorCase{"#GG0000", {0, 0, 0, 0}}, ColorCase{"FF0000", {0, 0, 0, 0}},
+                      ColorCase{"notacolour", {0, 0, 0, 0}}, ColorCase{" red", {0, 0, 0, 0}}));
 
 TEST(UtilsColorText, WritesUpperCaseRrggbbaaAndMarkup) {
   struct Case {
     engine::Color color;
     const char* expected;
   };
-  for (const Case& c : {Case{Bytes(255, 128, 0, 64), "FF800040"}, Case{{0, 0, 0, 0}, "00000000"}, Case{{1, 1, 1, 1}, "FFFFFFFF"},
-                        Case{{2.f, -1.f, 0.5f, 1}, "FF0080FF"}, Case{Bytes(171, 205, 239), "ABCDEFFF"}}) {
+  for (const Case& c :
+       {Case{Bytes(255, 128, 0, 64), "FF800040"}, Case{{0, 0, 0, 0}, "00000000"}, Case{{1, 1, 1, 1}, "FFFFFFFF"},
+        Case{{2.f, -1.f, 0.5f, 1}, "FF0080FF"}, Case{Bytes(171, 205, 239), "ABCDEFFF"}}) {
     const std::string got = Utils::GetColorToString(c.color);
     EXPECT_EQ(got, c.expected) << "for " << Describe(c.color) << " expected " << c.expected << ", got " << got;
   }
@@ -143,7 +149,6 @@ TEST(UtilsColorText, WritesUpperCaseRrggbbaaAndMarkup) {
   const std::string back = Utils::GetColorToString(Utils::GetColor("#12AB34CD"));
   EXPECT_EQ(back, "12AB34CD") << "expected the parsed colour to print back as 12AB34CD, got " << back;
 }
-
 
 // The draw index at which a generator seeded with `seed` first yields `target`.
 std::optional<int> FindDraw(std::uint64_t seed, float target, int limit) {
@@ -171,7 +176,8 @@ TEST_F(UtilsChance, ChanceCheckComparesTheRateWithTheEnginesDraw) {
 
 TEST_F(UtilsChance, RateOneAlwaysSucceedsAndRateZeroOnlyOnAZeroDraw) {
   engine::GameRandom().Seed(99);
-  for (int i = 0; i < 2000; ++i) ASSERT_TRUE(Utils::ChanceCheck(1.f)) << "expected rate 1 to succeed, got a failure at roll " << i;
+  for (int i = 0; i < 2000; ++i)
+    ASSERT_TRUE(Utils::ChanceCheck(1.f)) << "expected rate 1 to succeed, got a failure at roll " << i;
   constexpr std::uint64_t kSeed = 5;
   const std::optional<int> zeroAt = FindDraw(kSeed, 0.f, 1 << 26);
   if (!zeroAt) GTEST_SKIP() << "no exact zero among the first draws of this seed";
@@ -194,7 +200,8 @@ int ReferenceIndex(const std::vector<float>& rate, float r) {
 
 TEST_F(UtilsChance, ChanceCheckToIndexPicksByRunningTotal) {
   constexpr std::uint64_t kSeed = 77;
-  const std::vector<std::vector<float>> tables{{1, 1, 1, 1}, {0.2f, 0.3f, 0.5f}, {0, 5, 0}, {3}, {0, 0, 0}, {}, {0, 0, 2}};
+  const std::vector<std::vector<float>> tables{{1, 1, 1, 1}, {0.2f, 0.3f, 0.5f}, {0, 5, 0}, {3}, {0, 0, 0},
+                                               {},           {0, 0, 2}};
   for (const auto& rates : tables) {
     engine::GameRandom().Seed(kSeed);
     engine::Random reference(kSeed);
@@ -228,9 +235,9 @@ TEST_F(UtilsChance, ChanceCheckToIndexFollowsTheWeights) {
   int second = 0;
   constexpr int kDraws = 4000;
   for (int i = 0; i < kDraws; ++i) second += Utils::ChanceCheckToIndex(rates) == 1;
-  EXPECT_NEAR(second, kDraws * 3 / 4, 150) << "expected about " << kDraws * 3 / 4 << " picks of index 1, got " << second;
+  EXPECT_NEAR(second, kDraws * 3 / 4, 150)
+      << "expected about " << kDraws * 3 / 4 << " picks of index 1, got " << second;
 }
-
 
 class Recorder : public engine::Component {
  public:
@@ -292,7 +299,8 @@ TEST_F(UtilsDestroy, DestroysEveryChildAtOnceSoNewChildrenAreAlone) {
     ASSERT_EQ(parent.childCount(), 1) << c.name << ": expected only the new child, got " << parent.childCount();
     EXPECT_EQ(parent.child(0)->name(), "fresh") << c.name << ": expected fresh, got " << parent.child(0)->name();
     Frames(1);
-    EXPECT_EQ(parent.childCount(), 1) << c.name << ": expected the new child to survive the frame, got " << parent.childCount();
+    EXPECT_EQ(parent.childCount(), 1) << c.name << ": expected the new child to survive the frame, got "
+                                      << parent.childCount();
   }
 }
 
@@ -305,12 +313,12 @@ TEST_F(UtilsDestroy, DestoryObjectDestroysEachInOrder) {
   engine::Handle<engine::SceneObject> ha(&a), hb(&b), hkeep(&keep);
   std::vector<engine::SceneObject*> objects{&b, nullptr, &a};
   Utils::DestoryObject(objects);
-  EXPECT_EQ(destroyed_, (std::vector<std::string>{"b", "a"})) << "expected b then a destroyed, got " << destroyed_.size();
+  EXPECT_EQ(destroyed_, (std::vector<std::string>{"b", "a"}))
+      << "expected b then a destroyed, got " << destroyed_.size();
   EXPECT_FALSE(ha) << "expected a gone at once";
   EXPECT_FALSE(hb) << "expected b gone at once";
   EXPECT_TRUE(hkeep) << "expected the object not listed to stay";
 }
-
 
 class UtilsSnapToChild : public testing_support::EngineTest {};
 
@@ -351,16 +359,15 @@ TEST_F(UtilsSnapToChild, WithoutContentNothingMoves) {
   child.transform().localPosition = {50, 50, 0};
   auto& scroll = view.AddComponent<engine::ScrollView>();
   Utils::GetSnapToPositionToBringChildIntoView(scroll, child);
-  EXPECT_EQ(child.transform().localPosition.x, 50) << "expected the child to stay, got " << child.transform().localPosition.x;
+  EXPECT_EQ(child.transform().localPosition.x, 50)
+      << "expected the child to stay, got " << child.transform().localPosition.x;
 }
-
 
 TEST(UtilsShowAndroidToast, DoesNothingWithoutAHostActivity) {
   EXPECT_EQ(HostActivity::Current(), nullptr) << "expected no host activity on the desktop, got one";
   Utils::ShowAndroidToast("Saved");
   Utils::ShowAndroidToast("");
 }
-
 
 class TaskHost : public engine::Component {};
 
@@ -431,8 +438,8 @@ class OneShotServer {
 };
 
 std::string Response(const std::string& status, const std::string& body, const std::string& extra = "") {
-  return "HTTP/1.1 " + status + "\r\nContent-Length: " + std::to_string(body.size()) + "\r\nConnection: close\r\n" + extra +
-         "\r\n" + body;
+  return "HTTP/1.1 " + status + "\r\nContent-Length: " + std::to_string(body.size()) + "\r\nConnection: close\r\n" +
+         extra + "\r\n" + body;
 }
 
 struct Outcome {
@@ -477,7 +484,8 @@ TEST_F(UtilsLoadImage, RefusesAddressesThatAreNotHttpAtOnce) {
                           "127.0.0.1/a.png", "http://", "javascript:alert(1)"}) {
     outcome_ = {};
     Start(url);
-    EXPECT_EQ(outcome_.calls, 1) << "for \"" << url << "\" expected the callback at once, got " << outcome_.calls << " calls";
+    EXPECT_EQ(outcome_.calls, 1) << "for \"" << url << "\" expected the callback at once, got " << outcome_.calls
+                                 << " calls";
     EXPECT_FALSE(outcome_.last.success) << "for \"" << url << "\" expected a failure, got success";
     EXPECT_NE(outcome_.last.error.find("refused"), std::string::npos)
         << "for \"" << url << "\" expected a refusal, got \"" << outcome_.last.error << "\"";
@@ -517,7 +525,8 @@ TEST_F(UtilsLoadImage, ServedResponsesReachTheCallback) {
                         Case{"not found", true, Response("404 Not Found", "nope"), false, 404, "404"},
                         Case{"not an image", true, Response("200 OK", "<html>"), false, 200, "not an image"},
                         Case{"no platform", false, Response("200 OK", "PIXELS"), false, 200, "no image decoder"},
-                        Case{"redirect to a file", true, Response("302 Found", "", "Location: file:///etc/passwd\r\n"), false, 302, ""}}) {
+                        Case{"redirect to a file", true, Response("302 Found", "", "Location: file:///etc/passwd\r\n"),
+                             false, 302, ""}}) {
     engine_.reset();
     StartEngine(c.withPlatform);
     outcome_ = {};
@@ -527,9 +536,11 @@ TEST_F(UtilsLoadImage, ServedResponsesReachTheCallback) {
     Start(url);
     RunUntilDone(&server);
     ASSERT_EQ(outcome_.calls, 1) << c.name << ": expected one callback, got " << outcome_.calls;
-    EXPECT_NE(server.request().find("GET /card.png"), std::string::npos) << c.name << ": expected a GET, got " << server.request();
+    EXPECT_NE(server.request().find("GET /card.png"), std::string::npos)
+        << c.name << ": expected a GET, got " << server.request();
     const WebImageRequest& r = outcome_.last;
-    EXPECT_EQ(r.success, c.success) << c.name << ": expected success " << c.success << ", got " << r.success << " (" << r.error << ")";
+    EXPECT_EQ(r.success, c.success) << c.name << ": expected success " << c.success << ", got " << r.success << " ("
+                                    << r.error << ")";
     EXPECT_EQ(r.responseCode, c.status) << c.name << ": expected status " << c.status << ", got " << r.responseCode;
     if (c.success) {
       ASSERT_NE(r.texture, nullptr) << c.name << ": expected a texture, got none";
@@ -542,10 +553,10 @@ TEST_F(UtilsLoadImage, ServedResponsesReachTheCallback) {
           << c.name << ": expected an error mentioning \"" << c.errorMentions << "\", got \"" << r.error << "\"";
     }
     engine_->Step(1.f / 60.f);
-    EXPECT_EQ(host_->runningTaskCount(), 0) << c.name << ": expected the task to end, got " << host_->runningTaskCount();
+    EXPECT_EQ(host_->runningTaskCount(), 0)
+        << c.name << ": expected the task to end, got " << host_->runningTaskCount();
   }
 }
-
 
 TEST(YieldInstructionCacheWaitForSeconds, SharesOneObjectPerExactDuration) {
   const engine::WaitSeconds& a = YieldInstructionCache::waitForSeconds(0.5f);
@@ -556,7 +567,8 @@ TEST(YieldInstructionCacheWaitForSeconds, SharesOneObjectPerExactDuration) {
   EXPECT_EQ(a.seconds, 0.5f) << "expected 0.5, got " << a.seconds;
   EXPECT_EQ(c.seconds, 0.50001f) << "expected 0.50001, got " << c.seconds;
   for (int i = 0; i < 50; ++i) YieldInstructionCache::waitForSeconds(static_cast<float>(i) * 0.1f);
-  EXPECT_EQ(&YieldInstructionCache::waitForSeconds(0.5f), &a) << "expected the 0.5 object to stay put as the cache grows";
+  EXPECT_EQ(&YieldInstructionCache::waitForSeconds(0.5f), &a)
+      << "expected the 0.5 object to stay put as the cache grows";
 }
 
 TEST(YieldInstructionCacheFloatComparer, IsExactEquality) {
@@ -570,9 +582,12 @@ TEST(YieldInstructionCacheFloatComparer, IsExactEquality) {
 class YieldInstructionCacheAwait : public testing_support::EngineTest {};
 
 engine::FrameTask WaitWith(int which, bool* done) {
-  if (which == 0) co_await YieldInstructionCache::waitForSeconds(0.5f);
-  else if (which == 1) co_await YieldInstructionCache::waitForEndOfFrame;
-  else co_await YieldInstructionCache::waitForFixedUpdate;
+  if (which == 0)
+    co_await YieldInstructionCache::waitForSeconds(0.5f);
+  else if (which == 1)
+    co_await YieldInstructionCache::waitForEndOfFrame;
+  else
+    co_await YieldInstructionCache::waitForFixedUpdate;
   *done = true;
 }
 

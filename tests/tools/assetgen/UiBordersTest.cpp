@@ -24,7 +24,8 @@ std::vector<std::string> BorderedSprites() {
   const std::string suffix = ".borders.json";
   for (auto& entry : fs::recursive_directory_iterator(root)) {
     const std::string file = fs::relative(entry.path(), root).generic_string();
-    if (file.size() > suffix.size() && file.ends_with(suffix)) paths.push_back(file.substr(0, file.size() - suffix.size()));
+    if (file.size() > suffix.size() && file.ends_with(suffix))
+      paths.push_back(file.substr(0, file.size() - suffix.size()));
   }
   return paths;
 }
@@ -63,10 +64,12 @@ TEST(UiBordersTest, EveryBorderedSpriteIsUniformBetweenItsBorders) {
     const int w = bitmap.width, h = bitmap.height;
     for (int y = 0; y < h; ++y)
       for (int x = b.left + 1; x < w - b.right; ++x)
-        ASSERT_TRUE(SamePixel(bitmap, b.left, y, x, y)) << "row " << y << " changes at x " << x << " between the borders";
+        ASSERT_TRUE(SamePixel(bitmap, b.left, y, x, y))
+            << "row " << y << " changes at x " << x << " between the borders";
     for (int x = 0; x < w; ++x)
       for (int y = b.top + 1; y < h - b.bottom; ++y)
-        ASSERT_TRUE(SamePixel(bitmap, x, b.top, x, y)) << "column " << x << " changes at y " << y << " between the borders";
+        ASSERT_TRUE(SamePixel(bitmap, x, b.top, x, y))
+            << "column " << x << " changes at y " << y << " between the borders";
   }
   engine::SetLogSink(previous);
   EXPECT_TRUE(warnings.empty()) << warnings.front();

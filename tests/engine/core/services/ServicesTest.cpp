@@ -75,10 +75,11 @@ TEST_F(NoServicesTest, EachMissingServiceIsReportedOnce) {
 
 TEST_F(NoServicesTest, TheFactoryMakesOneServicePerEngineUnlessOneWasInstalled) {
   int made = 0;
-  engine::SetServiceFactories({.ads = [&] {
-                                 ++made;
-                                 return engine::MakeNullAdNetwork();
-                               },
+  engine::SetServiceFactories({.ads =
+                                   [&] {
+                                     ++made;
+                                     return engine::MakeNullAdNetwork();
+                                   },
                                .analytics = {},
                                .gallery = {}});
   engine::IAdNetwork& first = engine::Ads();

@@ -47,11 +47,10 @@ TEST_F(WheelScrollTest, ANotchScrollsTheListUnderThePointerAFixedStepKeptInsideI
     float top;  // of the content afterwards
   };
   const Step steps[] = {
-      {1, 100 - 120},     // positive shows what lies below: the content moves up
-      {0.5f, 100 - 180},  // a touchpad's fraction of a notch
-      {-1, 100 - 60},
-      {10, -400},  // no further than the content's end: 1000 tall in a view of 500
-      {-10, 100},  // nor past its start
+      {1, 100 - 120},                 // positive shows what lies below: the content moves up
+      {0.5f, 100 - 180},              // a touchpad's fraction of a notch
+      {-1, 100 - 60},    {10, -400},  // no further than the content's end: 1000 tall in a view of 500
+      {-10, 100},                     // nor past its start
   };
   for (const Step& s : steps) {
     Wheel({200, 300}, s.notches);
