@@ -132,13 +132,18 @@ TEST_F(FocusTest, ArrowsMoveAlongTheBoardsRowsAndColumnsPastRemovedCards) {
     const char* to;
   };
   const Case cases[] = {
-      {"C00", Direction::Right, "C01"}, {"C10", Direction::Right, "C13"},  // past the destroyed and the hidden card
-      {"C13", Direction::Left, "C10"},  {"C01", Direction::Down, "C31"},   // past the destroyed and the one that takes
-                                                                           // no clicks
-      {"C31", Direction::Up, "C01"},    {"C20", Direction::Right, "C22"}, {"C22", Direction::Up, "C02"},
-      {"C30", Direction::Down, "C30"},                                     // the board's edge
-      {"C00", Direction::Left, "C00"},  {"C23", Direction::Right, "C23"},  // the row's end leads to no button in a far
-                                                                           // corner
+      {"C00", Direction::Right, "C01"},
+      {"C10", Direction::Right, "C13"},  // past the destroyed and the hidden card
+      {"C13", Direction::Left, "C10"},
+      {"C01", Direction::Down, "C31"},  // past the destroyed and the one that takes
+                                        // no clicks
+      {"C31", Direction::Up, "C01"},
+      {"C20", Direction::Right, "C22"},
+      {"C22", Direction::Up, "C02"},
+      {"C30", Direction::Down, "C30"},  // the board's edge
+      {"C00", Direction::Left, "C00"},
+      {"C23", Direction::Right, "C23"},  // the row's end leads to no button in a far
+                                         // corner
       {"C03", Direction::Up, "Corner"},  // but what lies ahead, off the column, is reached
       {"C02", Direction::Down, "C22"},
   };
