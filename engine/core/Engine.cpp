@@ -22,7 +22,7 @@ std::filesystem::path PrefsFile(const EngineConfig& config) {
 Engine::Engine(EngineConfig config, Platform* platform)
     : config_(std::move(config)),
       platform_(platform),
-      resources_(config_.assetDir),
+      resources_(config_.assetDir, config_.imageBudgetBytes),
       prefs_(PrefsFile(config_)),
       application_(config_.version, config_.productName,
                    config_.culture.empty() ? Application::CultureFromEnvironment() : config_.culture) {

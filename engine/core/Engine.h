@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <filesystem>
 #include <memory>
@@ -32,6 +33,8 @@ struct EngineConfig {
   std::string version = "0.0.0";
   std::string productName = "Veyrin";
   std::string culture{};  // empty: from the environment
+  // Decoded pixels kept for images no screen shows any more (see ResourceStore).
+  std::size_t imageBudgetBytes = ResourceStore::kDefaultImageBudgetBytes;
 };
 
 // The one engine instance of the process: owns every service and steps the frame.

@@ -22,7 +22,8 @@ struct Bitmap {
   const std::uint8_t* At(int x, int y) const { return &pixels[(static_cast<size_t>(y) * width + x) * 4]; }
 };
 
-// An immutable image the renderer may upload once; `id` keys the backend's cache.
+// An immutable image the renderer may upload once; `id` keys the backend's cache and is never
+// given to another texture in the process (copies share it, as they share the pixels).
 class Texture {
  public:
   explicit Texture(Bitmap bitmap, std::string name = {});
@@ -31,9 +32,12 @@ class Texture {
   int height() const { return bitmap_.height; }
   std::uint64_t id() const { return id_; }
   const std::string& name() const { return name_; }
+  // Expires once this texture and all its copies are gone, so a backend can free its upload.
+  std::weak_ptr<const void> liveness() const { return alive_; }
 
  private:
   Bitmap bitmap_;
+  std::shared_ptr<const void> alive_;
   std::string name_;
   std::uint64_t id_;
 };
@@ -58,6 +62,12 @@ struct Sprite {
 class SpriteAtlas {
  public:
   void Add(std::shared_ptr<const Sprite> sprite) { sprites_[sprite->name] = std::move(sprite); }
+  // Whether anyone outside the atlas holds one of its sprites.
+  bool AnySpriteHeld() const {
+    for (const auto& [name, sprite] : sprites_)
+      if (sprite.use_count() > 1) return true;
+    return false;
+  }
   std::shared_ptr<const Sprite> GetSprite(const std::string& name) const {
     auto it = sprites_.find(name);
     return it == sprites_.end() ? nullptr : it->second;

@@ -1,11 +1,13 @@
 #include "engine/core/ResourceStore.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <fstream>
 #include <limits>
 #include <sstream>
 #include <stdexcept>
+#include <vector>
 
 #include <nlohmann/json.hpp>
 
@@ -18,7 +20,8 @@ namespace engine {
 
 namespace fs = std::filesystem;
 
-ResourceStore::ResourceStore(fs::path root) : root_(std::move(root)) {
+ResourceStore::ResourceStore(fs::path root, std::size_t imageBudgetBytes)
+    : root_(std::move(root)), imageBudgetBytes_(imageBudgetBytes) {
   std::error_code ec;
   canonicalRoot_ = fs::weakly_canonical(root_, ec);
   if (ec) canonicalRoot_ = root_;
@@ -152,8 +155,49 @@ std::optional<std::string> ResourceStore::LoadText(std::string_view path) const 
   return ReadBytes(*file);
 }
 
+ResourceStore::ImageEntry* ResourceStore::FindImage(std::string_view path) {
+  auto it = images_.find(path);
+  if (it == images_.end()) return nullptr;
+  it->second.lastUse = ++useClock_;
+  return &it->second;
+}
+
+// The store's own references: the entry's, its sprite's and each atlas sprite's to the
+// texture, and the atlas's to its sprites. Any more is someone else's.
+bool ResourceStore::IsHeld(const ImageEntry& entry) {
+  long ours = 1;
+  if (entry.sprite) {
+    if (entry.sprite.use_count() > 1) return true;
+    ++ours;
+  }
+  if (entry.atlas) {
+    if (entry.atlas.use_count() > 1 || entry.atlas->AnySpriteHeld()) return true;
+    ours += entry.atlas->spriteCount();
+  }
+  return entry.texture.use_count() > ours;
+}
+
+void ResourceStore::SetImageBudgetBytes(std::size_t bytes) {
+  imageBudgetBytes_ = bytes;
+  TrimImages();
+}
+
+void ResourceStore::TrimImages() {
+  if (imageBytes_ <= imageBudgetBytes_) return;
+  std::vector<decltype(images_)::iterator> unheld;
+  for (auto it = images_.begin(); it != images_.end(); ++it)
+    if (!IsHeld(it->second)) unheld.push_back(it);
+  std::sort(unheld.begin(), unheld.end(),
+            [](const auto& a, const auto& b) { return a->second.lastUse < b->second.lastUse; });
+  for (auto it : unheld) {
+    if (imageBytes_ <= imageBudgetBytes_) break;
+    imageBytes_ -= it->second.texture->bitmap().pixels.size();
+    images_.erase(it);
+  }
+}
+
 std::shared_ptr<const Texture> ResourceStore::LoadTexture(std::string_view path) {
-  if (auto it = textures_.find(path); it != textures_.end()) return it->second;
+  if (ImageEntry* entry = FindImage(path)) return entry->texture;
   auto file = Resolve(path, {".png"});
   if (!file) return nullptr;
   if (!codec_) {
@@ -170,18 +214,21 @@ std::shared_ptr<const Texture> ResourceStore::LoadTexture(std::string_view path)
     return nullptr;
   }
   auto texture = std::make_shared<const Texture>(std::move(*bitmap), std::string(path));
-  textures_.emplace(std::string(path), texture);
+  imageBytes_ += texture->bitmap().pixels.size();
+  images_.emplace(std::string(path), ImageEntry{texture, nullptr, nullptr, ++useClock_});
+  // `texture` is held here, so the image just decoded stays whatever the budget.
+  TrimImages();
   return texture;
 }
 
 std::shared_ptr<const Sprite> ResourceStore::LoadSprite(std::string_view path) {
-  if (auto it = sprites_.find(path); it != sprites_.end()) return it->second;
+  if (ImageEntry* entry = FindImage(path); entry && entry->sprite) return entry->sprite;
   auto texture = LoadTexture(path);
   if (!texture) return nullptr;
   std::string name(path.substr(path.rfind('/') == std::string_view::npos ? 0 : path.rfind('/') + 1));
   auto sprite = std::make_shared<const Sprite>(
       Sprite{name, texture, {0, 0, texture->width(), texture->height()}, LoadBorder(path, *texture)});
-  sprites_.emplace(std::string(path), sprite);
+  if (ImageEntry* entry = FindImage(path)) entry->sprite = sprite;
   return sprite;
 }
 
@@ -212,7 +259,7 @@ SpriteBorder ResourceStore::LoadBorder(std::string_view path, const Texture& tex
 }
 
 std::shared_ptr<const SpriteAtlas> ResourceStore::LoadAtlas(std::string_view path) {
-  if (auto it = atlases_.find(path); it != atlases_.end()) return it->second;
+  if (ImageEntry* entry = FindImage(path); entry && entry->atlas) return entry->atlas;
   auto texture = LoadTexture(path);
   if (!texture) return nullptr;
   auto file = Resolve(path, {".json"});
@@ -231,7 +278,7 @@ std::shared_ptr<const SpriteAtlas> ResourceStore::LoadAtlas(std::string_view pat
     LogWarning(lastError_);
     return nullptr;
   }
-  atlases_.emplace(std::string(path), atlas);
+  if (ImageEntry* entry = FindImage(path)) entry->atlas = atlas;
   return atlas;
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <filesystem>
 #include <initializer_list>
@@ -21,7 +22,10 @@ class AudioClip;
 // that would leave the folder (absolute, "..", a link pointing out) is treated as missing.
 class ResourceStore {
  public:
-  explicit ResourceStore(std::filesystem::path root);
+  // Decoded pixels the store may keep for images nothing else holds: a few screens' worth.
+  static constexpr std::size_t kDefaultImageBudgetBytes = std::size_t{48} << 20;
+
+  explicit ResourceStore(std::filesystem::path root, std::size_t imageBudgetBytes = kDefaultImageBudgetBytes);
 
   void SetCodec(ImageCodec* codec) { codec_ = codec; }
   const std::filesystem::path& root() const { return root_; }
@@ -32,7 +36,10 @@ class ResourceStore {
 
   // Text assets: "<path>.json", "<path>.txt" or the bare path.
   std::optional<std::string> LoadText(std::string_view path) const;
-  // Image assets ("<path>.png"); cached, so the same path gives the same object.
+  // Image assets ("<path>.png"); cached, so the same path gives the same object while anyone
+  // holds it. Past the image budget the least recently loaded images that nothing outside the
+  // store holds (texture, sprite, atlas or any of its sprites) are dropped, and a later load
+  // decodes the file again.
   std::shared_ptr<const Texture> LoadTexture(std::string_view path);
   // A sprite takes its borders from "<path>.borders.json" when there is one (see
   // SpriteBorderFile.h); a bad one is logged, naming the file, and the sprite has none.
@@ -45,6 +52,14 @@ class ResourceStore {
   // A file larger than this is refused unread: no asset the game ships comes near it.
   static constexpr std::uintmax_t kMaxAssetBytes = std::uintmax_t{256} << 20;
 
+  // A budget of 0 keeps only the images someone holds. Shrinking it drops images at once.
+  void SetImageBudgetBytes(std::size_t bytes);
+  std::size_t imageBudgetBytes() const { return imageBudgetBytes_; }
+  // Decoded pixels of every cached image, held or not; may exceed the budget while held.
+  std::size_t imageBytes() const { return imageBytes_; }
+  // Drops unheld images, least recently loaded first, until the cache fits the budget.
+  void TrimImages();
+
   // Why the last load returned nothing, naming the file and the fault.
   const std::string& lastError() const { return lastError_; }
 
@@ -55,9 +70,20 @@ class ResourceStore {
   std::filesystem::path root_;
   std::filesystem::path canonicalRoot_;
   ImageCodec* codec_ = nullptr;
-  std::map<std::string, std::shared_ptr<const Texture>, std::less<>> textures_;
-  std::map<std::string, std::shared_ptr<const Sprite>, std::less<>> sprites_;
-  std::map<std::string, std::shared_ptr<const SpriteAtlas>, std::less<>> atlases_;
+  // Whatever was made from one image file; a texture, sprite or atlas is kept or dropped together.
+  struct ImageEntry {
+    std::shared_ptr<const Texture> texture;
+    std::shared_ptr<const Sprite> sprite;
+    std::shared_ptr<const SpriteAtlas> atlas;
+    std::uint64_t lastUse = 0;
+  };
+  static bool IsHeld(const ImageEntry& entry);
+  ImageEntry* FindImage(std::string_view path);
+
+  std::map<std::string, ImageEntry, std::less<>> images_;
+  std::size_t imageBudgetBytes_;
+  std::size_t imageBytes_ = 0;
+  std::uint64_t useClock_ = 0;
   std::map<std::string, std::shared_ptr<const AudioClip>, std::less<>> clips_;
   mutable std::string lastError_;
 };

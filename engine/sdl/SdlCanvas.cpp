@@ -6,6 +6,7 @@
 #include <fstream>
 #include <list>
 #include <map>
+#include <memory>
 #include <stdexcept>
 #include <string>
 #include <unordered_map>
@@ -27,7 +28,8 @@ using sdl::TexturePtr;
 
 // Most recently used first; evicts from the back once over budget, but always keeps the
 // newest entry so an image larger than the budget can still be drawn. A null texture is a
-// remembered failure.
+// remembered failure. An entry made from a Texture remembers its liveness, so the upload can
+// go with it rather than wait to age out.
 template <class Key>
 class TextureLru {
  public:
@@ -37,6 +39,7 @@ class TextureLru {
     std::size_t bytes;
     int width;
     int height;
+    std::weak_ptr<const void> source = {};
   };
 
   explicit TextureLru(std::size_t budget) : budget_(budget) {}
@@ -48,8 +51,9 @@ class TextureLru {
     return &*it->second;
   }
 
-  const Entry* Insert(Key key, TexturePtr texture, std::size_t bytes, int width, int height) {
-    order_.push_front(Entry{key, std::move(texture), bytes, width, height});
+  const Entry* Insert(Key key, TexturePtr texture, std::size_t bytes, int width, int height,
+                      std::weak_ptr<const void> source = {}) {
+    order_.push_front(Entry{key, std::move(texture), bytes, width, height, std::move(source)});
     index_[std::move(key)] = order_.begin();
     bytes_ += bytes;
     while (bytes_ > budget_ && order_.size() > 1) {
@@ -58,6 +62,19 @@ class TextureLru {
       order_.pop_back();
     }
     return &order_.front();
+  }
+
+  // Drops the entries whose source is gone; only for a cache whose every entry has one.
+  void DropExpired() {
+    for (auto it = order_.begin(); it != order_.end();) {
+      if (!it->source.expired()) {
+        ++it;
+        continue;
+      }
+      bytes_ -= it->bytes;
+      index_.erase(it->key);
+      it = order_.erase(it);
+    }
   }
 
   void Clear() {
@@ -301,6 +318,8 @@ struct SdlCanvas::Impl {
   const TextureLru<std::uint64_t>::Entry* Upload(const Texture& texture) {
     if (const auto* hit = textures.Find(texture.id())) return hit;
     if (failedTextures.count(texture.id())) return nullptr;
+    // A new texture is usually one the store just decoded in place of one it let go.
+    textures.DropExpired();
     const Bitmap& bitmap = texture.bitmap();
     TexturePtr uploaded(
         SDL_CreateTexture(renderer, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STATIC, bitmap.width, bitmap.height));
@@ -312,7 +331,8 @@ struct SdlCanvas::Impl {
     }
     SDL_SetTextureBlendMode(uploaded.get(), SDL_BLENDMODE_BLEND);
     SDL_SetTextureScaleMode(uploaded.get(), SDL_ScaleModeLinear);
-    return textures.Insert(texture.id(), std::move(uploaded), bitmap.pixels.size(), bitmap.width, bitmap.height);
+    return textures.Insert(texture.id(), std::move(uploaded), bitmap.pixels.size(), bitmap.width, bitmap.height,
+                           texture.liveness());
   }
 
   const TextureLru<std::string>::Entry* RenderText(const std::string& text, int sizePx, bool isBold, float boxWidth,

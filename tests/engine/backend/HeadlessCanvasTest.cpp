@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstddef>
+#include <cstdint>
 #include <memory>
 #include <optional>
 #include <stdexcept>
@@ -397,6 +399,42 @@ TEST_F(HeadlessCanvasSmallCacheTest, TextCacheStaysWithinItsBudget) {
   }
   Begin().DrawText("Score 0", {0, 0, 720, 100}, {40, Color::White()});
   EXPECT_GT(FindInk(EndAndRead(), kWholeFrame).count, 0) << "expected an evicted text to draw again";
+}
+
+// A picture the store let go must not keep its upload: the next upload drops it.
+TEST_F(HeadlessCanvasTest, AGoneTexturesUploadIsDroppedAndItsIdNeverComesBack) {
+  constexpr std::size_t kBytes = 64 * 64 * 4;
+  auto first = std::make_unique<engine::Texture>(SolidBitmap(64, 64, {200, 0, 0, 255}));
+  auto copy = std::make_unique<engine::Texture>(*first);
+  const std::uint64_t firstId = first->id();
+  Begin().DrawTexture(*first, {}, {0, 0, 64, 64}, Color::White());
+  EndAndRead();
+  ASSERT_EQ(platform_->canvas().textureCacheBytes(), kBytes);
+
+  first.reset();
+  engine::Texture second(SolidBitmap(64, 64, {0, 200, 0, 255}));
+  Begin().DrawTexture(second, {}, {0, 0, 64, 64}, Color::White());
+  EndAndRead();
+  EXPECT_EQ(platform_->canvas().textureCacheBytes(), 2 * kBytes)
+      << "expected a live copy to keep the shared upload, got " << platform_->canvas().textureCacheBytes() << " bytes";
+
+  copy.reset();
+  engine::Texture third(SolidBitmap(64, 64, {0, 0, 200, 255}));
+  engine::Canvas& canvas = Begin();
+  canvas.DrawTexture(second, {}, {0, 0, 64, 64}, Color::White());
+  canvas.DrawTexture(third, {}, {70, 0, 64, 64}, Color::White());
+  engine::Bitmap frame = EndAndRead();
+  EXPECT_EQ(platform_->canvas().textureCacheBytes(), 2 * kBytes)
+      << "expected the gone texture's upload dropped, got " << platform_->canvas().textureCacheBytes() << " bytes";
+  EXPECT_TRUE(PixelNear(frame, 32, 32, {0, 200, 0, 255}));
+  EXPECT_TRUE(PixelNear(frame, 102, 32, {0, 0, 200, 255}));
+
+  for (int i = 0; i < 100; ++i) {
+    engine::Texture fresh(SolidBitmap(1, 1, {}));
+    ASSERT_GT(fresh.id(), firstId) << "expected a new texture never to take a freed one's id";
+    ASSERT_NE(fresh.id(), second.id());
+    ASSERT_NE(fresh.id(), third.id());
+  }
 }
 
 struct FontCase {
