@@ -206,16 +206,33 @@ class QuickReader {
 
   bool Tables(Json& tables) {
     ++p_;
-    tables = Json::object();
+    Members members;
     SkipSpace();
-    if (Eat('}')) return true;
-    std::string key;
-    while (true) {
-      if (!Eat('"') || !String(key) || !Colon()) return false;
-      const bool build = !table_ || key == *table_;
-      if (!Value(build ? &tables[key] : nullptr, 2)) return false;
-      if (!Next('}')) return ok_;
+    if (!Eat('}')) {
+      std::string key;
+      while (true) {
+        if (!Eat('"') || !String(key) || !Colon()) return false;
+        const bool build = !table_ || key == *table_;
+        if (build) members.emplace_back(key, Json());
+        if (!Value(build ? &members.back().second : nullptr, 2)) return false;
+        if (!Next('}')) break;
+      }
+      if (!ok_) return false;
     }
+    tables = Collect(std::move(members));
+    return true;
+  }
+
+  // An object's members as read, the later of two with the same name taking the first's place.
+  using Members = std::vector<std::pair<std::string, Json>>;
+
+  // The object grows only once: growing copies its members, whole columns included, since
+  // the ordered map's keys are const and cannot be moved.
+  static Json Collect(Members members) {
+    Json object = Json::object();
+    object.get_ref<Json::object_t&>().reserve(members.size());
+    for (auto& [key, value] : members) object[key] = std::move(value);
+    return object;
   }
 
   // Reads the value at p_ into `into`, or only checks it when `into` is null.
@@ -225,15 +242,20 @@ class QuickReader {
       case '{': {
         if (depth >= kMaxDepth) return false;
         ++p_;
-        if (into) *into = Json::object();
+        Members members;
         SkipSpace();
-        if (Eat('}')) return true;
-        std::string key;
-        while (true) {
-          if (!Eat('"') || !String(key) || !Colon()) return false;
-          if (!Value(into ? &(*into)[key] : nullptr, depth + 1)) return false;
-          if (!Next('}')) return ok_;
+        if (!Eat('}')) {
+          std::string key;
+          while (true) {
+            if (!Eat('"') || !String(key) || !Colon()) return false;
+            if (into) members.emplace_back(key, Json());
+            if (!Value(into ? &members.back().second : nullptr, depth + 1)) return false;
+            if (!Next('}')) break;
+          }
+          if (!ok_) return false;
         }
+        if (into) *into = Collect(std::move(members));
+        return true;
       }
       case '[': {
         if (depth >= kMaxDepth) return false;
