@@ -29,9 +29,9 @@ class QuietLog {
 
 // Unlike the start-up, a structural fault in one table does not keep the others from being read.
 template <class Record>
-void Load(std::vector<std::string>& faults) {
+void Load(TableSource& source, std::vector<std::string>& faults) {
   try {
-    Record::Load(false);
+    Record::Load(source, false);
   } catch (const TableLoadError& e) {
     // A fault of the whole file (not JSON, say) comes back from every table: once is enough.
     if (std::find(faults.begin(), faults.end(), e.what()) == faults.end()) faults.push_back(e.what());
@@ -43,7 +43,8 @@ void Load(std::vector<std::string>& faults) {
 
 template <class... Records>
 void LoadAll(std::vector<std::string>& faults) {
-  (Load<Records>(faults), ...);
+  TableSource source;
+  (Load<Records>(source, faults), ...);
 }
 
 }  // namespace

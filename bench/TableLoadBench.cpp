@@ -14,7 +14,11 @@ namespace {
 namespace fs = std::filesystem;
 using Json = nlohmann::ordered_json;
 
-void LoadAllTables() {
+// As start-up loads them: one reading of the resource for the seven tables.
+void LoadAllTables() { BaseTable::LoadAll(true); }
+
+// Each table reading the resource on its own, for comparison.
+void LoadTablesOneByOne() {
   BaseTable::Card::Load(true);
   BaseTable::Chapter::Load(true);
   BaseTable::Gallery::Load(true);
@@ -30,7 +34,7 @@ std::unique_ptr<engine::Engine> EngineFor(const fs::path& assets) {
   return std::make_unique<engine::Engine>(config);
 }
 
-void RunLoads(benchmark::State& state, const fs::path& assets) {
+void RunLoads(benchmark::State& state, const fs::path& assets, void (*load)() = LoadAllTables) {
   if (!fs::is_regular_file(assets / "BaseTable.json")) {
     state.SkipWithError("no BaseTable.json in the asset folder");
     return;
@@ -38,7 +42,7 @@ void RunLoads(benchmark::State& state, const fs::path& assets) {
   auto engine = EngineFor(assets);
   const auto bytes = fs::file_size(assets / "BaseTable.json");
   for (auto _ : state) {
-    LoadAllTables();
+    load();
     benchmark::DoNotOptimize(BaseTable::Stage::GetList().data());
   }
   state.counters["stages"] = static_cast<double>(BaseTable::Stage::GetList().size());
@@ -47,6 +51,11 @@ void RunLoads(benchmark::State& state, const fs::path& assets) {
 
 void BM_LoadAllTables_Shipped(benchmark::State& state) { RunLoads(state, VEYRIN_BENCH_ASSET_DIR); }
 BENCHMARK(BM_LoadAllTables_Shipped)->Unit(benchmark::kMicrosecond);
+
+void BM_LoadTablesOneByOne_Shipped(benchmark::State& state) {
+  RunLoads(state, VEYRIN_BENCH_ASSET_DIR, LoadTablesOneByOne);
+}
+BENCHMARK(BM_LoadTablesOneByOne_Shipped)->Unit(benchmark::kMicrosecond);
 
 Json Column(int rows, auto cellOf) {
   Json cells = Json::array();
@@ -131,5 +140,17 @@ void BM_LoadAllTables_TenThousandStages(benchmark::State& state) {
   RunLoads(state, assets.dir());
 }
 BENCHMARK(BM_LoadAllTables_TenThousandStages)->Unit(benchmark::kMillisecond);
+
+void BM_LoadAllTables_HundredThousandStages(benchmark::State& state) {
+  GeneratedAssets assets(100000);
+  RunLoads(state, assets.dir());
+}
+
+void BM_LoadTablesOneByOne_HundredThousandStages(benchmark::State& state) {
+  GeneratedAssets assets(100000);
+  RunLoads(state, assets.dir(), LoadTablesOneByOne);
+}
+BENCHMARK(BM_LoadTablesOneByOne_HundredThousandStages)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LoadAllTables_HundredThousandStages)->Unit(benchmark::kMillisecond);
 
 }  // namespace

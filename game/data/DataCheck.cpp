@@ -1,8 +1,12 @@
 #include "data/DataCheck.h"
 
 #include <cstdio>
+#include <filesystem>
+#include <map>
+#include <memory>
 #include <set>
 #include <string_view>
+#include <unordered_map>
 
 #include "engine/core/Engine.h"
 #include "play/BoardLayouts.h"
@@ -10,6 +14,8 @@
 namespace DataCheck {
 
 namespace {
+
+namespace fs = std::filesystem;
 
 using BaseTable::Chapter;
 using BaseTable::Gallery;
@@ -106,12 +112,79 @@ void CheckLoaded(std::vector<std::string>& faults) {
   if (Record::IsLoaded() && Explained<Record>()) faults.push_back(TableName<Record>() + " " + Record::Condition());
 }
 
+// Whether the asset folder holds "<path>.png", as the store's Resolve says, listing each
+// folder once: a table of thousands of chapters names as many images, and resolving each
+// would cost a walk of its path. What a listing cannot vouch for (a link, which may lead out
+// of the folder; a path with "." or ".." parts) is left to the store.
+class ImageFolders {
+ public:
+  bool Has(const std::string& path) {
+    if (!Plain(path)) return Resolves(path);
+    const std::size_t slash = path.rfind('/');
+    const std::string dir = slash == std::string::npos ? std::string() : path.substr(0, slash);
+    const Folder& folder = Listing(dir);
+    auto found = folder.files.find(path.substr(slash == std::string::npos ? 0 : slash + 1) + ".png");
+    if (found == folder.files.end()) return folder.listed ? false : Resolves(path);
+    return found->second && folder.inside ? true : Resolves(path);
+  }
+
+ private:
+  struct Folder {
+    bool listed = false;
+    bool inside = false;
+    std::unordered_map<std::string, bool> files;  // name -> a regular file that is no link
+  };
+
+  static bool Resolves(const std::string& path) { return engine::Resources().Resolve(path, {".png"}).has_value(); }
+
+  static bool Plain(std::string_view path) {
+    if (path.empty() || path.find_first_of(std::string_view("\\:\0", 3)) != std::string_view::npos) return false;
+    std::size_t start = 0;
+    while (true) {
+      const std::size_t end = path.find('/', start);
+      const std::string_view part = path.substr(start, end == std::string_view::npos ? path.npos : end - start);
+      if (part.empty() || part == "." || part == "..") return false;
+      if (end == std::string_view::npos) return true;
+      start = end + 1;
+    }
+  }
+
+  const Folder& Listing(const std::string& dir) {
+    auto [it, added] = folders_.try_emplace(dir);
+    if (!added) return it->second;
+    Folder& folder = it->second;
+    const fs::path root = engine::Resources().root();
+    std::error_code ec;
+    const fs::path realRoot = fs::weakly_canonical(root, ec);
+    if (ec) return folder;
+    const fs::path realDir = fs::canonical(root / dir, ec);
+    if (ec) return folder;
+    auto rootPart = realRoot.begin();
+    auto dirPart = realDir.begin();
+    for (; rootPart != realRoot.end(); ++rootPart, ++dirPart) {
+      if (rootPart->empty()) continue;
+      if (dirPart == realDir.end() || *dirPart != *rootPart) return folder;
+    }
+    folder.inside = true;
+    for (fs::directory_iterator entries(root / dir, ec), end; !ec && entries != end; entries.increment(ec)) {
+      std::error_code typeError;
+      const bool plainFile = !entries->is_symlink(typeError) && entries->is_regular_file(typeError) && !typeError;
+      folder.files.emplace(entries->path().filename().string(), plainFile);
+    }
+    folder.listed = !ec;
+    if (!folder.listed) folder.files.clear();
+    return folder;
+  }
+
+  std::map<std::string, Folder> folders_;
+};
+
 }  // namespace
 
 Setup ForThisGame() {
   Setup setup;
   setup.boardLayouts = static_cast<int>(BoardLayouts().size());
-  setup.hasImage = [](const std::string& path) { return engine::Resources().Resolve(path, {".png"}).has_value(); };
+  setup.hasImage = [folders = std::make_shared<ImageFolders>()](const std::string& path) { return folders->Has(path); };
   return setup;
 }
 

@@ -6,13 +6,7 @@
 #include "engine/core/Log.h"
 
 void DataManager::Initalize() {
-  BaseTable::Card::Load(false);
-  BaseTable::Chapter::Load(false);
-  BaseTable::Gallery::Load(false);
-  BaseTable::Illust::Load(false);
-  BaseTable::Item::Load(false);
-  BaseTable::Shop::Load(false);
-  BaseTable::Stage::Load(false);
+  BaseTable::LoadAll(false);
   // Broken references would otherwise fail one screen at a time, long after start-up.
   std::vector<std::string> faults = DataCheck::FindFaults(DataCheck::ForThisGame());
   if (!faults.empty()) throw DataCheck::FaultsError(std::move(faults));

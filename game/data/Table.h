@@ -5,6 +5,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -18,6 +19,27 @@
 #include "data/TableSettings.h"
 
 namespace BaseTable {
+
+// The table resource, read and parsed at most once however many tables load from it.
+class TableSource {
+ public:
+  // With `table`, only that member of "jsonObject" is built (the others are parsed, not kept).
+  explicit TableSource(std::optional<std::string_view> table = std::nullopt);
+  ~TableSource();
+  TableSource(const TableSource&) = delete;
+  TableSource& operator=(const TableSource&) = delete;
+
+  // The resource's "jsonObject"; null when the resource is missing. The first call reads and
+  // parses it; a fault throws its TableLoadError then and again at every later call, as
+  // reading it again would.
+  const nlohmann::ordered_json* JsonObject();
+
+ private:
+  std::optional<std::string_view> table_;
+  bool read_ = false;
+  std::unique_ptr<nlohmann::ordered_json> jsonObject_;
+  std::optional<TableLoadError> error_;
+};
 
 // The order matches the alternatives of Field::member.
 enum class CellType { Int, Text, Bool, IntList };
@@ -57,6 +79,8 @@ class Table {
   // loaded; a rejected cell leaves the previous contents but marks it loaded. Structural
   // faults throw TableLoadError.
   static void Load(bool forceReload = false);
+  // The same from a source that other tables may share, so that the resource is parsed once.
+  static void Load(TableSource& source, bool forceReload = false);
 
   // Builds the table from the resource's "jsonObject"; installs it when forced or not loaded
   // yet. A rejected cell gives an empty result and changes nothing; every rejected cell is
@@ -85,13 +109,21 @@ class Table {
   static inline Map map_;
 
  private:
+  // CommonLoad's work; `answer` false returns nothing, so that an installing load moves its
+  // containers in place instead of copying them.
+  static std::pair<List, Map> Read(const nlohmann::ordered_json& jsonObject, bool forceReload, bool answer);
+
   static inline bool isLoaded = false;
   static inline std::vector<RejectedCell> rejections_;
   static inline bool noColumns_ = false;
   static inline bool loadFailed_ = false;
   static inline const std::string spreadSheetID{TableSettings::kSpreadSheetId};
   static inline const std::string sheetID{TableSettings::SheetIdOf(Record::kTableName)};
-  static inline TableReader reader;
 };
+
+// Loads the seven tables from one reading of the resource, in the order Card, Chapter,
+// Gallery, Illust, Item, Shop, Stage, each as its own Load would; the first TableLoadError
+// stops it and leaves the later tables untouched.
+void LoadAll(bool forceReload = false);
 
 }  // namespace BaseTable

@@ -1,8 +1,12 @@
+#include <cstdint>
+#include <optional>
+#include <string_view>
 #include <vector>
 
 #include <nlohmann/json.hpp>
 
 #include "data/TableCells.h"
+#include "data/TableReader.h"
 
 namespace BaseTable::detail {
 
@@ -137,12 +141,282 @@ class JsonObjectReader : public nlohmann::json_sax<Json> {
   Json tables_ = Json::object();
 };
 
+// The same document as JsonObjectReader builds, read in one pass over the text without the
+// general parser's bookkeeping. It takes only what it is sure to read as that parser would;
+// at anything else (an error, a Unicode escape, a fraction, deep nesting) it gives up, and the
+// general parser reads the text again, so that every message stays the same.
+class QuickReader {
+ public:
+  QuickReader(std::string_view text, std::optional<std::string_view> table)
+      : p_(text.data()), end_(text.data() + text.size()), table_(table) {}
+
+  std::optional<Json> Read() {
+    Json tables;
+    bool seen = false;
+    SkipSpace();
+    if (!Eat('{')) return std::nullopt;
+    SkipSpace();
+    if (Eat('}')) return std::nullopt;
+    std::string key;
+    while (true) {
+      if (!Eat('"') || !String(key) || !Colon()) return std::nullopt;
+      if (key == "jsonObject") {
+        if (seen || p_ == end_ || *p_ != '{') return std::nullopt;
+        seen = true;
+        if (!Tables(tables)) return std::nullopt;
+      } else if (!Value(nullptr, 1)) {
+        return std::nullopt;
+      }
+      if (!Next('}')) break;
+    }
+    if (!ok_ || !seen) return std::nullopt;
+    SkipSpace();
+    if (p_ != end_) return std::nullopt;
+    return tables;
+  }
+
+ private:
+  static constexpr int kMaxDepth = 64;
+
+  void SkipSpace() {
+    while (p_ != end_ && (*p_ == ' ' || *p_ == '\t' || *p_ == '\n' || *p_ == '\r')) ++p_;
+  }
+  bool Eat(char c) {
+    if (p_ == end_ || *p_ != c) return false;
+    ++p_;
+    return true;
+  }
+  bool Colon() {
+    SkipSpace();
+    if (!Eat(':')) return false;
+    SkipSpace();
+    return true;
+  }
+  // After a member or element: true when another follows (its opening quote not yet eaten for
+  // members), false at `close` or on a fault (which clears ok_).
+  bool Next(char close) {
+    SkipSpace();
+    if (Eat(',')) {
+      SkipSpace();
+      return true;
+    }
+    if (!Eat(close)) ok_ = false;
+    return false;
+  }
+
+  bool Tables(Json& tables) {
+    ++p_;
+    Members members;
+    SkipSpace();
+    if (!Eat('}')) {
+      std::string key;
+      while (true) {
+        if (!Eat('"') || !String(key) || !Colon()) return false;
+        const bool build = !table_ || key == *table_;
+        if (build) members.emplace_back(key, Json());
+        if (!Value(build ? &members.back().second : nullptr, 2)) return false;
+        if (!Next('}')) break;
+      }
+      if (!ok_) return false;
+    }
+    tables = Collect(std::move(members));
+    return true;
+  }
+
+  // An object's members as read, the later of two with the same name taking the first's place.
+  using Members = std::vector<std::pair<std::string, Json>>;
+
+  // The object grows only once: growing copies its members, whole columns included, since
+  // the ordered map's keys are const and cannot be moved.
+  static Json Collect(Members members) {
+    Json object = Json::object();
+    object.get_ref<Json::object_t&>().reserve(members.size());
+    for (auto& [key, value] : members) object[key] = std::move(value);
+    return object;
+  }
+
+  // Reads the value at p_ into `into`, or only checks it when `into` is null.
+  bool Value(Json* into, int depth) {
+    if (p_ == end_) return false;
+    switch (*p_) {
+      case '{': {
+        if (depth >= kMaxDepth) return false;
+        ++p_;
+        Members members;
+        SkipSpace();
+        if (!Eat('}')) {
+          std::string key;
+          while (true) {
+            if (!Eat('"') || !String(key) || !Colon()) return false;
+            if (into) members.emplace_back(key, Json());
+            if (!Value(into ? &members.back().second : nullptr, depth + 1)) return false;
+            if (!Next('}')) break;
+          }
+          if (!ok_) return false;
+        }
+        if (into) *into = Collect(std::move(members));
+        return true;
+      }
+      case '[': {
+        if (depth >= kMaxDepth) return false;
+        ++p_;
+        if (into) *into = Json::array();
+        SkipSpace();
+        if (Eat(']')) return true;
+        std::string cell;
+        while (true) {
+          if (p_ != end_ && *p_ == '"') {
+            ++p_;
+            if (!String(cell)) return false;
+            if (into) into->push_back(Json(cell));
+          } else {
+            Json* element = nullptr;
+            if (into) {
+              into->push_back(nullptr);
+              element = &into->back();
+            }
+            if (!Value(element, depth + 1)) return false;
+          }
+          if (!Next(']')) return ok_;
+        }
+      }
+      case '"': {
+        ++p_;
+        std::string text;
+        if (!String(text)) return false;
+        if (into) *into = Json(std::move(text));
+        return true;
+      }
+      case 't': return Word("true", into, Json(true));
+      case 'f': return Word("false", into, Json(false));
+      case 'n': return Word("null", into, Json(nullptr));
+      default: return Number(into);
+    }
+  }
+
+  bool Word(std::string_view word, Json* into, Json value) {
+    if (static_cast<std::size_t>(end_ - p_) < word.size() || std::string_view(p_, word.size()) != word) return false;
+    p_ += word.size();
+    if (into) *into = std::move(value);
+    return true;
+  }
+
+  // Whole numbers of up to 18 digits; the general parser reads them as signed when negative
+  // and unsigned otherwise.
+  bool Number(Json* into) {
+    const bool negative = Eat('-');
+    const char* digits = p_;
+    std::uint64_t value = 0;
+    while (p_ != end_ && *p_ >= '0' && *p_ <= '9') value = value * 10 + static_cast<std::uint64_t>(*p_++ - '0');
+    const std::size_t count = static_cast<std::size_t>(p_ - digits);
+    if (count == 0 || count > 18 || (count > 1 && *digits == '0')) return false;
+    if (p_ != end_ && (*p_ == '.' || *p_ == 'e' || *p_ == 'E')) return false;
+    if (into) *into = negative ? Json(-static_cast<std::int64_t>(value)) : Json(value);
+    return true;
+  }
+
+  // The rest of a string whose opening quote is eaten, into `out`.
+  bool String(std::string& out) {
+    out.clear();
+    const char* run = p_;
+    while (p_ != end_) {
+      const auto c = static_cast<unsigned char>(*p_);
+      if (c == '"') {
+        out.append(run, p_);
+        ++p_;
+        return true;
+      }
+      if (c == '\\') {
+        out.append(run, p_);
+        if (++p_ == end_) return false;
+        switch (*p_) {
+          case '"': out += '"'; break;
+          case '\\': out += '\\'; break;
+          case '/': out += '/'; break;
+          case 'b': out += '\b'; break;
+          case 'f': out += '\f'; break;
+          case 'n': out += '\n'; break;
+          case 'r': out += '\r'; break;
+          case 't': out += '\t'; break;
+          default: return false;
+        }
+        run = ++p_;
+      } else if (c < 0x20) {
+        return false;
+      } else if (c < 0x80) {
+        ++p_;
+      } else if (!Utf8()) {
+        return false;
+      }
+    }
+    return false;
+  }
+
+  // One well-formed UTF-8 sequence at p_ (no overlong forms, surrogates or code points past
+  // U+10FFFF), stepped over.
+  bool Utf8() {
+    const auto at = [&](std::ptrdiff_t i) { return static_cast<unsigned char>(p_[i]); };
+    const auto left = end_ - p_;
+    const unsigned char c = at(0);
+    unsigned char lo = 0x80, hi = 0xBF;
+    std::ptrdiff_t length = 0;
+    if (c >= 0xC2 && c <= 0xDF) {
+      length = 2;
+    } else if (c >= 0xE0 && c <= 0xEF) {
+      length = 3;
+      if (c == 0xE0) lo = 0xA0;
+      if (c == 0xED) hi = 0x9F;
+    } else if (c >= 0xF0 && c <= 0xF4) {
+      length = 4;
+      if (c == 0xF0) lo = 0x90;
+      if (c == 0xF4) hi = 0x8F;
+    } else {
+      return false;
+    }
+    if (left < length || at(1) < lo || at(1) > hi) return false;
+    for (std::ptrdiff_t i = 2; i < length; ++i)
+      if (at(i) < 0x80 || at(i) > 0xBF) return false;
+    p_ += length;
+    return true;
+  }
+
+  const char* p_;
+  const char* end_;
+  std::optional<std::string_view> table_;
+  bool ok_ = true;
+};
+
 }  // namespace
 
 Json ReadJsonObject(const std::string& text, std::string_view file, std::optional<std::string_view> table) {
+  if (std::optional<Json> quick = QuickReader(text, table).Read()) return std::move(*quick);
   JsonObjectReader reader(file, table);
   Json::sax_parse(text, &reader);
   return reader.Take();
 }
 
 }  // namespace BaseTable::detail
+
+namespace BaseTable {
+
+TableSource::TableSource(std::optional<std::string_view> table) : table_(table) {}
+
+TableSource::~TableSource() = default;
+
+const nlohmann::ordered_json* TableSource::JsonObject() {
+  if (error_) throw *error_;
+  if (read_) return jsonObject_.get();
+  try {
+    std::optional<std::string> text = TableReader().Read(TableSettings::kResourceName);
+    if (text)
+      jsonObject_ =
+          std::make_unique<nlohmann::ordered_json>(detail::ReadJsonObject(*text, TableSettings::kResourceName, table_));
+  } catch (const TableLoadError& e) {
+    error_ = e;
+    throw;
+  }
+  read_ = true;
+  return jsonObject_.get();
+}
+
+}  // namespace BaseTable

@@ -57,15 +57,20 @@ std::string Table<Record>::Condition() {
 template <class Record>
 void Table<Record>::Load(bool forceReload) {
   if (isLoaded && !forceReload) return;
+  TableSource source(Record::kTableName);
+  Load(source, forceReload);
+}
+
+template <class Record>
+void Table<Record>::Load(TableSource& source, bool forceReload) {
+  if (isLoaded && !forceReload) return;
   try {
-    std::optional<std::string> text = reader.Read(TableSettings::kResourceName);
-    if (!text) {
+    const nlohmann::ordered_json* jsonObject = source.JsonObject();
+    if (!jsonObject) {
       loadFailed_ = false;
       return;
     }
-    const nlohmann::ordered_json jsonObject =
-        detail::ReadJsonObject(*text, TableSettings::kResourceName, Record::kTableName);
-    CommonLoad(jsonObject, forceReload);
+    Read(*jsonObject, forceReload, false);
   } catch (const TableLoadError&) {
     loadFailed_ = true;
     throw;
@@ -77,6 +82,12 @@ void Table<Record>::Load(bool forceReload) {
 template <class Record>
 std::pair<typename Table<Record>::List, typename Table<Record>::Map> Table<Record>::CommonLoad(
     const nlohmann::ordered_json& jsonObject, bool forceReload) {
+  return Read(jsonObject, forceReload, true);
+}
+
+template <class Record>
+std::pair<typename Table<Record>::List, typename Table<Record>::Map> Table<Record>::Read(
+    const nlohmann::ordered_json& jsonObject, bool forceReload, bool answer) {
   static constexpr auto fields = Record::Fields();
   static_assert(fields.size() > 0 && fields[0].name == "id", "a record's first field is its id");
   std::array<detail::FieldInfo, fields.size()> infos{};
@@ -138,11 +149,18 @@ std::pair<typename Table<Record>::List, typename Table<Record>::Map> Table<Recor
   }
 
   if (installs) {
-    list_ = list;
-    map_ = map;
     isLoaded = true;
     rejections_.clear();
     noColumns_ = false;
+    // A load keeps no copy of what it installs: with many rows, copying the map costs as much
+    // as building it.
+    if (!answer) {
+      list_ = std::move(list);
+      map_ = std::move(map);
+      return {};
+    }
+    list_ = list;
+    map_ = map;
   }
   return {std::move(list), std::move(map)};
 }

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "data/BaseTable.h"
@@ -21,10 +22,14 @@ void Show(engine::Image* image, bool shown) {
 }  // namespace
 
 void ChapterItemScript::Setup(std::int32_t chapterId) {
-  const auto& chapter = BaseTable::Chapter::Get(chapterId, "the stage selection");
   std::vector<std::shared_ptr<const BaseTable::Stage>> stages;
   for (const auto& stage : BaseTable::Stage::GetList())
     if (stage->groupId == chapterId) stages.push_back(stage);
+  Setup(chapterId, std::move(stages));
+}
+
+void ChapterItemScript::Setup(std::int32_t chapterId, std::vector<std::shared_ptr<const BaseTable::Stage>> stages) {
+  const auto& chapter = BaseTable::Chapter::Get(chapterId, "the stage selection");
   std::stable_sort(stages.begin(), stages.end(), [](const auto& a, const auto& b) { return a->level < b->level; });
 
   std::shared_ptr<const BaseTable::Stage> pictured = stages.empty() ? nullptr : stages.front();

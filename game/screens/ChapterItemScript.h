@@ -1,7 +1,10 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
+#include <vector>
 
+#include "data/BaseTable.h"
 #include "engine/core/Component.h"
 #include "engine/core/Object.h"
 #include "engine/core/ui/Widgets.h"
@@ -19,4 +22,7 @@ class ChapterItemScript : public engine::Component {
   // The picture is the highest-level cleared stage's (the first stage's when none is); the
   // silhouette hides it until the chapter's first stage is cleared, except in the first chapter.
   void Setup(std::int32_t chapterId);
+  // The same with the chapter's stages given in table order, as the lobby keeps them: a
+  // table of many chapters is not searched for each card.
+  void Setup(std::int32_t chapterId, std::vector<std::shared_ptr<const BaseTable::Stage>> stages);
 };

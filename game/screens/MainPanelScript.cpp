@@ -74,7 +74,14 @@ void MainPanelScript::SetChapter(std::int32_t chapterId) {
 }
 
 void MainPanelScript::SetChapter(std::int32_t groupId, ChapterItemScript* target, bool useText) {
-  if (target) target->Setup(groupId);
+  if (target) {
+    // A chapter the lobby did not gather (none of its stages is in the table) is searched for.
+    auto found = chapterDataSet.find(groupId);
+    if (found == chapterDataSet.end())
+      target->Setup(groupId);
+    else
+      target->Setup(groupId, found->second);
+  }
   if (!useText) return;
   const auto& chapter = BaseTable::Chapter::Get(groupId, "the stage selection");
   if (engine::Image* image = background.get()) image->sprite = engine::LoadSprite(BackgroundPath(groupId));

@@ -1,5 +1,6 @@
 #include "screens/StageItemScript.h"
 
+#include <string>
 #include <utility>
 
 #include "data/DataManager.h"
@@ -22,10 +23,10 @@ void StageItemScript::SetStage(std::shared_ptr<const BaseTable::Stage> stage) {
   stageData = std::move(stage);
   stageId_ = stageData->id;
   const auto& illust = BaseTable::Illust::Get(stageData->illustId, "stage " + std::to_string(stageData->id));
-  if (engine::Image* thumbnail = uiThumbnail.get())
-    thumbnail->sprite = engine::LoadSprite("Images/Illust/" + illust->filename);
-  if (engine::Image* silhouette = uiSilhouette.get())
-    silhouette->sprite = engine::LoadSprite("Images/Illust/" + illust->filename + "_lock");
+  // The item is a fraction of the thumbnail's size: the full picture would be decoded for nothing.
+  const std::string thumbnailPath = "Images/Thumbnail/thumbnail_" + illust->filename;
+  if (engine::Image* thumbnail = uiThumbnail.get()) thumbnail->sprite = engine::LoadSprite(thumbnailPath);
+  if (engine::Image* silhouette = uiSilhouette.get()) silhouette->sprite = engine::LoadSprite(thumbnailPath + "_lock");
   if (engine::Label* number = uiNumber.get()) number->text = std::to_string(stageData->number);
   UpdateUI();
 }

@@ -268,8 +268,8 @@ TEST_F(StageSelectTest, StageItemsShowTheirClearedPlayableAndLockedStates) {
     EXPECT_EQ(Shown(item->uiSilhouette), c.silhouette);
     EXPECT_EQ(Shown(item->goClear.get()), c.clearMark);
     EXPECT_EQ(Shown(item->goLock.get()), c.lock);
-    EXPECT_EQ(SpriteOf(item->uiThumbnail), "illust_10" + std::to_string(c.stage));
-    EXPECT_EQ(SpriteOf(item->uiSilhouette), "illust_10" + std::to_string(c.stage) + "_lock");
+    EXPECT_EQ(SpriteOf(item->uiThumbnail), "thumbnail_illust_10" + std::to_string(c.stage));
+    EXPECT_EQ(SpriteOf(item->uiSilhouette), "thumbnail_illust_10" + std::to_string(c.stage) + "_lock");
   }
   lobby().DoOnClickRight();
   EXPECT_TRUE(Shown(Item(6)->goLock.get())) << "stage 6 waits for stage 5 of the previous chapter";
