@@ -14,6 +14,7 @@
 namespace engine {
 
 class ImageCodec;
+class AudioDecoder;
 class AudioClip;
 
 // Read-only store of the game's assets, rooted at the asset folder. Paths are the game's
@@ -24,6 +25,7 @@ class ResourceStore {
   explicit ResourceStore(std::filesystem::path root);
 
   void SetCodec(ImageCodec* codec) { codec_ = codec; }
+  void SetAudioDecoder(AudioDecoder* decoder) { audioDecoder_ = decoder; }
   const std::filesystem::path& root() const { return root_; }
 
   // The file for `path`, trying each extension in order ("" means the path as given).
@@ -55,6 +57,7 @@ class ResourceStore {
   std::filesystem::path root_;
   std::filesystem::path canonicalRoot_;
   ImageCodec* codec_ = nullptr;
+  AudioDecoder* audioDecoder_ = nullptr;
   std::map<std::string, std::shared_ptr<const Texture>, std::less<>> textures_;
   std::map<std::string, std::shared_ptr<const Sprite>, std::less<>> sprites_;
   std::map<std::string, std::shared_ptr<const SpriteAtlas>, std::less<>> atlases_;

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "engine/core/Platform.h"
+#include "engine/sdl/SdlAudioDecoder.h"
 #include "engine/sdl/WindowPlacement.h"
 
 namespace engine {
@@ -59,6 +60,7 @@ class SdlWindowPlatform final : public Platform {
   SdlWindowPlatform& operator=(const SdlWindowPlatform&) = delete;
 
   ImageCodec& codec() override;
+  AudioDecoder* audioDecoder() override { return &audioDecoder_; }
   std::vector<InputEvent> PollEvents() override;
   // Every step but those a still window runs back to back, whose picture the next one replaces.
   bool drawsEveryFrame() const override { return !drawDeferred_; }
@@ -109,6 +111,7 @@ class SdlWindowPlatform final : public Platform {
  private:
   struct Impl;
   std::unique_ptr<Impl> impl_;
+  SdlAudioDecoder audioDecoder_;
   bool drawDeferred_ = false;
 };
 
