@@ -36,6 +36,10 @@ struct SdlWindowConfig {
   // Sound through SDL's audio device; without one (or when off) the mixer only advances.
   bool audio = true;
   std::string audioDriver;
+  // Draws with SDL's software renderer from the start, touching no OpenGL: the way out where a
+  // broken driver ends the process before any fallback could run. SDL_RENDER_DRIVER=software
+  // in the environment does the same.
+  bool softwareRenderer = false;
 };
 
 // The window would show on no screen: no display is named in the environment, or SDL fell
