@@ -291,6 +291,8 @@ struct SdlWindowPlatform::Impl {
         LogWarning("no accelerated renderer with render targets (" + sdl::LastError() +
                    "); drawing in software (--renderer software skips the attempt)");
       target.reset();
+      // A window holds one renderer at a time: the accelerated one goes before the software one comes.
+      renderer.reset();
       // The window's own surface, which the software renderer draws into, is otherwise shown
       // through OpenGL where SDL can.
       SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
