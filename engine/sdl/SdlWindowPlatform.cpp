@@ -17,6 +17,7 @@
 #include "engine/sdl/SdlGamepads.h"
 #include "engine/sdl/SdlHandles.h"
 #include "engine/sdl/SdlWindowState.h"
+#include "engine/sdl/XErrors.h"
 
 namespace engine {
 
@@ -280,6 +281,8 @@ struct SdlWindowPlatform::Impl {
     if (config.fullscreen || (config.remembered && config.remembered->fullscreen)) SetFullscreen(true);
 
     const bool software = config.softwareRenderer || SoftwareRendererAsked();
+    if (const char* driver = SDL_GetCurrentVideoDriver(); driver && std::string_view(driver) == "x11")
+      KeepXErrorsFromEndingTheGame();
     if (!software) {
       renderer.reset(SDL_CreateRenderer(
           window.get(), -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC | SDL_RENDERER_TARGETTEXTURE));
