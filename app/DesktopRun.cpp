@@ -59,6 +59,7 @@ void ConfigureWindow(engine::SdlWindowConfig& config, const Options& options, co
                      const fs::path& assets) {
   config.iconFile = assets / kWindowIconAsset;
   config.fullscreen = options.fullscreen;
+  config.softwareRenderer = options.softwareRenderer;
   config.followDpi = !options.screen;
   // The size asked for on the command line wins over the one remembered, and so does its place.
   if (options.screen || dataDir.empty()) return;

@@ -15,6 +15,7 @@
 #include "engine/core/Scene.h"
 #include "engine/core/services/Services.h"
 #include "engine/headless/HeadlessPlatform.h"
+#include "engine/sdl/SdlLocale.h"
 #include "engine/sdl/SdlWindowPlatform.h"
 #include "engine/services/AdNetwork.h"
 #include "engine/services/Analytics.h"
@@ -111,7 +112,8 @@ int RunGame(const Options& options, const std::filesystem::path& executable) {
   config.seed = options.seed.value_or(0);
   config.version = VEYRIN_VERSION;
   config.productName = "Veyrin";
-  config.culture = options.culture;
+  // --culture first, then the player's preferred languages.
+  config.culture = options.culture.empty() ? engine::PreferredCulture() : options.culture;
   ReportStartup(assets, folders, *platform, options.headless);
   engine::UseLocalServices({.picturesFolder = folders.pictures});
   engine::Engine engine(config, platform.get());

@@ -32,6 +32,7 @@ std::string HelpText() {
          "A card-matching game: turn two cards at a time and clear the board before the time runs out.\n"
          "\n"
          "  --fullscreen          start in full screen (F11 or Alt+Enter switches at any time)\n"
+         "  --renderer software   draw in software, never through OpenGL (for a broken graphics driver)\n"
          "  --screen WxH          the window's size in pixels at start (the headless screen's with --headless)\n"
          "  --stage N             start from stage N\n"
          "  --culture NAME        the language and region, such as en-US or ko-KR (default: from the locale)\n"
@@ -101,6 +102,14 @@ std::optional<Options> ParseOptions(const std::vector<std::string>& args, std::s
       const std::string* v = value("a folder");
       if (!v) return std::nullopt;
       options.dataDir = *v;
+    } else if (arg == "--renderer") {
+      const std::string* v = value("a renderer: software or auto");
+      if (!v) return std::nullopt;
+      if (*v != "software" && *v != "auto") {
+        *error = "--renderer needs software or auto, got \"" + *v + "\"";
+        return std::nullopt;
+      }
+      options.softwareRenderer = *v == "software";
     } else if (arg == "--culture") {
       const std::string* v = value("a culture name such as en-US");
       if (!v) return std::nullopt;

@@ -30,6 +30,7 @@ struct Options {
   bool analyticsFails = false;        // the analytics service's start-up fails
   bool checkData = false;             // checks the table data and its images instead of playing
   bool fullscreen = false;            // starts in full screen
+  bool softwareRenderer = false;      // draws with SDL's software renderer, never OpenGL
   bool verbose = false;               // says at start which folders, drivers and devices it uses
   bool help = false;
   bool version = false;

@@ -20,9 +20,6 @@ class AudioClip {
   std::size_t frameCount() const { return channels_ > 0 ? samples_.size() / channels_ : 0; }
   float lengthSeconds() const { return sampleRate_ > 0 ? static_cast<float>(frameCount()) / sampleRate_ : 0.f; }
 
-  // Reads a RIFF/WAVE file of 8- or 16-bit PCM; on failure, `error` says what is wrong.
-  static std::optional<AudioClip> FromWav(std::string name, std::span<const std::uint8_t> bytes, std::string* error);
-
  private:
   std::string name_;
   int sampleRate_;

@@ -1,3 +1,4 @@
+// Ours: a CPU chain of premultiplied levels built once per texture, for a canvas without shaders.
 #pragma once
 
 #include <memory>

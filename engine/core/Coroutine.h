@@ -1,3 +1,4 @@
+// Ours rather than a library's: see FrameTask.h.
 #pragma once
 
 // The one place the coroutine header is reached, so a toolchain that only has the

@@ -33,6 +33,7 @@ Engine::Engine(EngineConfig config, Platform* platform)
                    : static_cast<std::uint64_t>(std::chrono::steady_clock::now().time_since_epoch().count()));
   if (platform_) {
     resources_.SetCodec(&platform_->codec());
+    resources_.SetAudioDecoder(platform_->audioDecoder());
     application_.SetPlatform(platform_);
   }
   scenes_ = std::make_unique<SceneManager>();

@@ -1,3 +1,4 @@
+// Ours: tasks resumed only by their component's runner on the scene clock, which no coroutine library does.
 #pragma once
 
 #include <cstdint>

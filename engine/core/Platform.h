@@ -8,6 +8,7 @@
 #include <string_view>
 #include <vector>
 
+#include "engine/core/AudioClip.h"
 #include "engine/core/Graphics.h"
 #include "engine/core/Types.h"
 #include "engine/core/audio/AudioMixer.h"
@@ -103,11 +104,23 @@ class ImageCodec {
   virtual bool WritePng(const Bitmap& bitmap, const std::filesystem::path& file, std::string* error) = 0;
 };
 
+// Decodes sound files; supplied by the backend.
+class AudioDecoder {
+ public:
+  virtual ~AudioDecoder() = default;
+  // Reads a WAV file into interleaved 16-bit PCM, mono or stereo, at the file's own rate (the
+  // mixer resamples). A damaged or unsupported file gives nothing and the fault in `error`.
+  virtual std::optional<AudioClip> DecodeWav(std::string name, std::span<const std::uint8_t> bytes,
+                                             std::string* error) = 0;
+};
+
 // What a backend gives the engine: a frame to draw into, input, image files, URLs, screen size.
 class Platform {
  public:
   virtual ~Platform() = default;
   virtual ImageCodec& codec() = 0;
+  // None: sounds cannot be read, and every one asked for is reported missing.
+  virtual AudioDecoder* audioDecoder() { return nullptr; }
   // Pending input since the last call.
   virtual std::vector<InputEvent> PollEvents() = 0;
   // Whether frames are drawn every step (a window) or only on request (headless).

@@ -286,12 +286,16 @@ std::shared_ptr<const AudioClip> ResourceStore::LoadClip(std::string_view path) 
   if (auto it = clips_.find(path); it != clips_.end()) return it->second;
   auto file = Resolve(path, {".wav"});
   if (!file) return nullptr;
+  if (!audioDecoder_) {
+    lastError_ = "no sound decoder for " + file->string();
+    return nullptr;
+  }
   auto bytes = ReadBytes(*file);
   if (!bytes) return nullptr;
   std::string why;
   std::string name(path.substr(path.rfind('/') == std::string_view::npos ? 0 : path.rfind('/') + 1));
-  auto clip =
-      AudioClip::FromWav(name, std::span(reinterpret_cast<const std::uint8_t*>(bytes->data()), bytes->size()), &why);
+  auto clip = audioDecoder_->DecodeWav(
+      name, std::span(reinterpret_cast<const std::uint8_t*>(bytes->data()), bytes->size()), &why);
   if (!clip) {
     lastError_ = "cannot read sound " + file->string() + ": " + why;
     LogWarning(lastError_);

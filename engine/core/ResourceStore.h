@@ -15,6 +15,7 @@
 namespace engine {
 
 class ImageCodec;
+class AudioDecoder;
 class AudioClip;
 
 // Read-only store of the game's assets, rooted at the asset folder. Paths are the game's
@@ -28,6 +29,7 @@ class ResourceStore {
   explicit ResourceStore(std::filesystem::path root, std::size_t imageBudgetBytes = kDefaultImageBudgetBytes);
 
   void SetCodec(ImageCodec* codec) { codec_ = codec; }
+  void SetAudioDecoder(AudioDecoder* decoder) { audioDecoder_ = decoder; }
   const std::filesystem::path& root() const { return root_; }
 
   // The file for `path`, trying each extension in order ("" means the path as given).
@@ -70,6 +72,7 @@ class ResourceStore {
   std::filesystem::path root_;
   std::filesystem::path canonicalRoot_;
   ImageCodec* codec_ = nullptr;
+  AudioDecoder* audioDecoder_ = nullptr;
   // Whatever was made from one image file; a texture, sprite or atlas is kept or dropped together.
   struct ImageEntry {
     std::shared_ptr<const Texture> texture;

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "engine/core/Platform.h"
+#include "engine/sdl/SdlAudioDecoder.h"
 #include "engine/sdl/SdlCanvas.h"
 
 namespace engine {
@@ -23,6 +24,7 @@ class HeadlessPlatform final : public Platform {
   HeadlessPlatform& operator=(const HeadlessPlatform&) = delete;
 
   ImageCodec& codec() override;
+  AudioDecoder* audioDecoder() override { return &audioDecoder_; }
   // Returns and forgets what was pushed since the last call, in order.
   std::vector<InputEvent> PollEvents() override;
   bool drawsEveryFrame() const override { return false; }
@@ -45,6 +47,7 @@ class HeadlessPlatform final : public Platform {
  private:
   struct Impl;
   std::unique_ptr<Impl> impl_;
+  SdlAudioDecoder audioDecoder_;
   Vec2 screenSize_;
   std::vector<InputEvent> pending_;
   std::vector<std::string> openedUrls_;

@@ -17,6 +17,7 @@
 #include "engine/sdl/SdlGamepads.h"
 #include "engine/sdl/SdlHandles.h"
 #include "engine/sdl/SdlWindowState.h"
+#include "engine/sdl/XErrors.h"
 
 namespace engine {
 
@@ -58,6 +59,13 @@ std::optional<InputEvent> FocusKey(const SDL_Keysym& key) {
     case SDL_SCANCODE_TAB: return InputEvent((key.mod & KMOD_SHIFT) ? InputKind::FocusPrevious : InputKind::FocusNext);
     default: return std::nullopt;
   }
+}
+
+// Whether SDL_RENDER_DRIVER asks for the software renderer. The window's surface is then kept
+// off OpenGL too, so nothing reaches a driver that may end the process on a fault.
+bool SoftwareRendererAsked() {
+  const char* driver = SDL_GetHint(SDL_HINT_RENDER_DRIVER);
+  return driver && SDL_strcasecmp(driver, "software") == 0;
 }
 
 // Video and events stay initialised while the window lives; SDL counts subsystem users.
@@ -272,13 +280,25 @@ struct SdlWindowPlatform::Impl {
     if (!config.iconFile.empty()) sdl::SetWindowIconFromPng(window.get(), codec, config.iconFile);
     if (config.fullscreen || (config.remembered && config.remembered->fullscreen)) SetFullscreen(true);
 
-    renderer.reset(SDL_CreateRenderer(
-        window.get(), -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC | SDL_RENDERER_TARGETTEXTURE));
-    if (renderer) view = VisibleDesignRect(DrawableSize());
-    if (renderer) target = CreateTarget(renderer.get(), view);
+    const bool software = config.softwareRenderer || SoftwareRendererAsked();
+    if (const char* driver = SDL_GetCurrentVideoDriver(); driver && std::string_view(driver) == "x11")
+      KeepXErrorsFromEndingTheGame();
+    if (!software) {
+      renderer.reset(SDL_CreateRenderer(
+          window.get(), -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC | SDL_RENDERER_TARGETTEXTURE));
+      if (renderer) view = VisibleDesignRect(DrawableSize());
+      if (renderer) target = CreateTarget(renderer.get(), view);
+    }
     if (!target) {
-      LogWarning("no accelerated renderer with render targets (" + sdl::LastError() + "); drawing in software");
+      if (!software)
+        LogWarning("no accelerated renderer with render targets (" + sdl::LastError() +
+                   "); drawing in software (--renderer software skips the attempt)");
       target.reset();
+      // A window holds one renderer at a time: the accelerated one goes before the software one comes.
+      renderer.reset();
+      // The window's own surface, which the software renderer draws into, is otherwise shown
+      // through OpenGL where SDL can.
+      SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
       renderer.reset(SDL_CreateRenderer(window.get(), -1, SDL_RENDERER_SOFTWARE | SDL_RENDERER_TARGETTEXTURE));
       if (!renderer) throw std::runtime_error("cannot create a renderer: " + sdl::LastError());
       view = VisibleDesignRect(DrawableSize());

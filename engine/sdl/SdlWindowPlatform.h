@@ -8,6 +8,7 @@
 #include <string>
 
 #include "engine/core/Platform.h"
+#include "engine/sdl/SdlAudioDecoder.h"
 #include "engine/sdl/WindowPlacement.h"
 
 namespace engine {
@@ -35,6 +36,10 @@ struct SdlWindowConfig {
   // Sound through SDL's audio device; without one (or when off) the mixer only advances.
   bool audio = true;
   std::string audioDriver;
+  // Draws with SDL's software renderer from the start, touching no OpenGL: the way out where a
+  // broken driver ends the process before any fallback could run. SDL_RENDER_DRIVER=software
+  // in the environment does the same.
+  bool softwareRenderer = false;
 };
 
 // The window would show on no screen: no display is named in the environment, or SDL fell
@@ -59,6 +64,7 @@ class SdlWindowPlatform final : public Platform {
   SdlWindowPlatform& operator=(const SdlWindowPlatform&) = delete;
 
   ImageCodec& codec() override;
+  AudioDecoder* audioDecoder() override { return &audioDecoder_; }
   std::vector<InputEvent> PollEvents() override;
   // Every step but those a still window runs back to back, whose picture the next one replaces.
   bool drawsEveryFrame() const override { return !drawDeferred_; }
@@ -109,6 +115,7 @@ class SdlWindowPlatform final : public Platform {
  private:
   struct Impl;
   std::unique_ptr<Impl> impl_;
+  SdlAudioDecoder audioDecoder_;
   bool drawDeferred_ = false;
 };
 

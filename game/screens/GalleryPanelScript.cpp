@@ -126,10 +126,7 @@ void GalleryItemPopupPanel::DoOnClickZoom() {
 void GalleryItemPopupPanel::DoOnClickDownload() { IllustSaver::Download(*this); }
 
 engine::FrameTask GalleryItemPopupPanel::SaveToImage() {
-  return IllustSaver::SaveToImage(uiIllust, illustData, [](bool success, const std::string&) {
-    if (!success) return;
-    if (MainSceneScript* hub = MainSceneScript::i()) hub->ShowToast("");
-  });
+  return IllustSaver::SaveToImage(uiIllust, illustData, IllustSaver::ConfirmSaved());
 }
 
 void GalleryItemPanel::OnShow() { SetBackActionWhileShown(CloseAction(this), parnetPanel.get()); }

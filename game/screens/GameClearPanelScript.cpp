@@ -89,5 +89,5 @@ void GameClearPanelScript::DoOnClickZoom() {
 void GameClearPanelScript::DoOnClickDownload() { IllustSaver::Download(*this); }
 
 engine::FrameTask GameClearPanelScript::SaveToImage() {
-  return IllustSaver::SaveToImage(uiIllust, illustData, nullptr);
+  return IllustSaver::SaveToImage(uiIllust, illustData, IllustSaver::ConfirmSaved());
 }

@@ -1,9 +1,12 @@
 #include "screens/IllustSaver.h"
 
 #include <cstdio>
+#include <cstdlib>
+#include <filesystem>
 
 #include "engine/core/Engine.h"
 #include "engine/core/services/Services.h"
+#include "frame/MainSceneScript.h"
 #include "services/AnalyticsManager.h"
 
 std::string IllustSaver::FileName(const std::tm& local) {
@@ -18,6 +21,25 @@ std::string IllustSaver::FileNameNow() {
   std::tm local{};
   localtime_r(&t, &local);
   return FileName(local);
+}
+
+std::string IllustSaver::SavedMessage(const std::string& path, const std::string& home) {
+  std::string folder = std::filesystem::path(path).parent_path().string();
+  std::string trimmedHome = home;
+  while (trimmedHome.size() > 1 && trimmedHome.back() == '/') trimmedHome.pop_back();
+  // Only a whole leading folder is home: "/home/me2" is not under "/home/me".
+  if (!trimmedHome.empty() && trimmedHome != "/" && folder.compare(0, trimmedHome.size(), trimmedHome) == 0 &&
+      (folder.size() == trimmedHome.size() || folder[trimmedHome.size()] == '/'))
+    folder = "~" + folder.substr(trimmedHome.size());
+  return "Saved to " + folder;
+}
+
+engine::IDeviceGallery::SaveCompletion IllustSaver::ConfirmSaved() {
+  return [](bool success, const std::string& path) {
+    if (!success) return;
+    const char* home = std::getenv("HOME");
+    if (MainSceneScript* hub = MainSceneScript::i()) hub->ShowToast(SavedMessage(path, home ? home : ""));
+  };
 }
 
 engine::FrameTask IllustSaver::SaveToImage(engine::Handle<engine::Image> uiIllust,

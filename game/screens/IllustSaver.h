@@ -30,6 +30,11 @@ struct IllustSaver {
   static std::string FileName(const std::tm& local);
   static std::string FileNameNow();
 
+  // "Saved to <folder>" for the written file's path, the home folder shortened to "~".
+  static std::string SavedMessage(const std::string& path, const std::string& home);
+  // The completion both panels pass: a toast naming the folder on success, nothing on failure.
+  static engine::IDeviceGallery::SaveCompletion ConfirmSaved();
+
   // The save as it runs once the reward has arrived; the event is recorded without waiting
   // for the plugin's outcome.
   static engine::FrameTask SaveToImage(engine::Handle<engine::Image> uiIllust,

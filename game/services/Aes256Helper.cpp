@@ -9,20 +9,10 @@
 
 namespace {
 
-constexpr char kAlphabet[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
 constexpr std::size_t kKeyBytes = 32;
 constexpr std::size_t kIvBytes = 16;
 constexpr std::size_t kPackedKeyChars = 44;
 constexpr std::size_t kPackedIvChars = 24;
-
-int DecodeChar(char c) {
-  if (c >= 'A' && c <= 'Z') return c - 'A';
-  if (c >= 'a' && c <= 'z') return c - 'a' + 26;
-  if (c >= '0' && c <= '9') return c - '0' + 52;
-  if (c == '+') return 62;
-  if (c == '/') return 63;
-  return -1;
-}
 
 // Wipes key material when it goes out of scope.
 struct SecretBytes {
@@ -63,55 +53,6 @@ std::vector<std::uint8_t> Run(bool encrypt, std::span<const std::uint8_t> input,
 }
 
 }  // namespace
-
-namespace base64 {
-
-std::string Encode(std::span<const std::uint8_t> bytes) {
-  std::string out;
-  out.reserve((bytes.size() + 2) / 3 * 4);
-  for (std::size_t i = 0; i < bytes.size(); i += 3) {
-    const std::size_t n = std::min<std::size_t>(3, bytes.size() - i);
-    std::uint32_t v = static_cast<std::uint32_t>(bytes[i]) << 16;
-    if (n > 1) v |= static_cast<std::uint32_t>(bytes[i + 1]) << 8;
-    if (n > 2) v |= bytes[i + 2];
-    out += kAlphabet[(v >> 18) & 63];
-    out += kAlphabet[(v >> 12) & 63];
-    out += n > 1 ? kAlphabet[(v >> 6) & 63] : '=';
-    out += n > 2 ? kAlphabet[v & 63] : '=';
-  }
-  return out;
-}
-
-std::vector<std::uint8_t> Decode(std::string_view text, std::string_view what) {
-  auto fail = [&](const std::string& why) {
-    return std::invalid_argument(std::string(what) + ": not valid Base64 (" + why + ")");
-  };
-  if (text.size() % 4 != 0) throw fail("length " + std::to_string(text.size()) + " is not a multiple of 4");
-  std::vector<std::uint8_t> out;
-  out.reserve(text.size() / 4 * 3);
-  for (std::size_t i = 0; i < text.size(); i += 4) {
-    const bool lastGroup = i + 4 == text.size();
-    int v[4];
-    int padding = 0;
-    for (int k = 0; k < 4; ++k) {
-      const char c = text[i + k];
-      if (c == '=' && lastGroup && k >= 2) {
-        ++padding;
-        v[k] = 0;
-        continue;
-      }
-      if (padding > 0 || (v[k] = DecodeChar(c)) < 0) throw fail("unexpected character at " + std::to_string(i + k));
-    }
-    const std::uint32_t bits = (static_cast<std::uint32_t>(v[0]) << 18) | (static_cast<std::uint32_t>(v[1]) << 12) |
-                               (static_cast<std::uint32_t>(v[2]) << 6) | static_cast<std::uint32_t>(v[3]);
-    out.push_back(static_cast<std::uint8_t>(bits >> 16));
-    if (padding < 2) out.push_back(static_cast<std::uint8_t>(bits >> 8));
-    if (padding < 1) out.push_back(static_cast<std::uint8_t>(bits));
-  }
-  return out;
-}
-
-}  // namespace base64
 
 std::string Aes256Helper::Encrypt(std::string_view plainText, std::string_view key, std::string_view iv) {
   const SecretBytes keyBytes = DecodeSized(key, "key", kKeyBytes);

@@ -7,11 +7,7 @@
 #include <utility>
 #include <vector>
 
-namespace base64 {
-std::string Encode(std::span<const std::uint8_t> bytes);
-// Strict standard Base64 with padding; throws std::invalid_argument naming `what` otherwise.
-std::vector<std::uint8_t> Decode(std::string_view text, std::string_view what);
-}  // namespace base64
+#include "services/Base64.h"
 
 // AES-256-CBC with PKCS#7 padding over UTF-8 texts. Keys and vectors are supplied by the
 // caller and never kept.

@@ -18,7 +18,7 @@
 #include "engine/core/Engine.h"
 #include "engine/core/Platform.h"
 #include "engine/core/Scene.h"
-#include "services/Aes256Helper.h"
+#include "services/Base64.h"
 
 namespace {
 

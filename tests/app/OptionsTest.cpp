@@ -79,11 +79,15 @@ TEST(OptionsTest, TheFrameTimeIsTakenFromAMillisecondToASecond) {
 TEST(OptionsTest, EveryOptionReadIsDescribedOnALineOfTheHelp) {
   // Each option with a value it accepts: the help must say what it reads.
   const std::vector<std::vector<std::string>> accepted = {
-      {"--headless"},      {"--dt", "0.5"},        {"--seed", "1"},   {"--assets", "a"},
-      {"--data-dir", "d"}, {"--culture", "en-US"}, {"--stage", "1"},  {"--screen", "400x800"},
-      {"--ads", "fill=1"}, {"--analytics-fail"},   {"--script", "-"}, {"--fullscreen"},
-      {"--verbose"},       {"--version"},          {"--help"},        {"-h"},
-      {"--check-data"},
+      {"--headless"},      {"--dt", "0.5"},
+      {"--seed", "1"},     {"--assets", "a"},
+      {"--data-dir", "d"}, {"--culture", "en-US"},
+      {"--stage", "1"},    {"--screen", "400x800"},
+      {"--ads", "fill=1"}, {"--analytics-fail"},
+      {"--script", "-"},   {"--fullscreen"},
+      {"--verbose"},       {"--version"},
+      {"--help"},          {"-h"},
+      {"--check-data"},    {"--renderer", "software"},
   };
   const std::string help = HelpText();
   for (const auto& args : accepted) {
@@ -113,6 +117,33 @@ TEST(OptionsTest, TheDesktopSwitchesAreRead) {
   EXPECT_EQ(VersionText(), std::string("veyrin ") + VEYRIN_VERSION + "\n");
   EXPECT_TRUE(ParseOptions({"--check-data", "--verbose"}, &error)) << "checking the data may be verbose: " << error;
   EXPECT_FALSE(ParseOptions({"--check-data", "--fullscreen"}, &error)) << "but not full screen";
+}
+
+TEST(OptionsTest, TheRendererIsSoftwareOrAuto) {
+  struct Case {
+    const char* value;
+    bool accepted;
+    bool software;
+  };
+  const Case cases[] = {
+      {"software", true, true}, {"auto", true, false},      {"opengl", false, false},
+      {"", false, false},       {"Software", false, false},
+  };
+  for (const Case& c : cases) {
+    std::string error;
+    auto options = ParseOptions({"--renderer", c.value}, &error);
+    ASSERT_EQ(options.has_value(), c.accepted) << "--renderer \"" << c.value << "\": " << error;
+    if (options) {
+      EXPECT_EQ(options->softwareRenderer, c.software) << "--renderer " << c.value;
+    } else {
+      EXPECT_NE(error.find("--renderer"), std::string::npos) << "expected the option named, got " << error;
+      EXPECT_NE(error.find(c.value), std::string::npos) << "expected the value named, got " << error;
+    }
+  }
+  std::string error;
+  auto plain = ParseOptions({}, &error);
+  ASSERT_TRUE(plain) << error;
+  EXPECT_FALSE(plain->softwareRenderer) << "the accelerated renderer is tried by default";
 }
 
 TEST(OptionsTest, AnUnknownArgumentIsNamed) {

@@ -1,3 +1,4 @@
+// Ours: mixed on the main thread, a frame at a time, so headless runs and tests hear exactly each frame.
 #pragma once
 
 #include <cstdint>

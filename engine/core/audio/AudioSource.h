@@ -1,3 +1,4 @@
+// Ours rather than a library's: see AudioMixer.h.
 #pragma once
 
 #include <deque>

@@ -15,6 +15,7 @@
 #include "BackendTestSupport.h"
 #include "engine/headless/HeadlessPlatform.h"
 #include "engine/sdl/SdlWindowPlatform.h"
+#include "support/LogCapture.h"
 
 namespace {
 
@@ -146,6 +147,44 @@ class SdlWindowPlatformTest : public ::testing::Test {
   TempDir dir_;
   std::unique_ptr<engine::SdlWindowPlatform> platform_;
 };
+
+// The dummy driver has no accelerated renderer: the attempt fails as a broken OpenGL would.
+TEST(SdlWindowRenderer, AFailedAcceleratedRendererFallsBackToSoftwareWithOneWarning) {
+  TempDir dir;
+  std::string problem = backend_test::LinkSystemFonts(dir.path());
+  ASSERT_TRUE(problem.empty()) << problem;
+  struct Case {
+    const char* name;
+    bool softwareRenderer;
+    std::size_t warnings;
+  };
+  const Case cases[] = {{"accelerated first", false, 1}, {"software asked for", true, 0}};
+  for (const Case& c : cases) {
+    engine::SdlWindowConfig config;
+    config.assetDir = dir.path();
+    config.videoDriver = "dummy";
+    config.audio = false;
+    config.softwareRenderer = c.softwareRenderer;
+    testing_support::LogCapture log;
+    std::unique_ptr<engine::SdlWindowPlatform> platform;
+    try {
+      platform = std::make_unique<engine::SdlWindowPlatform>(config);
+    } catch (const std::runtime_error& e) {
+      GTEST_SKIP() << "SDL's dummy video driver is unavailable: " << e.what();
+    }
+    EXPECT_EQ(platform->rendererName(), "software") << c.name;
+    std::size_t rendererWarnings = 0;
+    for (const std::string& w : log.warnings())
+      if (w.find("renderer") != std::string::npos) ++rendererWarnings;
+    EXPECT_EQ(rendererWarnings, c.warnings)
+        << c.name << ": expected " << c.warnings << " warning(s), got " << rendererWarnings;
+    platform->BeginFrame().Clear(engine::Color::White());
+    platform->EndFrame();
+    std::optional<engine::Bitmap> frame = platform->ReadFrame();
+    ASSERT_TRUE(frame) << c.name << ": expected a frame from the software renderer";
+    EXPECT_TRUE(PixelNear(*frame, 360, 640, {255, 255, 255, 255})) << c.name;
+  }
+}
 
 TEST_F(SdlWindowPlatformTest, ReadFrameGivesTheDesignFrameNotTheWindow) {
   engine::Canvas& canvas = platform_->BeginFrame();

@@ -1,9 +1,11 @@
 #include <chrono>
+#include <cstdlib>
 #include <ctime>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <map>
+#include <optional>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -62,6 +64,37 @@ INSTANTIATE_TEST_SUITE_P(
                       NameCase{"EarlyYear", Local(999, 7, 4, 9, 5, 1), "0999.07.04 09-05-01_veyrin_illust"}),
     [](const auto& test_info) { return std::string(test_info.param.name); });
 
+struct SavedMessageCase {
+  const char* name;
+  const char* path;
+  const char* home;
+  const char* expected;
+};
+void PrintTo(const SavedMessageCase& c, std::ostream* os) { *os << c.name; }
+
+class IllustSavedMessage : public ::testing::TestWithParam<SavedMessageCase> {};
+
+TEST_P(IllustSavedMessage, NamesTheFolderWithHomeShortened) {
+  const SavedMessageCase& c = GetParam();
+  const std::string got = IllustSaver::SavedMessage(c.path, c.home);
+  EXPECT_EQ(got, c.expected) << "expected " << c.expected << ", got " << got;
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, IllustSavedMessage,
+                         ::testing::Values(SavedMessageCase{"UnderHome", "/home/me/Pictures/Veyrin/a.png", "/home/me",
+                                                            "Saved to ~/Pictures/Veyrin"},
+                                           SavedMessageCase{"HomeWithTrailingSlash", "/home/me/Pictures/Veyrin/a.png",
+                                                            "/home/me/", "Saved to ~/Pictures/Veyrin"},
+                                           SavedMessageCase{"SiblingOfHomeIsNotHome", "/home/me2/Pictures/Veyrin/a.png",
+                                                            "/home/me", "Saved to /home/me2/Pictures/Veyrin"},
+                                           SavedMessageCase{"OutsideHome", "/var/data/Pictures/Veyrin/a.png",
+                                                            "/home/me", "Saved to /var/data/Pictures/Veyrin"},
+                                           SavedMessageCase{"NoHome", "/home/me/Pictures/Veyrin/a.png", "",
+                                                            "Saved to /home/me/Pictures/Veyrin"},
+                                           SavedMessageCase{"RootHomeShortensNothing", "/Pictures/Veyrin/a.png", "/",
+                                                            "Saved to /Pictures/Veyrin"}),
+                         [](const auto& test_info) { return std::string(test_info.param.name); });
+
 TEST(IllustFileNameNow, UsesTheLocalTimeOfTheClock) {
   std::tm local = Local(2026, 3, 5, 14, 7, 9);
   local.tm_isdst = -1;
@@ -81,8 +114,15 @@ class IllustSaveTest : public GalleryFixture {
     adsSettings_ = "reward=1";
     previousClock_ = IllustSaver::now;
     SetClock(Local(2026, 3, 5, 14, 7, 9));
+    // Home is the data folder, so the toast's folder reads the same on every machine.
+    if (const char* home = std::getenv("HOME")) previousHome_ = home;
+    setenv("HOME", data_.path().c_str(), 1);
   }
   void TearDown() override {
+    if (previousHome_)
+      setenv("HOME", previousHome_->c_str(), 1);
+    else
+      unsetenv("HOME");
     IllustSaver::now = previousClock_;
     GalleryFixture::TearDown();
   }
@@ -140,13 +180,15 @@ class IllustSaveTest : public GalleryFixture {
   std::string ToastText() { return hub().toastScript->uiMessage->text; }
 
   std::function<std::chrono::system_clock::time_point()> previousClock_;
+  std::optional<std::string> previousHome_;
 };
+
+const std::string kSavedToast = "Saved to ~/Pictures/Veyrin";
 
 const std::string kFirstName = "Pictures/Veyrin/2026.03.05 14-07-09_veyrin_illust.png";
 
 TEST_F(IllustSaveTest, ASaveFromThePopupWritesTheIllustrationRecordsItAndConfirms) {
   OpenPopup(2);
-  const std::string sceneText = ToastText();
   Click("Canvas/GalleryItemPopup/Card/Download");
   EXPECT_TRUE(Saved().empty()) << "nothing before the reward";
   EarnTheReward();
@@ -156,7 +198,7 @@ TEST_F(IllustSaveTest, ASaveFromThePopupWritesTheIllustrationRecordsItAndConfirm
   EXPECT_EQ(size, std::make_pair(texture.width(), texture.height()))
       << "expected " << texture.width() << "x" << texture.height() << ", got " << size.first << "x" << size.second;
   EXPECT_TRUE(ToastShown()) << "a save from the popup confirms";
-  EXPECT_EQ(ToastText(), sceneText) << "the toast keeps the scene's text";
+  EXPECT_EQ(ToastText(), kSavedToast) << "expected " << kSavedToast << ", got " << ToastText();
   const auto events = SaveEvents();
   ASSERT_EQ(events.size(), 1u);
   EXPECT_EQ(events[0].dump(), R"({"illustId":102,"filename":"illust_102"})") << "got " << events[0].dump();
@@ -175,7 +217,7 @@ TEST_F(IllustSaveTest, SavesInDifferentSecondsMakeTwoFiles) {
   EXPECT_EQ(SaveEvents().size(), 2u);
 }
 
-TEST_F(IllustSaveTest, ASaveFromTheClearPanelIsSilent) {
+TEST_F(IllustSaveTest, ASaveFromTheClearPanelConfirmsTheSameWay) {
   BootWithAds("");
   hub().EnablePanel("Ingame");
   auto& clear = *hub().ingamePanelScript->gameClearPanelScript;
@@ -186,7 +228,8 @@ TEST_F(IllustSaveTest, ASaveFromTheClearPanelIsSilent) {
   ASSERT_EQ(Saved(), std::vector<std::string>{kFirstName});
   const auto size = DecodedSize(data_.path() / kFirstName);
   EXPECT_EQ(size, std::make_pair(720, 1280)) << "got " << size.first << "x" << size.second;
-  EXPECT_FALSE(ToastShown()) << "the clear panel shows no toast";
+  EXPECT_TRUE(ToastShown()) << "a save from the clear panel confirms";
+  EXPECT_EQ(ToastText(), kSavedToast) << "expected " << kSavedToast << ", got " << ToastText();
   const auto events = SaveEvents();
   ASSERT_EQ(events.size(), 1u);
   EXPECT_EQ(events[0].dump(), R"({"illustId":101,"filename":"illust_101"})") << "got " << events[0].dump();
@@ -204,6 +247,16 @@ TEST_F(IllustSaveTest, WithoutAnAdTheToastTellsSoAndNothingHappens) {
   }
   EXPECT_TRUE(Saved().empty());
   EXPECT_TRUE(SaveEvents().empty());
+}
+
+TEST_F(IllustSaveTest, AFailedWriteShowsNoToast) {
+  OpenPopup(1);
+  // A plain file where the pictures folder belongs: the album cannot be made.
+  std::ofstream(data_.path() / "Pictures") << "in the way";
+  Click("Canvas/GalleryItemPopup/Card/Download");
+  EarnTheReward();
+  EXPECT_FALSE(ToastShown()) << "a failed save claims nothing";
+  EXPECT_FALSE(fs::exists(Album()));
 }
 
 TEST_F(IllustSaveTest, AnAdClosedBeforeItsRewardSavesNothing) {
