@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # How much CPU the windowed game takes while the player does nothing: the title (whose prompt
-# pulses), the lobby at rest and a paused board, each with SDL's default renderer and with its
-# software renderer. Runs the game
+# pulses), the lobby at rest and a paused board; and while playing: a board whose cards are
+# clicked one after another. Each with SDL's default renderer and with its software renderer.
+# Runs the game
 # in a real window on a virtual X display (Xvfb); presses keys with xdotool.
 #
 # Usage: bench/idle_cpu.sh [BINARY [SECONDS [RUNS]]]
@@ -9,7 +10,8 @@
 #   SECONDS  how long each run is measured (default 20)
 #   RUNS     runs per case; the table shows their median (default 3)
 # Environment: SETTLE_SECONDS (default 5), how long the game runs before measuring, once its
-# screen is up; SCENARIOS (default "title lobby board"), the screens to measure.
+# screen is up; SCENARIOS (default "title lobby board", or any of them and "playing"), the
+# screens to measure.
 #
 # Needs the Debian packages xvfb and xdotool; installs them with apt-get when missing.
 set -euo pipefail
@@ -47,7 +49,9 @@ fi
 work=$(mktemp -d)
 xvfb_pid=
 game_pid=
+clicker_pid=
 cleanup() {
+  if [[ -n $clicker_pid ]]; then kill "$clicker_pid" 2>/dev/null || true; fi
   if [[ -n $game_pid ]]; then kill "$game_pid" 2>/dev/null || true; fi
   if [[ -n $xvfb_pid ]]; then kill "$xvfb_pid" 2>/dev/null || true; fi
   wait 2>/dev/null || true
@@ -90,13 +94,31 @@ seed_data() {
   rm "$dir/seed.log"
 }
 
+# Clicks the board's cells in turn, two every second, over and over: cards flip, pairs match
+# and mismatches turn back, as while playing. The cells are fractions of the window's size.
+play_cards() {
+  local window=$1 w h
+  eval "$(xdotool getwindowgeometry --shell "$window")"
+  w=$WIDTH
+  h=$HEIGHT
+  while :; do
+    for row in 0.30 0.42 0.54 0.66 0.78; do
+      for column in 0.20 0.40 0.60 0.80; do
+        xdotool mousemove --window "$window" "$(awk -v f="$column" -v s="$w" 'BEGIN { print int(f * s) }')" \
+          "$(awk -v f="$row" -v s="$h" 'BEGIN { print int(f * s) }')" click 1 2>/dev/null || return 0
+        sleep 0.5
+      done
+    done
+  done
+}
+
 # Runs one case; sets `result` to the CPU taken over the measured time, in percent of one core.
 measure() {
   local scenario=$1 renderer=$2 run=$3
   local data="$work/$scenario-$renderer-$run"
   seed_data "$data"
   local args=(--data-dir "$data" --culture en-US --seed 1)
-  [[ $scenario == board ]] && args+=(--stage 1)
+  [[ $scenario == board || $scenario == playing ]] && args+=(--stage 1)
   local env_args=()
   [[ $renderer == software ]] && env_args+=(SDL_RENDER_DRIVER=software)
   env "${env_args[@]}" "$binary" "${args[@]}" >"$data/game.log" 2>&1 &
@@ -118,6 +140,12 @@ measure() {
     xdotool key Escape
     sleep 1
   fi
+  clicker_pid=
+  if [[ $scenario == playing ]]; then
+    sleep 4
+    play_cards "$window" &
+    clicker_pid=$!
+  fi
   kill -0 "$game_pid" 2>/dev/null || fail "the game stopped: $(cat "$data/game.log")"
   local before after start end
   before=$(cpu_ticks "$game_pid")
@@ -125,6 +153,9 @@ measure() {
   sleep "$seconds"
   after=$(cpu_ticks "$game_pid")
   end=$(date +%s%N)
+  if [[ -n $clicker_pid ]]; then kill "$clicker_pid" 2>/dev/null || true; fi
+  if [[ -n $clicker_pid ]]; then wait "$clicker_pid" 2>/dev/null || true; fi
+  clicker_pid=
   kill "$game_pid"
   wait "$game_pid" 2>/dev/null || true
   game_pid=
@@ -152,6 +183,7 @@ printf '\n%-14s %-10s %12s   %s\n' "screen" "renderer" "CPU % (med)" "runs"
 for row in "${results[@]}"; do
   IFS='|' read -r scenario renderer med all <<<"$row"
   [[ $scenario == board ]] && scenario="paused board"
+  [[ $scenario == playing ]] && scenario="playing board"
   printf '%-14s %-10s %12s   %s\n' "$scenario" "$renderer" "$med" "$all"
 done
 echo "CPU time of the game's process (all threads) over the measured time, in % of one core."

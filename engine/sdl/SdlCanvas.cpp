@@ -7,6 +7,7 @@
 #include <list>
 #include <map>
 #include <memory>
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <unordered_map>
@@ -161,8 +162,18 @@ struct SdlCanvas::Impl {
   std::vector<RectF> clips;
   bool clipEmpty = false;
   Vec2 origin;
+  // Target pixels per design pixel, and where the origin lands in the target.
+  Vec2 scale{1, 1};
+  Vec2 offset;
+  // The part of the target drawn into, in whole target pixels; none: all of it.
+  std::optional<SDL_Rect> bounds;
 
-  RectF ToTarget(RectF r) const { return {r.x - origin.x, r.y - origin.y, r.w, r.h}; }
+  RectF ToTarget(RectF r) const {
+    return {offset.x + (r.x - origin.x) * scale.x, offset.y + (r.y - origin.y) * scale.y, r.w * scale.x, r.h * scale.y};
+  }
+  // Text is rendered at the vertical scale; a view within 1 % of the window's ratio is stretched,
+  // and that little does not show in glyphs.
+  float textScale() const { return scale.y; }
 
   Impl(SDL_Renderer* r, const std::filesystem::path& assetDir, SdlCanvasLimits limits)
       : renderer(r),
@@ -383,12 +394,18 @@ struct SdlCanvas::Impl {
   void ApplyClip() {
     clipEmpty = false;
     if (clips.empty()) {
-      SDL_RenderSetClipRect(renderer, nullptr);
+      SDL_RenderSetClipRect(renderer, bounds ? &*bounds : nullptr);
       return;
     }
     const RectF c = ToTarget(clips.back());
     long left = std::lround(c.x), top = std::lround(c.y);
     long right = std::lround(c.x + c.w), bottom = std::lround(c.y + c.h);
+    if (bounds) {
+      left = std::max<long>(left, bounds->x);
+      top = std::max<long>(top, bounds->y);
+      right = std::min<long>(right, bounds->x + bounds->w);
+      bottom = std::min<long>(bottom, bounds->y + bounds->h);
+    }
     if (right <= left || bottom <= top) {
       // SDL would take an empty rect as "no clip"; nothing may be drawn instead.
       clipEmpty = true;
@@ -415,6 +432,30 @@ void SdlCanvas::BeginFrame() {
 
 void SdlCanvas::SetOrigin(Vec2 origin) {
   impl_->origin = origin;
+  impl_->scale = {1, 1};
+  impl_->offset = {};
+  impl_->bounds.reset();
+  impl_->ApplyClip();
+}
+
+void SdlCanvas::SetView(Vec2 origin, RectF frame, Vec2 scale) {
+  impl_->origin = origin;
+  impl_->scale = scale;
+  impl_->offset = {frame.x, frame.y};
+  const int left = static_cast<int>(std::lround(frame.x)), top = static_cast<int>(std::lround(frame.y));
+  SDL_Rect whole{left, top, static_cast<int>(std::lround(frame.x + frame.w)) - left,
+                 static_cast<int>(std::lround(frame.y + frame.h)) - top};
+  int outputW = 0, outputH = 0;
+  SDL_GetRendererOutputSize(impl_->renderer, &outputW, &outputH);
+  if (whole.x <= 0 && whole.y <= 0 && whole.x + whole.w >= outputW && whole.y + whole.h >= outputH)
+    impl_->bounds.reset();
+  else
+    impl_->bounds = whole;
+  impl_->ApplyClip();
+}
+
+void SdlCanvas::DropClips() {
+  impl_->clips.clear();
   impl_->ApplyClip();
 }
 
@@ -431,7 +472,16 @@ std::size_t SdlCanvas::textCacheBytes() const { return impl_->texts.bytes(); }
 
 void SdlCanvas::Clear(Color color) {
   SDL_SetRenderDrawColor(impl_->renderer, ToByte(color.r), ToByte(color.g), ToByte(color.b), ToByte(color.a));
-  SDL_RenderClear(impl_->renderer);
+  if (!impl_->bounds) {
+    SDL_RenderClear(impl_->renderer);
+    return;
+  }
+  // A clear ignores the clip; within bounds it replaces the pixels as a clear would, whatever
+  // clip is pushed.
+  SDL_RenderSetClipRect(impl_->renderer, &*impl_->bounds);
+  SDL_SetRenderDrawBlendMode(impl_->renderer, SDL_BLENDMODE_NONE);
+  SDL_RenderFillRect(impl_->renderer, &*impl_->bounds);
+  impl_->ApplyClip();
 }
 
 void SdlCanvas::DrawTexture(const Texture& texture, RectI src, RectF dst, Color tint) {
@@ -464,8 +514,9 @@ void SdlCanvas::DrawOutline(RectF rect, float thickness, float radius, Color col
   const RectF at = impl_->ToTarget(rect);
   const float left = std::round(at.x), top = std::round(at.y);
   const RectF snapped{left, top, std::round(at.x + at.w) - left, std::round(at.y + at.h) - top};
+  const float scale = impl_->textScale();
   std::vector<SDL_FRect> bands;
-  for (const RectF& b : RoundedOutlineBands(snapped, std::round(thickness), radius))
+  for (const RectF& b : RoundedOutlineBands(snapped, std::round(thickness * scale), radius * scale))
     bands.push_back({b.x, b.y, b.w, b.h});
   if (bands.empty()) return;
   SDL_SetRenderDrawBlendMode(impl_->renderer, SDL_BLENDMODE_BLEND);
@@ -475,23 +526,25 @@ void SdlCanvas::DrawOutline(RectF rect, float thickness, float radius, Color col
 
 void SdlCanvas::DrawText(std::string_view utf8, RectF box, const TextStyle& style) {
   if (impl_->clipEmpty || utf8.empty() || style.color.a <= 0 || style.sizePx <= 0) return;
-  int sizePx = std::max(1, static_cast<int>(std::lround(style.sizePx)));
+  // Glyphs are rendered and laid out in target pixels, at the size the scale makes of them.
+  const float scale = impl_->textScale();
+  const RectF at = impl_->ToTarget(box);
+  int sizePx = std::max(1, static_cast<int>(std::lround(style.sizePx * scale)));
   const std::string text(utf8);
   const TextureLru<std::string>::Entry* entry = nullptr;
   if (style.growPx > style.sizePx) {
     // The larger size where its lines still fit the box, else half as much larger, else the
     // layout's own size: texts side by side grow alike unless one is tight in its box.
     for (float grow : {style.growPx, (style.sizePx + style.growPx) / 2}) {
-      entry = impl_->RenderText(text, static_cast<int>(std::lround(grow)), style.bold, box.w, style.align);
-      if (entry && entry->height <= box.h + 0.5f && entry->width <= box.w + 0.5f) break;
+      entry = impl_->RenderText(text, static_cast<int>(std::lround(grow * scale)), style.bold, at.w, style.align);
+      if (entry && entry->height <= at.h + 0.5f && entry->width <= at.w + 0.5f) break;
       entry = nullptr;
     }
   }
-  if (!entry) entry = impl_->RenderText(text, sizePx, style.bold, box.w, style.align);
+  if (!entry) entry = impl_->RenderText(text, sizePx, style.bold, at.w, style.align);
   if (!entry || !entry->texture) return;
   SDL_Texture* t = entry->texture.get();
   float w = static_cast<float>(entry->width), h = static_cast<float>(entry->height);
-  const RectF at = impl_->ToTarget(box);
   float x = at.x;
   if (style.align == TextAlign::Center) x = at.x + (at.w - w) / 2;
   if (style.align == TextAlign::Right) x = at.x + at.w - w;

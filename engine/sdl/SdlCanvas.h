@@ -19,7 +19,8 @@ struct SdlCanvasLimits {
 
 // A Canvas over an SDL renderer whose current target shows design space from `origin()` on,
 // one target pixel per design pixel (the origin is the design's top left unless a wider or
-// taller view is drawn, see VisibleDesignRect). The renderer is borrowed and must outlive the canvas.
+// taller view is drawn, see VisibleDesignRect), or scaled into a part of the target (SetView).
+// The renderer is borrowed and must outlive the canvas.
 // A source rect with no area draws the whole texture.
 class SdlCanvas final : public Canvas {
  public:
@@ -32,8 +33,14 @@ class SdlCanvas final : public Canvas {
 
   // Starts a frame with no clip; clips left pushed by the last frame are dropped.
   void BeginFrame();
-  // The design point drawn at the target's top-left pixel.
+  // The design point drawn at the target's top-left pixel, one target pixel per design pixel.
   void SetOrigin(Vec2 origin);
+  // Draws design space from `origin` on into `frame` (target pixels), `scale` target pixels per
+  // design pixel; nothing lands outside `frame`, even a Clear. Texts are rendered at their
+  // scaled size, so they stay as sharp as at one pixel per design pixel.
+  void SetView(Vec2 origin, RectF frame, Vec2 scale);
+  // Drops the clips still pushed without a warning, for a frame drawn only in part on purpose.
+  void DropClips();
   Vec2 origin() const;
   // Forgets every uploaded texture, for when the renderer has lost them.
   void DropCaches();

@@ -9,6 +9,7 @@
 #include <string_view>
 #include <vector>
 
+#include "engine/core/DrawList.h"
 #include "engine/core/Log.h"
 #include "engine/core/ScreenView.h"
 #include "engine/sdl/Letterbox.h"
@@ -250,9 +251,12 @@ struct SdlWindowPlatform::Impl {
   VideoSubsystem video;
   sdl::WindowPtr window;
   sdl::RendererPtr renderer;
+  // Screenshots only: the frame is drawn again into it at one pixel per design pixel.
   sdl::TexturePtr target;
-  // The part of design space the target holds; it follows the window's ratio.
+  // The part of design space the window shows and the target holds; it follows the window's ratio.
   RectI view{0, 0, kDesignW, kDesignH};
+  // The frame being drawn, or the last one; drawn straight into the window at its size.
+  DrawList frame;
   SdlCodec codec;
   std::optional<SdlCanvas> canvas;
   std::optional<AudioOutput> audio;
@@ -536,25 +540,29 @@ std::vector<InputEvent> SdlWindowPlatform::PollEvents() {
 
 Canvas& SdlWindowPlatform::BeginFrame() {
   impl_->FollowWindowRatio();
-  SDL_SetRenderTarget(impl_->renderer.get(), impl_->target.get());
-  impl_->canvas->BeginFrame();
-  impl_->canvas->SetOrigin({static_cast<float>(impl_->view.x), static_cast<float>(impl_->view.y)});
-  return *impl_->canvas;
+  impl_->frame.Reset();
+  return impl_->frame;
 }
 
 void SdlWindowPlatform::EndFrame() {
   SDL_Renderer* r = impl_->renderer.get();
-  SDL_SetRenderTarget(r, nullptr);
-  SDL_SetRenderDrawColor(r, 0, 0, 0, 255);
-  SDL_RenderClear(r);
+  const Vec2 drawable = impl_->DrawableSize();
   const RectI& view = impl_->view;
-  RectF frame = ViewOnScreen(impl_->DrawableSize(), view);
-  if (impl_->target && frame.w > 0 && frame.h > 0) {
-    SDL_FRect dst{frame.x, frame.y, frame.w, frame.h};
-    SDL_RenderCopyF(r, impl_->target.get(), nullptr, &dst);
+  RectF onScreen = ViewOnScreen(drawable, view);
+  // Only bars need clearing; the frame's own clear covers the rest.
+  if (onScreen.x > 0 || onScreen.y > 0 || onScreen.w < drawable.x || onScreen.h < drawable.y) {
+    SDL_SetRenderDrawColor(r, 0, 0, 0, 255);
+    SDL_RenderClear(r);
+  }
+  if (onScreen.w > 0 && onScreen.h > 0) {
+    SdlCanvas& canvas = *impl_->canvas;
+    canvas.BeginFrame();
+    canvas.SetView({static_cast<float>(view.x), static_cast<float>(view.y)}, onScreen,
+                   {onScreen.w / static_cast<float>(view.w), onScreen.h / static_cast<float>(view.h)});
+    impl_->frame.Replay(canvas);
   }
   SDL_RenderPresent(r);
-  impl_->intact = impl_->target != nullptr;
+  impl_->intact = true;
 }
 
 bool SdlWindowPlatform::lastFrameIntact() const { return impl_->intact; }
@@ -583,17 +591,33 @@ void SdlWindowPlatform::RaiseWindowEvent(InputKind kind) {
 std::optional<Bitmap> SdlWindowPlatform::ReadFrame() {
   SDL_Renderer* r = impl_->renderer.get();
   if (!impl_->target) return std::nullopt;
-  SDL_Texture* previous = SDL_GetRenderTarget(r);
-  // Switching targets resets the clip, so a read inside a frame keeps the target as it is.
-  if (previous != impl_->target.get()) SDL_SetRenderTarget(r, impl_->target.get());
+  // The window's picture is scaled; a screenshot is the same frame at one pixel per design pixel.
+  SDL_SetRenderTarget(r, impl_->target.get());
+  SdlCanvas& canvas = *impl_->canvas;
+  canvas.BeginFrame();
+  canvas.SetOrigin({static_cast<float>(impl_->view.x), static_cast<float>(impl_->view.y)});
+  impl_->frame.Replay(canvas);
+  // Read inside a frame, the list may still hold clips it pushes later.
+  canvas.DropClips();
   Bitmap frame(impl_->view.w, impl_->view.h);
   int rc = SDL_RenderReadPixels(r, nullptr, SDL_PIXELFORMAT_RGBA32, frame.pixels.data(), impl_->view.w * 4);
-  if (previous != impl_->target.get()) SDL_SetRenderTarget(r, previous);
+  SDL_SetRenderTarget(r, nullptr);
   if (rc != 0) {
     LogError("cannot read the frame: " + sdl::LastError());
     return std::nullopt;
   }
   return frame;
+}
+
+std::optional<Bitmap> SdlWindowPlatform::ReadWindowPixels() {
+  int w = 0, h = 0;
+  if (SDL_GetRendererOutputSize(impl_->renderer.get(), &w, &h) != 0 || w <= 0 || h <= 0) return std::nullopt;
+  Bitmap pixels(w, h);
+  if (SDL_RenderReadPixels(impl_->renderer.get(), nullptr, SDL_PIXELFORMAT_RGBA32, pixels.pixels.data(), w * 4) != 0) {
+    LogError("cannot read the window: " + sdl::LastError());
+    return std::nullopt;
+  }
+  return pixels;
 }
 
 Vec2 SdlWindowPlatform::screenSize() const { return impl_->DrawableSize(); }

@@ -49,8 +49,10 @@ class NoDisplayError : public std::runtime_error {
   using std::runtime_error::runtime_error;
 };
 
-// A resizable window. Every frame is drawn into a 720 x 1280 target and shown letterboxed, so
-// ReadFrame returns exactly the design frame whatever the window's size. Pointer input is the
+// A resizable window. Every frame is drawn straight into the window at the window's size, the
+// visible part of design space (VisibleDesignRect) scaled to fit it (see ViewOnScreen); ReadFrame
+// draws the frame again into a target of one pixel per design pixel, so it returns exactly the
+// design frame whatever the window's size. Pointer input is the
 // left mouse button (moves only while it is held) or the first finger down; the wheel scrolls
 // at the mouse. Keys: Escape (back), Enter and Space (confirm), arrows, Tab and Shift+Tab
 // (focus). Game controllers (see SdlGamepads) come and go as they are plugged in.
@@ -70,7 +72,12 @@ class SdlWindowPlatform final : public Platform {
   bool drawsEveryFrame() const override { return !drawDeferred_; }
   Canvas& BeginFrame() override;
   void EndFrame() override;
+  // Draws the last frame again, so it is called while that frame's textures live: in the step
+  // that drew it, or after a step whose unchanged picture (the same textures) was not drawn.
   std::optional<Bitmap> ReadFrame() override;
+  // What the window shows after the last EndFrame, in drawable pixels, where the renderer keeps
+  // it after presenting (the software one does); for tests.
+  std::optional<Bitmap> ReadWindowPixels();
   // The window's drawable size in pixels.
   Vec2 screenSize() const override;
   bool OpenUrl(const std::string& url) override;

@@ -1,3 +1,4 @@
+#include <SDL.h>
 #include <gtest/gtest.h>
 
 #if defined(__SANITIZE_ADDRESS__)
@@ -13,6 +14,7 @@
 #include <vector>
 
 #include "BackendTestSupport.h"
+#include "engine/core/DrawList.h"
 #include "engine/headless/HeadlessPlatform.h"
 #include "engine/sdl/SdlWindowPlatform.h"
 #include "support/LogCapture.h"
@@ -454,6 +456,156 @@ TEST_F(SdlDisplayTest, OpensOnlyWhereTheWindowCanBeSeenOrAScreenlessDriverWasAsk
     else
       EXPECT_TRUE(noDisplay) << c.what << ": expected NoDisplayError, got " << (failure.empty() ? "a window" : failure);
     for (const char* name : kVariables) unsetenv(name);
+  }
+}
+
+}  // namespace
+
+namespace {
+
+// The same frame drawn by the window backend and by the headless one, at a window of another
+// ratio than the design's; the window shows more of design space around the design.
+class SdlWindowAtSizeTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    std::string problem = backend_test::LinkSystemFonts(dir_.path());
+    ASSERT_TRUE(problem.empty()) << problem;
+  }
+  void Open(int width, int height) {
+    engine::SdlWindowConfig config;
+    config.title = "Veyrin test";
+    config.assetDir = dir_.path();
+    config.videoDriver = "dummy";
+    config.audioDriver = "dummy";
+    config.width = width;
+    config.height = height;
+    try {
+      platform_ = std::make_unique<engine::SdlWindowPlatform>(config);
+    } catch (const std::runtime_error& e) {
+      GTEST_SKIP() << "SDL's dummy video driver is unavailable: " << e.what();
+    }
+  }
+
+  // Every kind of call: images stretched and tinted, fills, outlines, texts, nested clips, and
+  // parts beyond the design's edges.
+  static void RecordFrame(engine::DrawList& list, const engine::Texture& texture) {
+    list.Clear(engine::Color::Black());
+    list.FillRect({-400, -100, 1600, 1500}, {0.2f, 0.3f, 0.4f, 1});
+    list.DrawTexture(texture, {}, {40, 60, 300, 200}, engine::Color::White());
+    list.DrawTexture(texture, {2, 2, 4, 4}, {380.5f, 90.25f, 123, 77}, {1, 0.5f, 0.5f, 0.8f});
+    list.DrawOutline({100, 400, 300, 160}, 6, 24, {1, 1, 0, 1});
+    list.PushClip({0, 600, 500, 300});
+    list.FillRect({-50, 550, 800, 200}, {0, 1, 0, 0.5f});
+    list.PushClip({200, 650, 1000, 1000});
+    engine::TextStyle style;
+    style.sizePx = 40;
+    style.color = {1, 1, 1, 1};
+    list.DrawText("Sharp text, wrapped inside its box", {150, 640, 400, 200}, style);
+    list.PopClip();
+    list.PopClip();
+    style.bold = true;
+    style.align = engine::TextAlign::Left;
+    style.growPx = 56;
+    list.DrawText("Left", {-300, 1000, 280, 80}, style);
+    list.FillRect({700, 1260, 40, 40}, {1, 0, 1, 1});
+  }
+
+  TempDir dir_;
+  std::unique_ptr<engine::SdlWindowPlatform> platform_;
+};
+
+TEST_F(SdlWindowAtSizeTest, ScreenshotEqualsTheHeadlessFrameAtEveryWindowSize) {
+  struct SizeCase {
+    const char* name;
+    int width, height;
+  };
+  const SizeCase cases[] = {{"design ratio", 450, 800}, {"landscape", 900, 640}, {"square", 700, 700}};
+  for (const SizeCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    platform_.reset();
+    Open(c.width, c.height);
+    if (!platform_) return;
+    engine::Bitmap pixels(8, 8);
+    for (int y = 0; y < 8; ++y)
+      for (int x = 0; x < 8; ++x) {
+        std::uint8_t* p = pixels.At(x, y);
+        p[0] = static_cast<std::uint8_t>(x * 32);
+        p[1] = static_cast<std::uint8_t>(y * 32);
+        p[2] = 200;
+        p[3] = 255;
+      }
+    const engine::Texture texture(pixels, "gradient");
+    engine::DrawList list;
+    RecordFrame(list, texture);
+
+    const engine::Vec2 screen = platform_->screenSize();
+    engine::HeadlessPlatform headless(dir_.path(), screen);
+    list.Replay(headless.BeginFrame());
+    headless.EndFrame();
+    std::optional<engine::Bitmap> expected = headless.ReadFrame();
+    ASSERT_TRUE(expected);
+
+    list.Replay(platform_->BeginFrame());
+    platform_->EndFrame();
+    std::optional<engine::Bitmap> shot = platform_->ReadFrame();
+    ASSERT_TRUE(shot);
+    ASSERT_EQ(shot->width, expected->width) << "window " << screen.x << "x" << screen.y;
+    ASSERT_EQ(shot->height, expected->height) << "window " << screen.x << "x" << screen.y;
+    std::size_t differing = 0;
+    for (std::size_t i = 0; i < shot->pixels.size(); ++i) differing += shot->pixels[i] != expected->pixels[i];
+    EXPECT_EQ(differing, 0u) << "expected the window's screenshot to equal the headless frame, got " << differing
+                             << " differing bytes";
+  }
+}
+
+TEST_F(SdlWindowAtSizeTest, ClickLandsOnTheDesignPointDrawnUnderIt) {
+  Open(900, 640);
+  if (!platform_) return;
+  const engine::Vec2 size = platform_->screenSize();
+  ASSERT_GT(size.x / size.y, 1.f) << "expected a landscape window, got " << size.x << "x" << size.y;
+  // Small squares of distinct colours: in the design, beside it on the left and near its corner.
+  struct Mark {
+    engine::RectF rect;
+    backend_test::Rgba color;
+  };
+  const Mark marks[] = {{{100, 200, 12, 12}, {255, 0, 0, 255}},
+                        {{-300, 640, 12, 12}, {0, 255, 0, 255}},
+                        {{690, 1250, 12, 12}, {0, 0, 255, 255}}};
+  engine::Canvas& canvas = platform_->BeginFrame();
+  canvas.Clear(engine::Color::Black());
+  for (const Mark& m : marks) canvas.FillRect(m.rect, {m.color[0] / 255.f, m.color[1] / 255.f, m.color[2] / 255.f, 1});
+  platform_->EndFrame();
+  std::optional<engine::Bitmap> window = platform_->ReadWindowPixels();
+  ASSERT_TRUE(window);
+  platform_->PollEvents();
+  for (const Mark& m : marks) {
+    // The middle of the square as the window shows it.
+    double sumX = 0, sumY = 0;
+    int count = 0;
+    for (int y = 0; y < window->height; ++y)
+      for (int x = 0; x < window->width; ++x)
+        if (backend_test::PixelAt(*window, x, y) == m.color) {
+          sumX += x + 0.5;
+          sumY += y + 0.5;
+          ++count;
+        }
+    ASSERT_GT(count, 0) << "expected the square at " << m.rect.x << "," << m.rect.y << " in the window, got none";
+    SDL_Event e{};
+    e.type = SDL_MOUSEBUTTONDOWN;
+    e.button.button = SDL_BUTTON_LEFT;
+    e.button.state = SDL_PRESSED;
+    e.button.which = 0;
+    e.button.x = static_cast<int>(sumX / count * size.x / window->width);
+    e.button.y = static_cast<int>(sumY / count * size.y / window->height);
+    ASSERT_GE(SDL_PushEvent(&e), 0);
+    std::vector<InputEvent> events = platform_->PollEvents();
+    ASSERT_EQ(events.size(), 1u);
+    EXPECT_EQ(events[0].kind, InputKind::PointerDown);
+    const engine::Vec2 center = m.rect.Center();
+    // A window pixel spans more than a design pixel here; whole pixels put the click within one.
+    const float tolerance = 2.f * engine::kDesignHeight / size.y;
+    EXPECT_NEAR(events[0].position.x, center.x, tolerance) << "the square at " << m.rect.x << "," << m.rect.y;
+    EXPECT_NEAR(events[0].position.y, center.y, tolerance) << "the square at " << m.rect.x << "," << m.rect.y;
   }
 }
 
