@@ -62,6 +62,7 @@ std::unique_ptr<engine::Platform> MakePlatform(const Options& options, const std
     return std::make_unique<engine::HeadlessPlatform>(assets, screen);
   }
   engine::SdlWindowConfig config;
+  config.title = "Veyrin";
   config.assetDir = assets;
   if (options.screen) std::tie(config.width, config.height) = *options.screen;
   ConfigureWindow(config, options, dataDir, assets);

@@ -8,6 +8,7 @@
 #include "engine/core/Log.h"
 
 int main(int argc, char** argv) {
+  engine::SetLogName("veyrin");
   std::vector<std::string> args(argv + 1, argv + argc);
   std::string error;
   auto options = ParseOptions(args, &error);

@@ -31,7 +31,7 @@ struct EngineConfig {
   std::uint64_t seed = 0;
   bool seeded = false;  // otherwise seeded from the clock
   std::string version = "0.0.0";
-  std::string productName = "Veyrin";
+  std::string productName = "Game";
   std::string culture{};  // empty: from the environment
   // Decoded pixels kept for images no screen shows any more (see ResourceStore).
   std::size_t imageBudgetBytes = ResourceStore::kDefaultImageBudgetBytes;

@@ -5,6 +5,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <mutex>
+#include <utility>
 
 namespace engine {
 
@@ -12,6 +13,7 @@ namespace {
 struct LogState {
   std::mutex mutex;
   LogSink sink;
+  std::string name = "engine";
   bool verbose = false;
   int file = -1;
   // The message printed last, and how many times it came again since.
@@ -46,7 +48,7 @@ void WriteLine(int fd, const std::string& line) {
 }
 
 void Print(LogState& state, LogLevel level, std::string_view message, bool toStderr) {
-  const std::string line = "veyrin " + std::string(Prefix(level)) + ": " + std::string(message) + "\n";
+  const std::string line = state.name + " " + std::string(Prefix(level)) + ": " + std::string(message) + "\n";
   if (toStderr) {
     std::fputs(line.c_str(), stderr);
     std::fflush(stderr);
@@ -101,6 +103,12 @@ LogSink SetLogSink(LogSink sink) {
   LogSink previous = std::move(state.sink);
   state.sink = std::move(sink);
   return previous;
+}
+
+void SetLogName(std::string name) {
+  LogState& state = State();
+  std::lock_guard lock(state.mutex);
+  state.name = std::move(name);
 }
 
 void SetLogVerbose(bool verbose) {

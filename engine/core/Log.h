@@ -25,6 +25,9 @@ using LogSink = std::function<void(LogLevel, std::string_view)>;
 // Returns the previous sink; an empty sink restores stderr.
 LogSink SetLogSink(LogSink sink);
 
+// The program's name that starts every printed line ("name warning: ..."); "engine" until set.
+void SetLogName(std::string name);
+
 // Whether details reach stderr; off by default.
 void SetLogVerbose(bool verbose);
 // A file descriptor open for writing that every line printed also goes to; -1 for none. Not

@@ -16,7 +16,7 @@ namespace engine {
 class SdlCanvas;
 
 struct SdlWindowConfig {
-  std::string title = "Veyrin";
+  std::string title = "Game";
   // Holds Fonts/ for the canvas.
   std::filesystem::path assetDir;
   // Window size in screen coordinates; shrunk to fit the display, keeping the ratio.

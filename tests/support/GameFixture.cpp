@@ -27,6 +27,7 @@ void GameFixture::StartEngine() {
   config.seeded = true;
   config.seed = seed_;
   config.culture = "en-US";
+  config.productName = "Veyrin";  // as the game names itself, so its album is the same
   engine_ = std::make_unique<engine::Engine>(config, platform_.get());
   engine_->prefs().Load();
   if (!adsSettings_.empty()) {

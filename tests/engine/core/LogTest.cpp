@@ -25,6 +25,7 @@ class LogOutputTest : public ::testing::Test {
     fd_ = ::open((dir_.path() / "log").c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
     ASSERT_GE(fd_, 0);
     engine::FlushLog();
+    engine::SetLogName("veyrin");
     engine::SetLogFile(fd_);
     ::testing::internal::CaptureStderr();
   }
