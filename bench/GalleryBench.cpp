@@ -152,8 +152,9 @@ void BM_GalleryOpen(benchmark::State& state) {
 }
 BENCHMARK(BM_GalleryOpen)->Arg(20)->Arg(500)->Arg(1000)->Unit(benchmark::kMillisecond)->UseRealTime();
 
-// One frame of the open gallery while the wheel turns a notch: forty notches down the list (or
-// to its end), then forty back up, so that new entries keep coming into view.
+// One frame of the open gallery while the wheel turns a notch: ten notches down the list, then
+// ten back up (within the shortest list's reach), so that every frame moves the list and new
+// entries keep coming into view.
 void BM_GalleryScrollFrame(benchmark::State& state) {
   Lobby lobby(static_cast<int>(state.range(0)));
   if (!lobby.ready()) {
@@ -170,7 +171,7 @@ void BM_GalleryScrollFrame(benchmark::State& state) {
   const engine::Vec2 at = view->WorldRect().Center();
   int frame = 0;
   for (auto _ : state) {
-    const float notch = (frame++ / 40) % 2 == 0 ? 1.f : -1.f;
+    const float notch = (frame++ / 10) % 2 == 0 ? 1.f : -1.f;
     lobby.engine().ui().Inject(engine::InputEvent::Scroll(at, {0, notch}));
     lobby.Frame();
   }

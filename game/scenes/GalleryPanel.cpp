@@ -100,6 +100,8 @@ GalleryPanelScript& BuildGalleryPanel(SceneObject& canvas) {
   panel.uiCount = &engine::AddLabel(countText, "0/0", 34, Color::White(), true);
   // Ends above the banner advertisement, so the last row can be scrolled into view.
   SceneObject& view = engine::Place(root, "Scroll", {24, 160, 672, 1000});
+  // Catches the pointer between items, so that the wheel and a drag work over the gaps too.
+  engine::AddImage(view, "", gameui::kInvisible);
   auto& scroll = view.AddComponent<engine::ScrollView>();
   // Rows of items under the view's top edge, as many across as fit; the list grows downward,
   // with objects only for the rows in view.
