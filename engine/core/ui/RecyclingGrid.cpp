@@ -21,6 +21,18 @@ float IntoSpan(float lo, float hi, float viewLo, float viewHi) {
 }
 }  // namespace
 
+RecyclingGrid::RecyclingGrid(const RecyclingGrid& other)
+    : Component(other),
+      cellSize(other.cellSize),
+      spacing(other.spacing),
+      padding(other.padding),
+      across(other.across),
+      horizontal(other.horizontal),
+      marginLines(other.marginLines),
+      create(other.create),
+      bind(other.bind),
+      unbind(other.unbind) {}
+
 void RecyclingGrid::OnShow() {
   Connect();
   Refresh();
@@ -150,6 +162,13 @@ void RecyclingGrid::Release(Slot& slot) {
 }
 
 void RecyclingGrid::Refresh() {
+  // The next frame catches up with a move made while binding.
+  if (refreshing_) return;
+  refreshing_ = true;
+  struct Mark {
+    bool& flag;
+    ~Mark() { flag = false; }
+  } mark{refreshing_};
   std::erase_if(slots_, [](const Slot& s) { return !s.object.get(); });
   const Range range = Wanted();
   const int focused = FocusedIndex();

@@ -30,6 +30,10 @@ class ScrollView;
 // it). A spare item is hidden and named "Spare".
 class RecyclingGrid : public Component {
  public:
+  RecyclingGrid() = default;
+  // A copy takes the settings and calls, not the items: those belong to the original's content.
+  RecyclingGrid(const RecyclingGrid& other);
+
   Vec2 cellSize{100, 100};
   Vec2 spacing{0, 0};
   Vec2 padding{0, 0};
@@ -97,6 +101,8 @@ class RecyclingGrid : public Component {
   Range bound_;
   int boundFocus_ = -1;
   bool stale_ = true;
+  // A bind that scrolls the view must not start another pass over the items mid-way.
+  bool refreshing_ = false;
   Handle<ScrollView> view_;
 };
 
