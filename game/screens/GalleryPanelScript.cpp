@@ -42,8 +42,8 @@ void GalleryPanelScript::SetList() {
   engine::Handle<GalleryItemScript> model(original);
   // Item objects exist only for the entries in view; each is filled from the record it shows
   // when it comes into view, and lets its thumbnails go when it leaves.
-  grid->create = [model](engine::SceneObject& parent) -> engine::SceneObject& {
-    return engine::Scenes().Instantiate(model->object(), parent);
+  grid->create = [model](engine::SceneObject& parent) -> engine::SceneObject* {
+    return model ? &engine::Scenes().Instantiate(model->object(), parent) : nullptr;
   };
   grid->bind = [self](engine::SceneObject& item, int index) {
     const auto& list = BaseTable::Gallery::GetList();

@@ -116,8 +116,8 @@ void MainPanelScript::SetStage(std::int32_t chapterId) {
 void MainPanelScript::BindStageList(engine::RecyclingGrid& grid, std::int32_t chapterId) {
   engine::Handle<MainPanelScript> self(this);
   engine::Handle<StageItemScript> model = stageItem;
-  grid.create = [model](engine::SceneObject& parent) -> engine::SceneObject& {
-    return engine::Scenes().Instantiate(model->object(), parent);
+  grid.create = [model](engine::SceneObject& parent) -> engine::SceneObject* {
+    return model ? &engine::Scenes().Instantiate(model->object(), parent) : nullptr;
   };
   grid.bind = [self, chapterId](engine::SceneObject& copy, int index) {
     MainPanelScript* panel = self.get();

@@ -196,8 +196,9 @@ void RecyclingGrid::Refresh() {
       Place(slot, index);
       return;
     }
-    if (!create) return;
-    slots_.push_back(Slot{Handle<SceneObject>(&create(object())), -1});
+    SceneObject* made = create ? create(object()) : nullptr;
+    if (!made) return;
+    slots_.push_back(Slot{Handle<SceneObject>(made), -1});
     Place(slots_.back(), index);
   };
   if (count_ > 0) show(0);

@@ -25,7 +25,7 @@ class ScrollView;
 // out of view and brings it back in on the next key.
 //
 // The owner supplies three calls: `create` makes an item object under the content (it may
-// copy a template), `bind` fills an item for an entry (its content loaded then), `unbind`
+// copy a template; none when it cannot), `bind` fills an item for an entry (its content loaded then), `unbind`
 // empties it when it is recycled (its content let go, so that the resource store may evict
 // it). A spare item is hidden and named "Spare".
 class RecyclingGrid : public Component {
@@ -45,7 +45,7 @@ class RecyclingGrid : public Component {
   // Lines kept beyond each edge of the view, so that the next entry a key moves to exists.
   int marginLines = 1;
 
-  std::function<SceneObject&(SceneObject& content)> create;
+  std::function<SceneObject*(SceneObject& content)> create;
   std::function<void(SceneObject& item, int index)> bind;
   std::function<void(SceneObject& item, int index)> unbind;
 

@@ -50,13 +50,13 @@ class RecyclingGridTest : public testing_support::EngineTest {
     grid_->cellSize = horizontal ? engine::Vec2{100, 200} : engine::Vec2{200, 100};
     grid_->spacing = {20, 20};
     grid_->horizontal = horizontal;
-    grid_->create = [this](SceneObject& parent) -> SceneObject& {
+    grid_->create = [this](SceneObject& parent) -> SceneObject* {
       ++created_;
       SceneObject& item = parent.AddChild("New");
       item.transform().size = grid_->cellSize;
       item.AddComponent<engine::Image>();
       item.AddComponent<engine::Button>();
-      return item;
+      return &item;
     };
     grid_->bind = [this](SceneObject& item, int index) {
       boundTo_[&item] = index;
