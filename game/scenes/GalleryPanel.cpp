@@ -1,8 +1,8 @@
 #include "scenes/GalleryPanel.h"
 
 #include "engine/core/Object.h"
-#include "engine/core/ui/ContentGrid.h"
 #include "engine/core/ui/Layout.h"
+#include "engine/core/ui/RecyclingGrid.h"
 #include "scenes/Dialog.h"
 #include "screens/GalleryPanelScript.h"
 #include "ui/GameButtons.h"
@@ -100,14 +100,19 @@ GalleryPanelScript& BuildGalleryPanel(SceneObject& canvas) {
   panel.uiCount = &engine::AddLabel(countText, "0/0", 34, Color::White(), true);
   // Ends above the banner advertisement, so the last row can be scrolled into view.
   SceneObject& view = engine::Place(root, "Scroll", {24, 160, 672, 1000});
+  // Catches the pointer between items, so that the wheel and a drag work over the gaps too.
+  engine::AddImage(view, "", gameui::kInvisible);
   auto& scroll = view.AddComponent<engine::ScrollView>();
-  // Rows of items under the view's top edge, as many across as fit; the list grows downward.
+  // Rows of items under the view's top edge, as many across as fit; the list grows downward,
+  // with objects only for the rows in view.
   SceneObject& contents = engine::Place(view, "Contents", {0, 0, 672, 0});
-  auto& grid = contents.AddComponent<engine::ContentGrid>();
+  auto& grid = contents.AddComponent<engine::RecyclingGrid>();
   grid.cellSize = kItemSize;
   grid.spacing = {24, 24};
   grid.padding = {0, 24};
-  grid.columns = 0;
+  grid.across = 0;
+  // Two rows either side: a fling of the wheel or a drag shows no row still being filled.
+  grid.marginLines = 2;
   scroll.content = &contents;
   panel.goContents = &contents;
   panel.galleryItem = &BuildItemTemplate(root);

@@ -3,8 +3,8 @@
 #include <functional>
 #include <string>
 
-#include "engine/core/ui/ContentGrid.h"
 #include "engine/core/ui/Layout.h"
+#include "engine/core/ui/RecyclingGrid.h"
 #include "screens/MainPanelScript.h"
 #include "ui/GameButtons.h"
 #include "ui/Palette.h"
@@ -156,11 +156,13 @@ MainPanelScript& BuildMainPanel(SceneObject& canvas) {
   scroll.horizontal = true;
   scroll.vertical = false;
   SceneObject& contents = engine::Fill(list, "Contents");
-  auto& grid = contents.AddComponent<engine::ContentGrid>();
+  // One row, as long as the chapter; items exist only for the stages in view.
+  auto& grid = contents.AddComponent<engine::RecyclingGrid>();
   grid.cellSize = cell;
   grid.spacing = {14, 14};
   grid.padding = {16, 0};
-  grid.columns = 1000;
+  grid.horizontal = true;
+  grid.across = 1;
   scroll.content = &contents;
   panel.goChildContents = &contents;
   panel.stageItem = &BuildStageItemTemplate(root, cell);

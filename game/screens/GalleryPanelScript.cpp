@@ -7,8 +7,8 @@
 #include "data/DataManager.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Scene.h"
-#include "engine/core/ui/ContentGrid.h"
 #include "engine/core/ui/Layout.h"
+#include "engine/core/ui/RecyclingGrid.h"
 #include "frame/MainSceneScript.h"
 #include "screens/IllustSaver.h"
 #include "services/Utils.h"
@@ -36,21 +36,31 @@ void GalleryPanelScript::SetList() {
   engine::SceneObject* contents = goContents.get();
   GalleryItemScript* original = galleryItem.get();
   if (!contents || !original) return;
-  Utils::DestoryChildObject(*contents);
-  const auto& records = BaseTable::Gallery::GetList();
+  auto* grid = contents->GetComponent<engine::RecyclingGrid>();
+  if (!grid) return;
   engine::Handle<GalleryPanelScript> self(this);
-  auto onClick = [self](std::int32_t id) {
-    if (GalleryPanelScript* panel = self.get()) panel->DoOnClickIllust(id);
+  engine::Handle<GalleryItemScript> model(original);
+  // Item objects exist only for the entries in view; each is filled from the record it shows
+  // when it comes into view, and lets its thumbnails go when it leaves.
+  grid->create = [model](engine::SceneObject& parent) -> engine::SceneObject* {
+    return model ? &engine::Scenes().Instantiate(model->object(), parent) : nullptr;
   };
-  int items = 0, unlocked = 0;
-  for (const auto& record : records) {
-    engine::SceneObject& copy = engine::Scenes().Instantiate(original->object(), *contents);
-    copy.SetName("Item" + std::to_string(++items));
-    copy.GetComponent<GalleryItemScript>()->SetItem(record->illustId, onClick);
-    copy.SetActive(true);
+  grid->bind = [self](engine::SceneObject& item, int index) {
+    const auto& list = BaseTable::Gallery::GetList();
+    if (index >= static_cast<int>(list.size())) return;
+    item.SetName("Item" + std::to_string(index + 1));
+    item.GetComponent<GalleryItemScript>()->SetItem(list[static_cast<std::size_t>(index)]->illustId,
+                                                    [self](std::int32_t id) {
+                                                      if (GalleryPanelScript* panel = self.get())
+                                                        panel->DoOnClickIllust(id);
+                                                    });
+  };
+  grid->unbind = [](engine::SceneObject& item, int) { item.GetComponent<GalleryItemScript>()->Clear(); };
+  const auto& records = BaseTable::Gallery::GetList();
+  grid->SetCount(static_cast<int>(records.size()));
+  std::size_t unlocked = 0;
+  for (const auto& record : records)
     if (HasIllust(record->illustId)) ++unlocked;
-  }
-  if (auto* grid = contents->GetComponent<engine::ContentGrid>()) grid->Arrange();
   if (engine::Label* count = uiCount.get())
     count->text = std::to_string(unlocked) + "/" + std::to_string(records.size());
 }
@@ -63,6 +73,7 @@ void GalleryPanelScript::DoOnClickIllust(std::int32_t id) {
 }
 
 void GalleryItemScript::SetItem(std::int32_t id, std::function<void(std::int32_t)> action) {
+  EndShake();
   onClick = std::move(action);
   illustId = id;
   const bool unlocked = HasIllust(id);
@@ -71,6 +82,21 @@ void GalleryItemScript::SetItem(std::int32_t id, std::function<void(std::int32_t
   const std::string thumbnail = "Images/Thumbnail/thumbnail_" + IllustOf(id)->filename;
   if (engine::Image* image = uiIllust.get()) image->sprite = engine::LoadSprite(thumbnail);
   if (engine::Image* image = uilock.get()) image->sprite = engine::LoadSprite(thumbnail + "_lock");
+}
+
+void GalleryItemScript::Clear() {
+  EndShake();
+  onClick = nullptr;
+  illustId = 0;
+  // Let go, so that the resource store may evict them once the budget is reached.
+  if (engine::Image* image = uiIllust.get()) image->sprite = nullptr;
+  if (engine::Image* image = uilock.get()) image->sprite = nullptr;
+}
+
+void GalleryItemScript::EndShake() {
+  if (!shaking_) return;
+  StopTask(shakeTask_);
+  shaking_ = false;
 }
 
 void GalleryItemScript::DoOnClickThis() {

@@ -57,7 +57,10 @@ class GalleryItemScript : public engine::Component {
   std::int32_t illustId = 0;
   std::function<void(std::int32_t)> onClick;
 
+  // Shows the record's look, ending any shake (the list places the item afterwards).
   void SetItem(std::int32_t id, std::function<void(std::int32_t)> onClick);
+  // Empties a recycled item: its thumbnails go back to the resource store.
+  void Clear();
   void DoOnClickThis();
   // A short horizontal shake that ends exactly where the entry stood before it.
   void DoOnClickLock();
@@ -68,6 +71,7 @@ class GalleryItemScript : public engine::Component {
 
  private:
   engine::FrameTask Shake();
+  void EndShake();
 
   engine::TaskRunner::TaskId shakeTask_ = 0;
   bool shaking_ = false;
@@ -79,7 +83,7 @@ class GalleryPanelScript : public BasePanelScript {
  public:
   engine::Handle<GalleryItemPopupPanel> galleryItemPopupPanel;
   engine::Handle<engine::Label> uiCount;
-  // Laid out by its grid (a ContentGrid), the template's size a cell; the template lies outside it.
+  // A RecyclingGrid keeps items (copies of the template, which lies outside) for the entries in view.
   engine::Handle<engine::SceneObject> goContents;
   engine::Handle<GalleryItemScript> galleryItem;
 

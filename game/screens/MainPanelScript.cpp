@@ -8,12 +8,11 @@
 #include "engine/core/Engine.h"
 #include "engine/core/Scene.h"
 #include "engine/core/Tween.h"
-#include "engine/core/ui/ContentGrid.h"
 #include "engine/core/ui/Layout.h"
 #include "engine/core/ui/Material.h"
+#include "engine/core/ui/RecyclingGrid.h"
 #include "frame/MainSceneScript.h"
 #include "play/GameManager.h"
-#include "services/Utils.h"
 
 namespace {
 const UserData* Progress() { return DataManager::i()->userData(); }
@@ -95,25 +94,10 @@ void MainPanelScript::SetStage(std::int32_t chapterId) {
   auto found = chapterDataSet.find(chapterId);
   const auto& stages = found == chapterDataSet.end() ? kNone : found->second;
 
-  Utils::DestoryChildObject(goChildContents.get());
-  stageItemList.clear();
-  StageItemScript* original = stageItem.get();
   engine::SceneObject* contents = goChildContents.get();
-  if (original && contents) {
-    engine::Handle<MainPanelScript> self(this);
-    for (const auto& stage : stages) {
-      engine::SceneObject& copy = engine::Scenes().Instantiate(original->object(), *contents);
-      copy.SetName("Stage" + std::to_string(stage->id));
-      StageItemScript* item = copy.GetComponent<StageItemScript>();
-      item->onClick = [self](std::int32_t stageId) {
-        if (MainPanelScript* panel = self.get()) panel->DoOnClickStage(stageId);
-      };
-      item->SetStage(stage);
-      copy.SetActive(true);
-      stageItemList.emplace_back(item);
-    }
-    if (auto* grid = contents->GetComponent<engine::ContentGrid>()) grid->Arrange();
-  }
+  auto* grid = contents ? contents->GetComponent<engine::RecyclingGrid>() : nullptr;
+  if (stageItem && grid) BindStageList(*grid, chapterId);
+  if (grid) grid->SetCount(static_cast<int>(stages.size()));
 
   for (auto& handle : stageItemList)
     if (StageItemScript* item = handle.get()) item->stageId() == selectedStageId ? item->Enabled() : item->Disabled();
@@ -125,6 +109,40 @@ void MainPanelScript::SetStage(std::int32_t chapterId) {
   const std::int32_t next = lastCleared->id + 1;
   const bool hasNext = std::any_of(stages.begin(), stages.end(), [next](const auto& s) { return s->id == next; });
   DoOnClickStage(hasNext ? next : lastCleared->id);
+}
+
+// A chapter can hold any number of stages: items exist for those in view, and
+// stageItemList follows them, in stage order.
+void MainPanelScript::BindStageList(engine::RecyclingGrid& grid, std::int32_t chapterId) {
+  engine::Handle<MainPanelScript> self(this);
+  engine::Handle<StageItemScript> model = stageItem;
+  grid.create = [model](engine::SceneObject& parent) -> engine::SceneObject* {
+    return model ? &engine::Scenes().Instantiate(model->object(), parent) : nullptr;
+  };
+  grid.bind = [self, chapterId](engine::SceneObject& copy, int index) {
+    MainPanelScript* panel = self.get();
+    if (!panel) return;
+    auto found = panel->chapterDataSet.find(chapterId);
+    if (found == panel->chapterDataSet.end() || index >= static_cast<int>(found->second.size())) return;
+    const auto& stage = found->second[static_cast<std::size_t>(index)];
+    copy.SetName("Stage" + std::to_string(stage->id));
+    StageItemScript* item = copy.GetComponent<StageItemScript>();
+    item->onClick = [self](std::int32_t stageId) {
+      if (MainPanelScript* owner = self.get()) owner->DoOnClickStage(stageId);
+    };
+    item->SetStage(stage);
+    item->stageId() == panel->selectedStageId ? item->Enabled() : item->Disabled();
+    auto& list = panel->stageItemList;
+    std::erase_if(list, [item](const auto& h) { return !h || h.get() == item; });
+    const auto at = std::find_if(list.begin(), list.end(), [&](const auto& h) { return h->stageId() > stage->id; });
+    list.insert(at, engine::Handle<StageItemScript>(item));
+  };
+  grid.unbind = [self](engine::SceneObject& copy, int) {
+    StageItemScript* item = copy.GetComponent<StageItemScript>();
+    if (MainPanelScript* panel = self.get())
+      std::erase_if(panel->stageItemList, [item](const auto& h) { return !h || h.get() == item; });
+    item->Clear();
+  };
 }
 
 void MainPanelScript::UpdateStageItems() {

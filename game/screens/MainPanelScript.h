@@ -14,6 +14,10 @@
 #include "screens/ChapterItemScript.h"
 #include "screens/StageItemScript.h"
 
+namespace engine {
+class RecyclingGrid;
+}
+
 // The lobby: one chapter at a time with its header, three chapter cards and the list of its
 // stages; starts the selected stage and opens the shop, gallery and settings.
 class MainPanelScript : public BasePanelScript {
@@ -32,12 +36,13 @@ class MainPanelScript : public BasePanelScript {
   engine::Handle<ChapterItemScript> leftScript;
   engine::Handle<ChapterItemScript> rightScript;
   engine::Handle<engine::SceneObject> goChildContents;
-  // Copied once per stage; it must not be a child of goChildContents, which every rebuild empties.
+  // Copied for the stages in view by the list's RecyclingGrid; it lies outside goChildContents.
   engine::Handle<StageItemScript> stageItem;
   std::int32_t selectedChapterId = 0;
   std::int32_t selectedStageId = 0;
   // Each chapter's stages in the order of the stage table.
   std::map<std::int32_t, std::vector<std::shared_ptr<const BaseTable::Stage>>> chapterDataSet;
+  // The items that exist now (the stages in view and a few beyond), in stage order.
   std::vector<engine::Handle<StageItemScript>> stageItemList;
 
   // "Images/backgrounds/background_" and the id with at least two digits.
@@ -70,6 +75,8 @@ class MainPanelScript : public BasePanelScript {
   void OnCreate() override;
 
  private:
+  void BindStageList(engine::RecyclingGrid& grid, std::int32_t chapterId);
+
   float chaptersHomeX_ = 0;
   bool chaptersHomeKnown_ = false;
 };

@@ -31,6 +31,14 @@ void StageItemScript::SetStage(std::shared_ptr<const BaseTable::Stage> stage) {
   UpdateUI();
 }
 
+void StageItemScript::Clear() {
+  stageData = nullptr;
+  stageId_ = 0;
+  onClick = nullptr;
+  if (engine::Image* thumbnail = uiThumbnail.get()) thumbnail->sprite = nullptr;
+  if (engine::Image* silhouette = uiSilhouette.get()) silhouette->sprite = nullptr;
+}
+
 void StageItemScript::UpdateUI() {
   if (!stageData) return;
   const std::int32_t clear = ClearValue(stageData->id);

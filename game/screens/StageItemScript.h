@@ -33,6 +33,8 @@ class StageItemScript : public engine::Component {
   std::shared_ptr<const BaseTable::Stage> stageData;
 
   void SetStage(std::shared_ptr<const BaseTable::Stage> stage);
+  // Empties a recycled item: its thumbnails go back to the resource store.
+  void Clear();
   // Redraws the marks from the progress as it is now.
   void UpdateUI();
   // The highlight of the selected stage.

@@ -110,6 +110,7 @@ void ScrollView::ScrollBy(Vec2 delta) {
   RectF view = object().WorldRect();
   RectF inner = c->WorldRect();
   auto& pos = c->transform().localPosition;
+  const Vec3 before = pos;
   Vec3 scale = object().WorldScale();
   if (horizontal && scale.x != 0) {
     float minX = std::min(0.f, view.x + view.w - (inner.x + inner.w)), maxX = std::max(0.f, view.x - inner.x);
@@ -119,6 +120,7 @@ void ScrollView::ScrollBy(Vec2 delta) {
     float minY = std::min(0.f, view.y + view.h - (inner.y + inner.h)), maxY = std::max(0.f, view.y - inner.y);
     pos.y += std::clamp(delta.y, minY, maxY) / scale.y;
   }
+  if ((pos.x != before.x || pos.y != before.y) && onScrolled) onScrolled();
 }
 
 void ScrollView::Dump(nlohmann::ordered_json& out) const {

@@ -122,6 +122,9 @@ class ScrollView : public Component {
   Handle<class SceneObject> content;
   bool horizontal = false;
   bool vertical = true;
+  // Told after the content moved, within the same call: a list that keeps items only for
+  // what shows (RecyclingGrid) has them in place before the next key or hit test.
+  std::function<void()> onScrolled;
 
   // Moves the content by a drag delta, kept inside the view.
   void ScrollBy(Vec2 delta);

@@ -283,3 +283,133 @@ TEST_F(GalleryPanelTest, TheClearPanelsZoomViewLeavesTheBackKeyToTheExitConfirma
 }
 
 }  // namespace
+
+namespace {
+
+// A gallery far longer than the screen: items exist for the rows in view, whatever the count.
+class LongGalleryTest : public GalleryPanelTest {
+ protected:
+  static constexpr int kShipped[] = {101, 102, 103, 104, 105, 201, 202, 203, 204, 205, 301, 302, 303, 304, 305};
+  // Rows on screen at once, two more either side, then the first, last and focused entries.
+  static constexpr std::size_t kMostItems = (4 + 4) * 3 + 3;
+
+  void Open(int entries) {
+    BootToLobby(R"({"clearStageDataSet":{"1":1},"illustDataSet":[101,103]})");
+    std::vector<int> ids;
+    for (int i = 0; i < entries; ++i) ids.push_back(kShipped[i % 15]);
+    UseGalleryOf(ids);
+    hub().EnablePanel("Gallery");
+  }
+  engine::RectF ViewRect() { return Find("Canvas/Gallery/Scroll")->WorldRect(); }
+  void Wheel(float notches) {
+    engine_->ui().Inject(engine::InputEvent::Scroll(ViewRect().Center(), {0, notches}));
+    Frames(1);
+  }
+  void Send(engine::InputEvent e) {
+    engine_->ui().Inject(e);
+    Frames(1);
+  }
+  // The entry holding the focus (a locked one's lock is its button), or "".
+  std::string FocusedEntry() {
+    engine::Button* focused = engine_->ui().focus().focused();
+    const engine::SceneObject* o = focused ? &focused->object() : nullptr;
+    while (o && o->parent() != gallery().goContents.get()) o = o->parent();
+    return o ? o->name() : "";
+  }
+  // Every item shown names its entry and shows that entry's record; spares hold no picture.
+  ::testing::AssertionResult ItemsMatchTheirRecords() {
+    const auto& records = BaseTable::Gallery::GetList();
+    for (GalleryItemScript* item : Items()) {
+      if (!item->object().activeSelf()) {
+        if (item->uiIllust->sprite || item->uilock->sprite)
+          return ::testing::AssertionFailure() << "a spare item still holds its thumbnails";
+        continue;
+      }
+      const std::string& name = item->object().name();
+      const int n = std::stoi(name.substr(4));
+      const int illust = records.at(static_cast<std::size_t>(n - 1))->illustId;
+      const std::string file = BaseTable::Illust::GetDictionary().at(illust)->filename;
+      if (item->illustId != illust || item->uiIllust->sprite != Sprite("Images/Thumbnail/thumbnail_" + file))
+        return ::testing::AssertionFailure()
+               << name << " shows illustration " << item->illustId << ", expected " << illust;
+      if (item->goLock->activeSelf() != !DataManager::i()->userData()->hasIllust(illust))
+        return ::testing::AssertionFailure() << name << ": the lock does not follow the progress";
+    }
+    return ::testing::AssertionSuccess();
+  }
+  // The numbers of the entries whose item shows in the view, in order.
+  std::vector<int> ShownEntries() {
+    std::vector<int> shown;
+    const engine::RectF view = ViewRect();
+    for (GalleryItemScript* item : Items())
+      if (item->object().activeSelf() && item->object().WorldRect().Intersect(view).h > 0)
+        shown.push_back(std::stoi(item->object().name().substr(4)));
+    std::sort(shown.begin(), shown.end());
+    return shown;
+  }
+};
+
+TEST_F(LongGalleryTest, OnlyTheRowsInViewHaveItemsWhateverTheCount) {
+  for (int entries : {15, 300, 3000}) {
+    SCOPED_TRACE(std::to_string(entries) + " entries");
+    TearDown();
+    Open(entries);
+    const std::string expected =
+        std::to_string(2 * ((entries + 14) / 15) - (entries % 15 != 0 && entries % 15 < 3 ? 1 : 0)) + "/" +
+        std::to_string(entries);
+    EXPECT_EQ(Count(), expected) << "the counter still counts every record";
+    EXPECT_LE(Items().size(), std::min<std::size_t>(entries, kMostItems));
+    EXPECT_TRUE(ItemsMatchTheirRecords());
+    for (int frame = 0; frame < 40; ++frame) Wheel(100);
+    EXPECT_LE(Items().size(), std::min<std::size_t>(entries, kMostItems)) << "items are recycled";
+    EXPECT_TRUE(ItemsMatchTheirRecords());
+    const std::vector<int> shown = ShownEntries();
+    ASSERT_FALSE(shown.empty());
+    EXPECT_EQ(shown.back(), entries) << "the wheel reaches the last entry";
+  }
+}
+
+TEST_F(LongGalleryTest, ScrolledEntriesOpenTheirOwnPictureAndLockedOnesShake) {
+  Open(600);
+  Wheel(12);  // 1,440 px: rows 4 to 7 come into view
+  EXPECT_EQ(ShownEntries().front(), 10) << "row 4 starts with entry 10";
+  EXPECT_TRUE(ItemsMatchTheirRecords());
+  // Entry 16 shows illustration 101 (unlocked), entry 17 illustration 102 (locked).
+  auto tapAt = [&](engine::Vec2 at) {
+    engine_->ui().Inject({engine::InputKind::PointerDown, at});
+    engine_->ui().Inject({engine::InputKind::PointerUp, at});
+    Frames(1);
+  };
+  tapAt(Find(Item(16))->WorldRect().Center());
+  ASSERT_TRUE(popup().object().activeSelf()) << "an unlocked entry opens its popup";
+  EXPECT_EQ(popup().illustData->id, 101);
+  popup().DoOnClickClose();
+  Frames(1);
+  tapAt(Find(Item(17))->WorldRect().Center());
+  EXPECT_FALSE(popup().object().activeSelf());
+  EXPECT_TRUE(Find(Item(17))->GetComponent<GalleryItemScript>()->shaking()) << "a locked one shakes";
+  Wheel(40);  // the shaking entry is recycled mid-shake
+  Wait(0.5f);
+  EXPECT_TRUE(ItemsMatchTheirRecords());
+  for (GalleryItemScript* item : Items()) EXPECT_FALSE(item->shaking());
+}
+
+TEST_F(LongGalleryTest, KeysWalkDownTheListScrollingEachEntryIntoView) {
+  Open(600);
+  Send(engine::InputEvent(engine::InputKind::FocusNext));  // the ring comes back
+  for (int i = 0; i < 4 && FocusedEntry() != "Item1"; ++i) Send(engine::InputEvent(engine::InputKind::FocusNext));
+  ASSERT_EQ(FocusedEntry(), "Item1");
+  const engine::RectF view = ViewRect();
+  for (int row = 1; row <= 30; ++row) {
+    Send(engine::InputEvent::Navigate(engine::Direction::Down));
+    ASSERT_EQ(FocusedEntry(), "Item" + std::to_string(1 + 3 * row)) << "down " << row;
+    const engine::RectF r = engine_->ui().focus().focused()->object().WorldRect();
+    ASSERT_GE(r.y, view.y) << "entry " << 1 + 3 * row << " is in view";
+    ASSERT_LE(r.y + r.h, view.y + view.h) << "entry " << 1 + 3 * row << " is in view";
+    ASSERT_TRUE(engine_->ui().focus().ringShown());
+  }
+  EXPECT_LE(Items().size(), kMostItems);
+  EXPECT_TRUE(ItemsMatchTheirRecords());
+}
+
+}  // namespace

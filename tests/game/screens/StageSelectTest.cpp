@@ -1,10 +1,14 @@
+#include <algorithm>
 #include <string>
 #include <vector>
 
 #include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
 
+#include "data/BaseTable.h"
 #include "data/DataManager.h"
 #include "engine/core/Scene.h"
+#include "engine/core/ui/UiSystem.h"
 #include "frame/MainSceneScript.h"
 #include "play/GameManager.h"
 #include "screens/GameClearPanelScript.h"
@@ -364,6 +368,79 @@ TEST_F(StageSelectTest, ShopGalleryAndSettingsButtonsToggleTheirPanels) {
     EXPECT_FALSE(hub().IsPanelEnabled(c.key)) << "the second tap closes " << c.key;
     EXPECT_TRUE(hub().IsPanelEnabled("Main")) << "the lobby comes back";
   }
+}
+
+// A chapter as long as a generated table may make it: the list keeps items for the stages in
+// view, and follows the wheel to its end.
+class LongChapterTest : public StageSelectTest {
+ protected:
+  static constexpr int kStages = 400;
+  void TearDown() override {
+    if (engine_ && replaced_) BaseTable::Stage::Load(true);
+    StageSelectTest::TearDown();
+  }
+  // Every stage in chapter 1, each like the shipped stage 1, each opened by the one before.
+  void OpenLongChapter() {
+    WriteProgress({1, 2, 3});
+    OpenLobby(1);
+    nlohmann::ordered_json table = nlohmann::ordered_json::object();
+    for (const char* h : {"id:int", "groupId:int", "illustId:int", "number:int", "level:int", "scores:list<int>",
+                          "rewards:list<int>", "cardGroupId:int", "time:int", "lookTime:int", "prevStageId:int"})
+      table[h] = nlohmann::ordered_json::array();
+    for (int i = 1; i <= kStages; ++i) {
+      for (auto [h, v] : {std::pair{"id:int", std::to_string(i)},
+                          {"groupId:int", std::string("1")},
+                          {"illustId:int", std::to_string(100 + (i - 1) % 5 + 1)},
+                          {"number:int", std::to_string(i)},
+                          {"level:int", std::string("1")},
+                          {"scores:list<int>", std::string("[100,200,300]")},
+                          {"rewards:list<int>", std::string("[1]")},
+                          {"cardGroupId:int", std::string("1")},
+                          {"time:int", std::string("40")},
+                          {"lookTime:int", std::string("3")},
+                          {"prevStageId:int", std::to_string(i - 1)}})
+        table[h].push_back(v);
+    }
+    replaced_ = true;
+    auto [list, map] = BaseTable::Stage::CommonLoad({{"Stage", table}}, true);
+    ASSERT_EQ(list.size(), static_cast<std::size_t>(kStages)) << "the test table was rejected";
+    lobby().Init();
+  }
+  engine::RectF ListRect() { return engine_->scenes().FindPath("Canvas/Main/Stages/StageList")->WorldRect(); }
+  void Wheel(float notches) {
+    engine_->ui().Inject(engine::InputEvent::Scroll(ListRect().Center(), {0, notches}));
+    Frames(1);
+  }
+  std::vector<int> IdsInView() {
+    std::vector<int> ids;
+    for (auto& handle : lobby().stageItemList)
+      if (handle && handle->object().WorldRect().Intersect(ListRect()).w > 0) ids.push_back(handle->stageId());
+    return ids;
+  }
+  bool replaced_ = false;
+};
+
+TEST_F(LongChapterTest, TheListHoldsTheStagesInViewAndFollowsTheWheelToTheEnd) {
+  OpenLongChapter();
+  constexpr std::size_t kMostItems = 12;  // five or six in view, a margin each side, the two ends
+  EXPECT_LE(lobby().stageItemList.size(), kMostItems) << "expected items for the stages in view only";
+  EXPECT_EQ(Ids(IdsInView()).substr(0, 8), "[1,2,3,4") << "the chapter starts at its first stage";
+  EXPECT_EQ(lobby().selectedStageId, 4) << "the stage after the last clear is selected";
+  EXPECT_EQ(Ids(HighlightedIds()), "[4]");
+  const std::vector<int> listed = ListedIds();
+  EXPECT_TRUE(std::is_sorted(listed.begin(), listed.end())) << "in stage order: " << Ids(listed);
+
+  for (int frame = 0; frame < 50; ++frame) Wheel(10);
+  const std::vector<int> shown = IdsInView();
+  ASSERT_FALSE(shown.empty());
+  EXPECT_EQ(shown.back(), kStages) << "the wheel reaches the chapter's last stage";
+  EXPECT_LE(lobby().stageItemList.size(), kMostItems);
+  for (auto& handle : lobby().stageItemList)
+    EXPECT_EQ(handle->uiNumber->text, std::to_string(handle->stageData->number)) << "a recycled tile shows its own";
+  EXPECT_EQ(Ids(HighlightedIds()), "[]") << "the selected stage is out of view, and no other tile took its ring";
+
+  for (int frame = 0; frame < 50; ++frame) Wheel(-10);
+  EXPECT_EQ(Ids(HighlightedIds()), "[4]") << "back at the start, the selected tile has its ring again";
 }
 
 }  // namespace
