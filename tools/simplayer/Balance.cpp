@@ -68,12 +68,25 @@ std::vector<int> LevelsRisingInChapters(const std::vector<StageRow>& rows) {
 
 int TimeForRate(const std::vector<PlayResult>& unlimited, double rate) {
   std::vector<double> needed;
-  for (const PlayResult& p : unlimited) needed.push_back(p.cleared ? p.seconds : 1e9);
+  for (const PlayResult& p : unlimited)
+    if (p.cleared) needed.push_back(p.seconds);
   if (needed.empty()) return 1;
   std::sort(needed.begin(), needed.end());
-  const double want = std::ceil(rate * static_cast<double>(needed.size()));
-  const std::size_t k = static_cast<std::size_t>(std::clamp(want, 1.0, static_cast<double>(needed.size()))) - 1;
-  return std::max(1, static_cast<int>(std::ceil(needed[k])));
+  const double plays = static_cast<double>(unlimited.size());
+  int best = 1;
+  double bestMiss = 2;
+  // Every limit at which the share changes, from the quickest play to the slowest.
+  for (int limit = std::max(1, static_cast<int>(std::floor(needed.front())));
+       limit <= static_cast<int>(std::ceil(needed.back())); ++limit) {
+    const auto within = std::upper_bound(needed.begin(), needed.end(), static_cast<double>(limit)) - needed.begin();
+    const double miss = std::abs(static_cast<double>(within) / plays - rate);
+    // On a tie (within rounding) the longer limit: the kinder one.
+    if (miss <= bestMiss + 1e-9) {
+      best = limit;
+      bestMiss = std::min(miss, bestMiss);
+    }
+  }
+  return best;
 }
 
 }  // namespace simplayer

@@ -34,8 +34,8 @@ std::vector<double> TargetRates(int count, double first, double last);
 // evenly over the levels (a chapter of one stage gets the middle one). Row order within a
 // chapter is play order.
 std::vector<int> LevelsRisingInChapters(const std::vector<StageRow>& rows);
-// The shortest whole-second limit within which the share `rate` of these plays (played
-// without a limit) cleared.
+// The whole-second limit within which the share of these plays (played without a limit) that
+// cleared comes nearest `rate`; the longer one of two as near.
 int TimeForRate(const std::vector<PlayResult>& unlimited, double rate);
 
 }  // namespace simplayer

@@ -1,5 +1,6 @@
 #include "simplayer/Report.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <sstream>
 
@@ -49,8 +50,9 @@ std::string BalanceReport(const ReportInput& in) {
       << "the `level` and `time` columns of `assets/BaseTable.json` from the figures and remake this file:\n\n"
       << "    cmake --build build -j4 --target simplayer assets\n"
       << "    " << in.command << "\n\n"
-      << "It prints its progress and takes a few minutes on four cores. Without `--tune` it only plays the\n"
-      << "table as it is and prints the figures (add `--report FILE` to write them out).\n\n"
+      << "It prints its progress and takes about a second per stage on four cores (`--jobs N` worker\n"
+      << "processes, 4 by default). Without `--tune` it only plays the table as it is and prints the\n"
+      << "figures (add `--report FILE` to write them out). `--help` lists the other options.\n\n"
       << "## The player\n\n"
       << "A simulated player plays each stage through the game itself: the real board on the headless\n"
       << "engine, dealt by the game's dice, with its preview, timer, pair check and end panels, its taps\n"
@@ -58,13 +60,12 @@ std::string BalanceReport(const ReportInput& in) {
       << "what a player sees: which places still hold a card and the faces of the cards face up.\n\n"
       << "- **Memory.** Every card it sees (face and place) is remembered, and still remembered after n\n"
       << "  more cards have been seen with probability p(n) = (1 + n/" << Format("%g", m.memoryScale) << ")^-"
-      << Format("%g", m.memoryExponent) << ": " << Format("%.0f", 100 * m.Recall(2)) << " % after 2 cards, "
+      << Format("%g", m.memoryExponent) << ":\n  " << Format("%.0f", 100 * m.Recall(2)) << " % after 2 cards, "
       << Format("%.0f", 100 * m.Recall(6)) << " % after 6, " << Format("%.0f", 100 * m.Recall(12))
-      << " % after 12. Forgetting follows a power\n"
-      << "  law, as people's does; a forgotten card stays forgotten until seen again, and seeing a card\n"
-      << "  again refreshes it. These figures put the player between a casual and a careful adult: on the\n"
-      << "  smallest board it needs about half again the turns of a flawless memory, on the largest about\n"
-      << "  twice (see the turns below).\n"
+      << " % after 12. Forgetting follows a power law, as people's does;\n"
+      << "  a forgotten card stays forgotten until seen again, and seeing a card again refreshes it.\n"
+      << "  These figures put the player between a casual and a careful adult; a flawless memory\n"
+      << "  would need one turn a pair (compare the turns and pairs below).\n"
       << "- **Preview.** It takes in " << Format("%g", m.previewCardsPerSecond)
       << " cards per second of the preview, at most " << m.previewCap << ", chosen at\n"
       << "  random; they fade like any other seen card.\n"
@@ -80,27 +81,42 @@ std::string BalanceReport(const ReportInput& in) {
       << "Each stage is played " << in.runs << " times, in blocks of plays on one engine (retry from the end\n"
       << "panel), the blocks spread over worker processes. The engine steps a fixed frame of "
       << Format("%.4g", in.frameSeconds) << " s;\n"
-      << "the figures agree with a 1/60 s frame within their noise (the game's waits and the timer are\n"
-      << "measured in game time, whatever the frame). The clear time is the game's own clock at the end,\n"
-      << "from the first tap.\n\n";
+      << "the game's waits and its timer run on game time, so the frame only rounds each wait up to a\n"
+      << "whole frame: the median times at 1/60, 1/30 and 1/20 s agree within 1 % (`--frame 0.0166667`\n"
+      << "to see it), while 1/10 s adds about 3 %. The clear time is the game's own clock at the end,\n"
+      << "from the first tap to the last pair taken.\n\n";
   if (!in.targets.empty()) {
-    out << "The limits are chosen, not guessed: each board level is first played without a limit, and each\n"
-        << "stage's time limit is the shortest whole second within which its target share of those plays\n"
-        << "cleared. The target clear rate falls on a straight line from " << Format("%.0f", 100 * in.firstRate)
-        << " % at the first stage to " << Format("%.0f", 100 * in.lastRate) << " % at\n"
-        << "the last, so early stages leave a wide margin over the median time and late ones a narrow one.\n"
+    // How widely a board's times spread, and how far one second moves its clear rate near
+    // the middle (80 % of the plays fall within p10 to p90).
+    auto spread = [](const StageFigures& f) { return f.median > 0 ? (f.p90 - f.p10) / f.median : 0; };
+    auto pointsPerSecond = [](const StageFigures& f) { return f.p90 > f.p10 ? 80 / (f.p90 - f.p10) : 0; };
+    double lowSpread = 1e9, highSpread = 0;
+    for (const BoardFigures& b : in.boards) {
+      lowSpread = std::min(lowSpread, spread(b.figures));
+      highSpread = std::max(highSpread, spread(b.figures));
+    }
+    out << "The limits are chosen, not guessed: every stage is first played without a limit on its new\n"
+        << "board, the plays of each board pooled, and each stage's time limit is the whole second within\n"
+        << "which the share of those plays that cleared comes nearest its target. The target clear rate\n"
+        << "falls on a straight line from " << Format("%.0f", 100 * in.firstRate) << " % at the first stage to "
+        << Format("%.0f", 100 * in.lastRate) << " % at the last, so early\n"
+        << "stages leave a wide margin over the median time and late ones a narrow one.\n\n"
         << "The boards rise within each chapter, from the smallest to the largest, as the game has always\n"
-        << "had them: the spread of a board's times grows with its size but stays well inside a limit, so a\n"
-        << "large board with a tight limit is still decided by memory, not by luck, and each chapter\n"
-        << "opens on a small board. Then every stage is played again with its new limit; the table below is\n"
-        << "that second play.\n\n"
-        << "| board | look (s) | plays | median time (s) | 10 % | 90 % | median turns | pairs |\n"
-        << "|---|---|---|---|---|---|---|---|\n";
+        << "had them, so each chapter opens on a small board. The figures allow it: a board's times spread\n"
+        << "over " << Format("%.0f", 100 * lowSpread) << " to " << Format("%.0f", 100 * highSpread)
+        << " % of its median (10 % to 90 % of the plays, below), the large boards least, so\n"
+        << "even a narrow margin is decided by memory more than by the deal. The price is coarseness on the\n"
+        << "small boards, whose limits are short: one second more or less moves a stage's clear rate by\n"
+        << "the points per second below, and 300 plays measure a rate within 2 to 3 points, so the measured\n"
+        << "rates scatter a few points around the line. Then every stage is played again with its new\n"
+        << "limit, with other dice; the stage table further below is that second play.\n\n"
+        << "| board | look (s) | plays | median time (s) | 10 % | 90 % | points per second | median turns | pairs |\n"
+        << "|---|---|---|---|---|---|---|---|---|\n";
     for (const BoardFigures& b : in.boards)
       out << "| " << Board(b.level) << " | " << b.lookTime << " | " << b.figures.plays << " | "
           << Format("%.1f", b.figures.median) << " | " << Format("%.1f", b.figures.p10) << " | "
-          << Format("%.1f", b.figures.p90) << " | " << Format("%.0f", b.figures.medianTurns) << " | "
-          << b.figures.cards / 2 << " |\n";
+          << Format("%.1f", b.figures.p90) << " | " << Format("%.0f", pointsPerSecond(b.figures)) << " | "
+          << Format("%.0f", b.figures.medianTurns) << " | " << b.figures.cards / 2 << " |\n";
     out << "\n";
   }
   out << "## Stages\n\n"

@@ -20,6 +20,9 @@ namespace {
 
 using namespace simplayer;
 
+// Added to the seed for the plays without a limit.
+constexpr std::uint64_t kOpenPlaySeed = 1000003;
+
 struct Options {
   std::string table = "assets/BaseTable.json";
   std::string assets = VEYRIN_ASSET_DIR;
@@ -163,28 +166,30 @@ int Run(const Options& o) {
 
   std::string playText = text;
   if (o.tune) {
-    // Each board (level and preview) played without a limit, on its first stage.
+    // Every stage played without a limit on its new board; the plays of each board (level and
+    // preview) pooled. Other dice than the measuring play below, so that play is a check of its own.
     const std::vector<int> levels = LevelsRisingInChapters(rows);
     std::vector<StageRow> open = rows;
-    std::map<std::pair<int, int>, int> boardStage;
+    std::vector<int> ids;
     for (std::size_t i = 0; i < rows.size(); ++i) {
       open[i].level = levels[i];
       open[i].time = 1200;  // far past any play, yet a stuck player still ends
-      boardStage.emplace(std::pair{levels[i], rows[i].lookTime}, rows[i].id);
+      ids.push_back(rows[i].id);
     }
     const AssetOverlay unlimited(o.assets, WriteLevelAndTime(text, open, o.table));
-    std::vector<int> ids;
-    for (const auto& [board, id] : boardStage) ids.push_back(id);
+    RunSettings openSettings = settings;
+    openSettings.seed = settings.seed + kOpenPlaySeed;
     auto plays =
-        Play(SplitRuns(unlimited.path(), ids, o.runs, o.blockRuns), settings, o.jobs, "boards without a limit");
+        Play(SplitRuns(unlimited.path(), ids, o.runs, o.blockRuns), openSettings, o.jobs, "stages without a limit");
     std::map<std::pair<int, int>, std::vector<PlayResult>> byBoard;
-    for (const auto& [board, id] : boardStage) {
-      byBoard[board] = plays[id];
-      StageRow row = open[0];
-      for (const StageRow& r : open)
-        if (r.id == id) row = r;
-      report.boards.push_back({board.first, board.second, Summarize(row, plays[id])});
+    std::map<std::pair<int, int>, StageRow> boardRow;
+    for (const StageRow& r : open) {
+      auto& pool = byBoard[{r.level, r.lookTime}];
+      pool.insert(pool.end(), plays[r.id].begin(), plays[r.id].end());
+      boardRow.emplace(std::pair{r.level, r.lookTime}, r);
     }
+    for (const auto& [board, pool] : byBoard)
+      report.boards.push_back({board.first, board.second, Summarize(boardRow[board], pool)});
     report.targets = TargetRates(static_cast<int>(rows.size()), o.firstRate, o.lastRate);
     for (std::size_t i = 0; i < rows.size(); ++i) {
       rows[i].level = levels[i];

@@ -116,7 +116,8 @@ TEST(BalanceTest, BoardsRiseThroughEachChapterAndLimitsMeetTheirShare) {
   std::vector<PlayResult> plays;
   for (int s = 1; s <= 10; ++s) plays.push_back({true, s + 0.5, 5});
   EXPECT_EQ(TimeForRate(plays, 0.5), 6) << "five of ten need 5.5 s or less";
-  EXPECT_EQ(TimeForRate(plays, 0.95), 11);
+  EXPECT_EQ(TimeForRate(plays, 0.52), 6) << "half is nearer 52 % than six in ten";
+  EXPECT_EQ(TimeForRate(plays, 0.95), 11) << "of two as near, the longer limit";
   plays[9].cleared = false;  // never cleared: no limit reaches it
   EXPECT_EQ(TimeForRate(plays, 0.9), 10);
   const std::vector<double> rates = TargetRates(5, 0.98, 0.66);
