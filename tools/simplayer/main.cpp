@@ -69,7 +69,9 @@ std::optional<Options> Parse(int argc, char** argv, std::string* error) {
       const auto text = value();
       double v = 0;
       if (!text || !ParseNumber(*text, &v) || v < low || v > high) {
-        *error = arg + " needs a number from " + std::to_string(low) + " to " + std::to_string(high);
+        char range[96];
+        std::snprintf(range, sizeof range, " needs a number from %g to %g", low, high);
+        *error = arg + range;
         return false;
       }
       *out = static_cast<std::remove_pointer_t<decltype(out)>>(v);
@@ -120,19 +122,25 @@ std::optional<Options> Parse(int argc, char** argv, std::string* error) {
 
 // Plays the blocks, printing a line as each stage's last block comes back.
 std::map<int, std::vector<PlayResult>> Play(const std::vector<Block>& blocks, const RunSettings& settings, int jobs,
-                                            const std::string& what) {
+                                            const std::string& what, const std::string& table) {
   std::map<int, int> left;
   for (const Block& b : blocks) ++left[b.stageId];
   std::size_t done = 0;
   const auto start = std::chrono::steady_clock::now();
   std::fprintf(stderr, "%s: %zu blocks of plays in %d processes\n", what.c_str(), blocks.size(), jobs);
-  const std::vector<BlockResult> results = PlayBlocks(blocks, settings, jobs, [&](const BlockResult& r) {
-    ++done;
-    if (--left[r.stageId] == 0) {
-      const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-      std::fprintf(stderr, "  [%3zu/%zu blocks, %6.1f s] stage %d done\n", done, blocks.size(), seconds, r.stageId);
-    }
-  });
+  std::vector<BlockResult> results;
+  try {
+    results = PlayBlocks(blocks, settings, jobs, [&](const BlockResult& r) {
+      ++done;
+      if (--left[r.stageId] == 0) {
+        const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        std::fprintf(stderr, "  [%3zu/%zu blocks, %6.1f s] stage %d done\n", done, blocks.size(), seconds, r.stageId);
+      }
+    });
+  } catch (const std::exception& e) {
+    // The game found the fault; the table it played stands for the file it came from.
+    throw std::runtime_error(table + ", as the game plays it: " + e.what());
+  }
   // In block order, so the figures never depend on which worker finished first.
   std::map<int, std::vector<PlayResult>> plays;
   for (const BlockResult& r : results) plays[r.stageId].insert(plays[r.stageId].end(), r.plays.begin(), r.plays.end());
@@ -179,8 +187,8 @@ int Run(const Options& o) {
     const AssetOverlay unlimited(o.assets, WriteLevelAndTime(text, open, o.table));
     RunSettings openSettings = settings;
     openSettings.seed = settings.seed + kOpenPlaySeed;
-    auto plays =
-        Play(SplitRuns(unlimited.path(), ids, o.runs, o.blockRuns), openSettings, o.jobs, "stages without a limit");
+    auto plays = Play(SplitRuns(unlimited.path(), ids, o.runs, o.blockRuns), openSettings, o.jobs,
+                      "stages without a limit", o.table);
     std::map<std::pair<int, int>, std::vector<PlayResult>> byBoard;
     std::map<std::pair<int, int>, StageRow> boardRow;
     for (const StageRow& r : open) {
@@ -203,7 +211,7 @@ int Run(const Options& o) {
   const AssetOverlay played(o.assets, playText);
   std::vector<int> ids;
   for (const StageRow& r : rows) ids.push_back(r.id);
-  auto plays = Play(SplitRuns(played.path(), ids, o.runs, o.blockRuns), settings, o.jobs, "stages");
+  auto plays = Play(SplitRuns(played.path(), ids, o.runs, o.blockRuns), settings, o.jobs, "stages", o.table);
   for (const StageRow& r : rows) report.stages.push_back(Summarize(r, plays[r.id]));
   std::cout << FiguresTable(report.stages, report.targets);
   if (!o.report.empty()) {
