@@ -111,9 +111,11 @@ PlayResult BoardPlayer::Play() {
     if (auto pair = memory_.KnownPair()) first = pair->first;
     if (first < 0) first = PickUnknown(-1);
     if (first < 0) throw std::runtime_error("no card left to turn on a board still in play");
-    StepTo(lastMove + NextTapDelay());
+    // Each tap is planned from the moment the last one was planned for, not from the frame it
+    // landed in, so rounding to whole frames never adds up over a play.
+    const double firstTap = lastMove + NextTapDelay();
+    StepTo(firstTap);
     if (Ended()) break;
-    const double firstTap = Now();
     const std::string face = Turn(first);
     if (face.empty()) break;
     if (auto match = memory_.PlaceOf(face, first); match && At(*match)) second = *match;

@@ -81,9 +81,11 @@ std::string BalanceReport(const ReportInput& in) {
       << "Each stage is played " << in.runs << " times, in blocks of plays on one engine (retry from the end\n"
       << "panel), the blocks spread over worker processes. The engine steps a fixed frame of "
       << Format("%.4g", in.frameSeconds) << " s;\n"
-      << "the game's waits and its timer run on game time, so the frame only rounds each wait up to a\n"
-      << "whole frame: the median times at 1/60, 1/30 and 1/20 s agree within 1 % (`--frame 0.0166667`\n"
-      << "to see it), while 1/10 s adds about 3 %. The clear time is the game's own clock at the end,\n"
+      << "the game's waits and its timer run on game time, and the player plans each tap from the\n"
+      << "moment it planned the last one, so whole frames only round each moment, never add up. Against a\n"
+      << "1/60 s frame the median times at 1/30 and 1/20 s agree on average within 0.1 %, at 1/10 s within\n"
+      << "1 %, each stage within its own noise of about 1.5 % (`--frame 0.0166667` to see it). The clear\n"
+      << "time is the game's own clock at the end,\n"
       << "from the first tap to the last pair taken.\n\n";
   if (!in.targets.empty()) {
     // How widely a board's times spread, and how far one second moves its clear rate near
