@@ -85,8 +85,7 @@ std::string BalanceReport(const ReportInput& in) {
       << "moment it planned the last one, so whole frames only round each moment, never add up. Against a\n"
       << "1/60 s frame the median times at 1/30 and 1/20 s agree on average within 0.1 %, at 1/10 s within\n"
       << "1 %, each stage within its own noise of about 1.5 % (`--frame 0.0166667` to see it). The clear\n"
-      << "time is the game's own clock at the end,\n"
-      << "from the first tap to the last pair taken.\n\n";
+      << "time is the game's own clock at the end, from the first tap to the last pair taken.\n\n";
   if (!in.targets.empty()) {
     // How widely a board's times spread, and how far one second moves its clear rate near
     // the middle (80 % of the plays fall within p10 to p90).
