@@ -7,6 +7,7 @@
 #include "support/GameProcess.h"
 #include "support/RecordedEvents.h"
 #include "support/RunGame.h"
+#include "support/StageLimits.h"
 #include "support/TestEngine.h"
 
 namespace {
@@ -65,7 +66,7 @@ class HoldStillScriptTest : public ::testing::Test {
 
 TEST_F(HoldStillScriptTest, RetryAfterALossOnStageElevenKeepsTheNewPreviewForAfterTheAd) {
   GameProcess game(Args(11));
-  Lose(game, 30);
+  Lose(game, testing_support::StageTimeLimit(11));
   Tap(game, "Canvas/Ingame/GameOver/Card/Retry");
   auto ad = game.Send("dump AdInterstitial");
   ASSERT_TRUE(ad.value("ok", false)) << "expected an interstitial after stage 11, got " << ad.dump();
@@ -80,7 +81,7 @@ TEST_F(HoldStillScriptTest, RetryAfterALossOnStageElevenKeepsTheNewPreviewForAft
   auto manager = Manager(game);
   EXPECT_EQ(manager["state"], "WAIT");
   EXPECT_EQ(manager["startTime"], 0.0);
-  EXPECT_EQ(LabelText(game, kTimer), "30.00");
+  EXPECT_EQ(LabelText(game, kTimer), std::to_string(testing_support::StageTimeLimit(11)) + ".00");
 
   Tap(game, "AdInterstitial/Card/Close");
   game.Send("wait 0.3");
@@ -95,9 +96,10 @@ TEST_F(HoldStillScriptTest, RetryAfterALossOnStageElevenKeepsTheNewPreviewForAft
 
 TEST_F(HoldStillScriptTest, TenMoreSecondsBoughtWithThreeLeftKeepTheStageAlive) {
   GameProcess game(Args(1));
+  const int limit = testing_support::StageTimeLimit(1);
   game.Send("wait 4");
   Tap(game, kLevel1 + "/Card01");
-  game.Send("wait 37");
+  game.Send("wait " + std::to_string(limit - 3));
   Tap(game, "Canvas/Ingame/UIContents/Items/AddTime");
   ASSERT_TRUE(game.Send("dump AdRewarded").value("suspended", false)) << "expected the rewarded ad to hold the game";
   // Past the 3 s that were left and the ad's 5 s countdown.
@@ -107,7 +109,7 @@ TEST_F(HoldStillScriptTest, TenMoreSecondsBoughtWithThreeLeftKeepTheStageAlive) 
   Tap(game, "AdRewarded/Card/Close");
   game.Send("frames 1");
   auto manager = Manager(game);
-  EXPECT_EQ(manager["time"], 50.0) << "expected the limit raised from 40 to 50, got " << manager.dump();
+  EXPECT_EQ(manager["time"], limit + 10.0) << "expected the limit raised by 10 s, got " << manager.dump();
   const double started = manager["startTime"].get<double>();
   game.Send("wait 2");
   EXPECT_FALSE(IsShown(game, "Canvas/Ingame/GameOver")) << "expected the stage to go on";
@@ -121,7 +123,7 @@ TEST_F(HoldStillScriptTest, TenMoreSecondsBoughtWithThreeLeftKeepTheStageAlive) 
 
 TEST_F(HoldStillScriptTest, LeavingForTheLobbyUnderAnInterstitialKeepsItAboveTheReloadedBanner) {
   GameProcess game(Args(11));
-  Lose(game, 30);
+  Lose(game, testing_support::StageTimeLimit(11));
   // Leaving shows the interstitial and reloads the banner under it.
   Tap(game, "Canvas/Ingame/GameOver/Card/Lobby");
   ASSERT_TRUE(game.Send("dump AdInterstitial").value("ok", false)) << "expected an interstitial after stage 11";

@@ -8,6 +8,7 @@
 #include "support/GameProcess.h"
 #include "support/RecordedEvents.h"
 #include "support/RunGame.h"
+#include "support/StageLimits.h"
 #include "support/TestEngine.h"
 
 namespace {
@@ -77,8 +78,9 @@ TEST_F(StageEndingTest, RunningOutOfTimeEndsTheStageAndAPendingMatchNeverRuns) {
   game.Send("wait 5");
   auto pairs = Pairs(game, "Level1");
   const auto& pair = pairs.begin()->second;
-  game.Send("tap " + pair[0]);  // starts the 40 s timer
-  game.Send("wait 39.8");
+  const int limit = testing_support::StageTimeLimit(1);
+  game.Send("tap " + pair[0]);  // starts the timer
+  game.Send("wait " + std::to_string(limit - 0.2));
   game.Send("tap " + pair[1]);  // its check would run 0.5 s later, after the time is up
   game.Send("wait 1");
   EXPECT_EQ(LabelText(game, "Canvas/Ingame/UIContents/Header/Timer"), "0.00s");
@@ -93,7 +95,7 @@ TEST_F(StageEndingTest, RunningOutOfTimeEndsTheStageAndAPendingMatchNeverRuns) {
   ASSERT_EQ(lines.size(), 1u);
   EXPECT_EQ(lines[0]["event"], "stageOver");
   EXPECT_EQ(lines[0]["parameters"]["stageId"], 1);
-  EXPECT_EQ(lines[0]["parameters"]["time"], 40);
+  EXPECT_EQ(lines[0]["parameters"]["time"], limit);
 }
 
 TEST_F(StageEndingTest, TheBackKeyPausesThenAsksBeforeLeaving) {

@@ -10,6 +10,7 @@
 #include "services/GameLinks.h"
 #include "support/BoardPlay.h"
 #include "support/GameFixture.h"
+#include "support/StageLimits.h"
 
 namespace {
 
@@ -72,7 +73,7 @@ TEST_F(EndingTest, RetryDealsTheSameStageAgainAndExitStopsTheTimer) {
   gm().Retry();
   EXPECT_EQ(gm().state, GAMESTATE::WAIT);
   EXPECT_FLOAT_EQ(gm().startTime, 0);
-  EXPECT_EQ(gm().uiTimer->text, "40.00");
+  EXPECT_EQ(gm().uiTimer->text, std::to_string(testing_support::StageTimeLimit(1)) + ".00");
   gm().Exit();
   EXPECT_EQ(gm().runningTaskCount(), 0);
 }

@@ -14,6 +14,7 @@
 #include "services/ADXManager.h"
 #include "sound/SoundManager.h"
 #include "support/GameFixture.h"
+#include "support/StageLimits.h"
 
 namespace {
 
@@ -80,22 +81,23 @@ TEST_F(ItemTest, RandomDeleteRemovesOnePairAndSharpensThePicture) {
 
 TEST_F(ItemTest, AddTimeRaisesTheLimitAndTheNextSelectionRestartsTheTimer) {
   DealAndWait(1);
+  const int limit = testing_support::StageTimeLimit(1);
   gm().cardList[0]->DoOnClickCard();
   Wait(5);
   Use(Item("AddTime"));
-  EXPECT_FLOAT_EQ(gm().time, 50);
+  EXPECT_FLOAT_EQ(gm().time, limit + 10);
   gm().cardList[1]->DoOnClickCard();
   Frames(2);
   // The timer's first step runs at once, then one per frame.
   EXPECT_NEAR(gm().startTime, 3 * kFrame, 1e-4) << "the selection after an item starts from the full limit";
-  EXPECT_EQ(gm().uiTimer->text.substr(0, 2), "49");
+  EXPECT_EQ(gm().uiTimer->text.substr(0, gm().uiTimer->text.find('.')), std::to_string(limit + 9));
 }
 
 TEST_F(ItemTest, AnItemWorksOncePerShowing) {
   DealAndWait(1);
   Use(Item("AddTime"));
   Use(Item("AddTime"));
-  EXPECT_FLOAT_EQ(gm().time, 50) << "a used item does nothing";
+  EXPECT_FLOAT_EQ(gm().time, testing_support::StageTimeLimit(1) + 10) << "a used item does nothing";
   gm().GameOver();
   gm().GameInit();
   EXPECT_FALSE(Item("AddTime").used()) << "shown again by the deal after an ending, it is usable again";
@@ -134,7 +136,7 @@ TEST_F(ItemTest, EveryRetryButtonMakesTheItemsUsableAgain) {
     ASSERT_TRUE(Item("AddTime").used());
     route.retry();
     EXPECT_EQ(gm().stageData->id, 1);
-    EXPECT_FLOAT_EQ(gm().time, 40) << "the stage's own limit again";
+    EXPECT_FLOAT_EQ(gm().time, testing_support::StageTimeLimit(1)) << "the stage's own limit again";
     EXPECT_FALSE(Item("AddTime").used());
     EXPECT_EQ(Item("AddTime").curImage->color, engine::Color::White());
     EXPECT_TRUE(Item("AddTime").goAd->activeSelf());
@@ -182,7 +184,7 @@ TEST_F(NoAdItemTest, WithoutAnAdTheToastShowsAndTheItemStaysUsable) {
   EXPECT_TRUE(toast.object().activeSelf());
   EXPECT_EQ(toast.uiMessage->text, ADXManager::kNoAdsMessage);
   EXPECT_FALSE(Item("AddTime").used());
-  EXPECT_FLOAT_EQ(gm().time, 40);
+  EXPECT_FLOAT_EQ(gm().time, testing_support::StageTimeLimit(1));
 }
 
 TEST(ItemTypeTest, NamesAreTheEnumerationsOwn) {

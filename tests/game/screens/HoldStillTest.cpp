@@ -16,6 +16,7 @@
 #include "support/BoardPlay.h"
 #include "support/GameFixture.h"
 #include "support/RecordedEvents.h"
+#include "support/StageLimits.h"
 
 namespace {
 
@@ -197,9 +198,11 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST_F(HoldStillTest, TenSecondsBoughtWithThreeLeftSaveTheStage) {
   Boot(1);
-  ASSERT_EQ(gm().stageData->time, 40) << "the table's limit for stage 1 changed";
+  const int limit = testing_support::StageTimeLimit(1);
+  ASSERT_EQ(gm().stageData->time, limit);
+  ASSERT_GT(limit, 3) << "the test needs a limit of more than the 3 s it keeps";
   StartTimer();
-  Wait(37);
+  Wait(static_cast<float>(limit - 3));
   const float left = gm().time - gm().startTime;
   ASSERT_NEAR(left, 3, 0.1) << "expected about 3 s left";
   Tap(kItems + "AddTime");
@@ -213,10 +216,10 @@ TEST_F(HoldStillTest, TenSecondsBoughtWithThreeLeftSaveTheStage) {
   EXPECT_FLOAT_EQ(gm().startTime, started);
   EXPECT_EQ(Timer(), timer);
   EXPECT_TRUE(Events("stageOver").empty()) << "expected no loss under the ad";
-  EXPECT_FLOAT_EQ(gm().time, 40) << "expected the reward only after the ad";
+  EXPECT_FLOAT_EQ(gm().time, limit) << "expected the reward only after the ad";
 
   CloseFullScreenAd();
-  EXPECT_FLOAT_EQ(gm().time, 50) << "expected the limit raised by 10 s";
+  EXPECT_FLOAT_EQ(gm().time, limit + 10) << "expected the limit raised by 10 s";
   EXPECT_NE(State(), "END");
   auto used = Events("useItem");
   ASSERT_EQ(used.size(), 1u);
@@ -227,14 +230,14 @@ TEST_F(HoldStillTest, TenSecondsBoughtWithThreeLeftSaveTheStage) {
   EXPECT_NEAR(gm().startTime, started + 1, 0.05) << "expected the timer to go on after the ad";
   EXPECT_FALSE(Shown(kGameOver));
   EXPECT_TRUE(Events("stageOver").empty());
-  // The new limit holds: the stage is lost at 50 s, not before.
-  Wait(50 - gm().startTime - 0.2f);
+  // The new limit holds: the stage is lost 10 s later than it would have been, not before.
+  Wait(static_cast<float>(limit + 10) - gm().startTime - 0.2f);
   EXPECT_FALSE(Shown(kGameOver)) << "expected the stage still on with 0.2 s left of the new limit";
   Wait(0.5f);
   EXPECT_TRUE(Shown(kGameOver));
   auto over = Events("stageOver");
   ASSERT_EQ(over.size(), 1u);
-  EXPECT_EQ(over[0]["parameters"]["time"], 50);
+  EXPECT_EQ(over[0]["parameters"]["time"], limit + 10);
 }
 
 TEST_F(HoldStillTest, TheBackKeyUnderAnItemsAdNeitherPausesNorClosesItEarly) {
@@ -396,7 +399,7 @@ TEST_F(HoldStillTest, FocusLostUnderAnItemsAdPausesOnceTheGameGoesOnWithTheRewar
   Wait(5.5f);
   EXPECT_FALSE(Shown(kPause)) << "expected no pause while the ad holds the game";
   CloseFullScreenAd();
-  EXPECT_FLOAT_EQ(gm().time, 50) << "expected the reward paid";
+  EXPECT_FLOAT_EQ(gm().time, testing_support::StageTimeLimit(1) + 10) << "expected the reward paid";
   EXPECT_EQ(State(), "PAUSE") << "expected the pause after the reward";
   EXPECT_TRUE(Shown(kPause));
   const float started = gm().startTime;
