@@ -6,6 +6,8 @@
 
 #include <fcntl.h>
 
+#include <csignal>
+
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -17,6 +19,10 @@ extern char** environ;
 namespace testing_support {
 
 GameProcess::GameProcess(const std::vector<std::string>& args) {
+  // A game that has ended closes its end of the pipe; the next command must read as "game
+  // ended", not kill the test program with SIGPIPE.
+  static const bool ignoringSigpipe = std::signal(SIGPIPE, SIG_IGN) != SIG_ERR;
+  (void)ignoringSigpipe;
   int in[2], out[2];
   if (pipe(in) != 0 || pipe(out) != 0) return;
   errFile_ = (std::filesystem::temp_directory_path() /
