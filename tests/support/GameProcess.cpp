@@ -6,6 +6,8 @@
 
 #include <fcntl.h>
 
+#include <csignal>
+
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -17,6 +19,11 @@ extern char** environ;
 namespace testing_support {
 
 GameProcess::GameProcess(const std::vector<std::string>& args) {
+  // A game that has ended (as one told to quit may, before the next command is written) has
+  // closed its end of the script: writing to it must fail and read as "game ended" rather than
+  // end the test program by SIGPIPE.
+  static const bool kIgnorePipeSignal = [] { return std::signal(SIGPIPE, SIG_IGN) != SIG_ERR; }();
+  (void)kIgnorePipeSignal;
   int in[2], out[2];
   if (pipe(in) != 0 || pipe(out) != 0) return;
   errFile_ = (std::filesystem::temp_directory_path() /
