@@ -34,9 +34,9 @@ struct DeviceGallerySettings {
 //
 // A save copies the pixels and hands them to a writer thread of the gallery's own, started
 // with the first save; the frame goes on meanwhile. Completions run from Pump, in the order the
-// saves were asked, at the earliest in the second frame step after the call (the first may
-// come later in the same frame). Ending the gallery finishes the pictures still being written
-// and drops their completions. The platform's codec must outlive the gallery.
+// saves were asked, never from the frame step that first finds them pending (it may share the
+// frame of the call). Ending the gallery finishes the pictures still being written and drops
+// their completions. The platform's codec must outlive the gallery.
 class LocalDeviceGallery : public IDeviceGallery {
  public:
   static constexpr const char* kPermissionKey = "DeviceGalleryPermission";
