@@ -116,7 +116,8 @@ int RunGame(const Options& options, const std::filesystem::path& executable) {
   // --culture first, then the player's preferred languages.
   config.culture = options.culture.empty() ? engine::PreferredCulture() : options.culture;
   ReportStartup(assets, folders, *platform, options.headless);
-  engine::UseLocalServices({.picturesFolder = folders.pictures});
+  // A script must see the same frames on every machine, a save's toast among them.
+  engine::UseLocalServices({.picturesFolder = folders.pictures, .galleryLockstep = options.script.has_value()});
   engine::Engine engine(config, platform.get());
   if (options.ads) {
     std::string why;

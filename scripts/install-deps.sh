@@ -23,7 +23,7 @@ done
 # Building and playing. xdg-utils: the settings' links open the browser through xdg-open.
 packages=(
   build-essential cmake ninja-build pkg-config
-  libsdl2-dev libsdl2-image-dev libsdl2-ttf-dev fonts-dejavu-core fonts-noto-cjk
+  libsdl2-dev libsdl2-ttf-dev fonts-dejavu-core fonts-noto-cjk
   nlohmann-json3-dev libpng-dev libssl-dev libcurl4-openssl-dev
   xdg-utils
 )
@@ -70,7 +70,6 @@ need_command ninja ninja-build
 need_command c++ build-essential
 need_command pkg-config pkg-config
 need_module sdl2 libsdl2-dev
-need_module SDL2_image libsdl2-image-dev
 need_module SDL2_ttf libsdl2-ttf-dev
 need_module nlohmann_json nlohmann-json3-dev
 need_module libpng libpng-dev

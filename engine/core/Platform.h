@@ -93,7 +93,8 @@ struct InputEvent {
   Vec2 delta;
 };
 
-// Decodes and encodes image files; supplied by the backend.
+// Decodes and encodes image files; supplied by the backend. Both calls may come from any
+// thread, several at once: the gallery writes pictures on a thread of its own.
 class ImageCodec {
  public:
   virtual ~ImageCodec() = default;

@@ -1,6 +1,5 @@
 #include "engine/sdl/SdlCodec.h"
 
-#include <SDL_image.h>
 #include <png.h>
 
 #include <cstdio>
@@ -10,14 +9,11 @@
 #include <system_error>
 
 #include "engine/core/SafeFile.h"
-#include "engine/sdl/SdlHandles.h"
+#include "engine/sdl/PngEncoder.h"
 
 namespace engine {
 
 namespace {
-
-// RGBA32 names the byte order R, G, B, A in memory whatever the machine's endianness.
-static_assert(SDL_BYTEORDER != SDL_LIL_ENDIAN || SDL_PIXELFORMAT_RGBA32 == SDL_PIXELFORMAT_ABGR8888);
 
 void SetError(std::string* error, std::string message) {
   if (error) *error = std::move(message);
@@ -165,60 +161,16 @@ std::optional<Bitmap> SdlCodec::Decode(std::span<const std::uint8_t> bytes, std:
   return bitmap;
 }
 
-namespace {
-// An SDL stream that appends what is written to `out`; it only writes.
-SDL_RWops* GrowingMemoryWriter(std::string& out) {
-  SDL_RWops* rw = SDL_AllocRW();
-  if (!rw) return nullptr;
-  rw->type = SDL_RWOPS_UNKNOWN;
-  rw->hidden.unknown.data1 = &out;
-  rw->size = [](SDL_RWops* self) -> Sint64 {
-    return static_cast<Sint64>(static_cast<std::string*>(self->hidden.unknown.data1)->size());
-  };
-  rw->seek = [](SDL_RWops* self, Sint64, int whence) -> Sint64 {
-    // Only "where am I" is answered; the PNG writer never seeks back.
-    if (whence != RW_SEEK_CUR) return SDL_SetError("this stream cannot seek");
-    return static_cast<Sint64>(static_cast<std::string*>(self->hidden.unknown.data1)->size());
-  };
-  rw->read = [](SDL_RWops*, void*, size_t, size_t) -> size_t {
-    SDL_SetError("this stream cannot be read");
-    return 0;
-  };
-  rw->write = [](SDL_RWops* self, const void* data, size_t size, size_t count) -> size_t {
-    static_cast<std::string*>(self->hidden.unknown.data1)->append(static_cast<const char*>(data), size * count);
-    return count;
-  };
-  rw->close = [](SDL_RWops* self) -> int {
-    SDL_FreeRW(self);
-    return 0;
-  };
-  return rw;
-}
-}  // namespace
-
 bool SdlCodec::WritePng(const Bitmap& bitmap, const std::filesystem::path& file, std::string* error) {
-  if (bitmap.width <= 0 || bitmap.height <= 0 ||
-      bitmap.pixels.size() != static_cast<std::size_t>(bitmap.width) * bitmap.height * 4) {
-    SetError(error, "cannot write " + file.string() + ": the bitmap is empty or malformed");
-    return false;
-  }
-  // SDL only reads the pixels here; its API is not const-correct.
-  sdl::SurfacePtr surface(SDL_CreateRGBSurfaceWithFormatFrom(const_cast<std::uint8_t*>(bitmap.pixels.data()),
-                                                             bitmap.width, bitmap.height, 32, bitmap.width * 4,
-                                                             SDL_PIXELFORMAT_RGBA32));
-  if (!surface) {
-    SetError(error, "cannot write " + file.string() + ": " + sdl::LastError());
-    return false;
-  }
   // Encoded in memory, then written by the one file writer that never follows a planted link
   // nor leaves a half-written file under the name.
-  std::string bytes;
-  SDL_RWops* sink = GrowingMemoryWriter(bytes);
-  if (!sink || IMG_SavePNG_RW(surface.get(), sink, 1) != 0) {
-    SetError(error, "cannot write " + file.string() + ": " + sdl::LastError());
+  std::string why;
+  const std::optional<std::string> bytes = EncodePng(bitmap, &why);
+  if (!bytes) {
+    SetError(error, "cannot write " + file.string() + ": " + why);
     return false;
   }
-  if (auto failure = WriteFileAtomicallyNoFollow(file, bytes)) {
+  if (auto failure = WriteFileAtomicallyNoFollow(file, *bytes)) {
     SetError(error, "cannot write " + file.string() + ": " + failure->message);
     return false;
   }

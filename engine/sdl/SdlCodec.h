@@ -5,7 +5,7 @@
 namespace engine {
 
 // Image files: decodes PNG, and only PNG, into RGBA8 bitmaps through libpng, and writes PNG
-// files through SDL2_image. Needs no SDL subsystem.
+// files quickly (see PngEncoder.h). Needs no SDL subsystem; both may run on any thread.
 //
 // Decoding reads the header first and refuses an image wider or taller than kMaxImageSide or
 // holding more than kMaxImagePixels before it allocates anything for the pixels, so a hostile
@@ -17,8 +17,8 @@ class SdlCodec final : public ImageCodec {
   static constexpr std::uint64_t kMaxImagePixels = std::uint64_t{32} << 20;
 
   std::optional<Bitmap> Decode(std::span<const std::uint8_t> bytes, std::string* error) override;
-  // Writes "<file>.tmp" and renames it over `file`, so a failed write leaves no broken file;
-  // creates missing parent folders.
+  // Writes a temporary file beside `file` and renames it over `file`, so a failed write leaves
+  // no broken file; creates missing parent folders.
   bool WritePng(const Bitmap& bitmap, const std::filesystem::path& file, std::string* error) override;
 };
 

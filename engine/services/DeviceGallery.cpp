@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <cctype>
+#include <exception>
 #include <string_view>
 #include <system_error>
 
@@ -46,6 +47,12 @@ fs::path LocalDeviceGallery::AlbumFolder(const fs::path& dataDir, const std::str
   return dataDir / kPicturesFolder / album;
 }
 
+LocalDeviceGallery::LocalDeviceGallery(DeviceGallerySettings settings) : settings_(std::move(settings)) {}
+
+// The writer finishes what it was given before its thread ends; the completions are dropped
+// with the list.
+LocalDeviceGallery::~LocalDeviceGallery() = default;
+
 GalleryPermission LocalDeviceGallery::CheckPermission() {
   Prefs& prefs = Engine::Current().prefs();
   if (prefs.HasKey(kPermissionKey))
@@ -64,51 +71,61 @@ GalleryPermission LocalDeviceGallery::RequestPermission() {
 void LocalDeviceGallery::SaveImageToGallery(const Texture& texture, const std::string& album,
                                             const std::string& fileName, SaveCompletion onComplete) {
   if (RequestPermission() != GalleryPermission::Granted) return;
-  auto finish = [&onComplete](bool success, const fs::path& path) {
-    if (onComplete) onComplete(success, path.string());
-  };
+  const std::uint64_t id = nextId_++;
+  pending_.push_back({id, std::move(onComplete), std::nullopt, false});
   Engine& engine = Engine::Current();
-  const fs::path folder = AlbumFolder(engine.config().dataDir, album, settings_.picturesFolder);
   const std::string name = fileName + ".png";
-  if (folder.empty() || fileName.empty() || !IsPortableFileName(name)) {
+  if (AlbumFolder(engine.config().dataDir, album, settings_.picturesFolder).empty() || fileName.empty() ||
+      !IsPortableFileName(name)) {
     LogWarning("device gallery: refused to save \"" + name + "\" into album \"" + album + "\"");
-    return finish(false, {});
+    return Refuse(id, {});
   }
   Platform* platform = engine.platform();
-  if (!platform) return finish(false, {});
+  if (!platform) return Refuse(id, {});
   // The data folder and the pictures folder may be links of the player's choosing; the
   // folders below them are the game's own and must be real ones, so a link planted there never
   // takes a picture elsewhere.
   const bool ownFolder = !settings_.picturesFolder.empty();
-  const fs::path base = ownFolder ? settings_.picturesFolder : engine.config().dataDir;
-  const fs::path below = ownFolder ? fs::path(album) : fs::path(kPicturesFolder) / album;
-  std::error_code ec;
-  fs::create_directories(base, ec);
-  std::string error;
-  if (!nofollow::EnsureRealFolders(base, below, 0755, &error)) {
-    LogWarning("device gallery: cannot save " + (folder / name).string() + ": " + error);
-    return finish(false, {});
+  PictureJob job;
+  job.base = ownFolder ? settings_.picturesFolder : engine.config().dataDir;
+  job.below = ownFolder ? fs::path(album) : fs::path(kPicturesFolder) / album;
+  job.name = name;
+  job.codec = &platform->codec();
+  const fs::path file = job.base / job.below / name;
+  try {
+    if (!writer_) writer_ = std::make_unique<PictureWriter>();
+    job.pixels = texture.bitmap();
+    writer_->Submit(id, std::move(job));
+  } catch (const std::exception& e) {
+    Refuse(id, "cannot write " + file.string() + ": " + e.what());
   }
-  const fs::path file = folder / name;
-  // Written in a fresh private folder beside the target and renamed into the album, so the
-  // album never shows a half-written picture and no link planted in it is written through:
-  // the rename replaces whatever name stands in the picture's place, never what it points at.
-  const fs::path scratch = nofollow::MakePrivateFolder(folder, ".saving-", &error);
-  if (scratch.empty()) {
-    LogWarning("device gallery: cannot save " + file.string() + ": " + error);
-    return finish(false, {});
+}
+
+void LocalDeviceGallery::Refuse(std::uint64_t id, std::string warning) {
+  for (PendingSave& save : pending_)
+    if (save.id == id) save.outcome = PictureOutcome{false, {}, std::move(warning)};
+}
+
+void LocalDeviceGallery::Pump() {
+  if (pending_.empty()) return;
+  if (writer_) {
+    if (settings_.lockstep) writer_->WaitUntilIdle();
+    for (auto& [id, outcome] : writer_->TakeFinished())
+      for (PendingSave& save : pending_)
+        if (save.id == id) save.outcome = std::move(outcome);
   }
-  const fs::path partial = scratch / name;
-  bool saved = platform->codec().WritePng(texture.bitmap(), partial, &error);
-  if (!saved) {
-    LogWarning("device gallery: cannot write " + file.string() + ": " + error);
-  } else {
-    fs::rename(partial, file, ec);
-    if (ec) LogWarning("device gallery: cannot write " + file.string() + ": " + ec.message());
-    saved = !ec;
+  // Taken off the list before it runs: a completion may start another save.
+  while (!pending_.empty() && pending_.front().seenByPump && pending_.front().outcome) {
+    PendingSave save = std::move(pending_.front());
+    pending_.pop_front();
+    if (!save.outcome->warning.empty()) LogWarning("device gallery: " + save.outcome->warning);
+    if (save.onComplete) save.onComplete(save.outcome->saved, save.outcome->file.string());
   }
-  fs::remove_all(scratch, ec);
-  finish(saved, saved ? file : fs::path());
+  for (PendingSave& save : pending_) save.seenByPump = true;
+}
+
+void LocalDeviceGallery::WaitUntilWritten() {
+  if (writer_) writer_->WaitUntilIdle();
 }
 
 }  // namespace engine

@@ -15,9 +15,10 @@ void UseLocalServices(const LocalServiceSettings& settings) {
             return std::unique_ptr<IAnalyticsService>(std::make_unique<LocalAnalytics>(DefaultAnalyticsSettings()));
           },
       .gallery =
-          [pictures = settings.picturesFolder] {
+          [pictures = settings.picturesFolder, lockstep = settings.galleryLockstep] {
             DeviceGallerySettings gallery;
             gallery.picturesFolder = pictures;
+            gallery.lockstep = lockstep;
             return std::unique_ptr<IDeviceGallery>(std::make_unique<LocalDeviceGallery>(gallery));
           },
   });

@@ -7,6 +7,9 @@ namespace engine {
 struct LocalServiceSettings {
   // Where the gallery's albums go; empty: `<dataDir>/Pictures`.
   std::filesystem::path picturesFolder{};
+  // The gallery's saves end a fixed number of frames after they start (see
+  // DeviceGallerySettings::lockstep): for scripted play.
+  bool galleryLockstep = false;
 };
 
 // Makes the local stand-ins the services every engine of this process gets unless another is

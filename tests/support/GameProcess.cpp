@@ -19,10 +19,11 @@ extern char** environ;
 namespace testing_support {
 
 GameProcess::GameProcess(const std::vector<std::string>& args) {
-  // A game that has ended closes its end of the pipe; the next command must read as "game
-  // ended", not kill the test program with SIGPIPE.
-  static const bool ignoringSigpipe = std::signal(SIGPIPE, SIG_IGN) != SIG_ERR;
-  (void)ignoringSigpipe;
+  // A game that has ended (as one told to quit may, before the next command is written) has
+  // closed its end of the script: writing to it must fail and read as "game ended" rather than
+  // end the test program by SIGPIPE.
+  static const bool kIgnorePipeSignal = [] { return std::signal(SIGPIPE, SIG_IGN) != SIG_ERR; }();
+  (void)kIgnorePipeSignal;
   int in[2], out[2];
   if (pipe(in) != 0 || pipe(out) != 0) return;
   errFile_ = (std::filesystem::temp_directory_path() /

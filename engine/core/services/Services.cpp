@@ -39,6 +39,7 @@ T& Provide(std::unique_ptr<T>& slot, const std::function<std::unique_ptr<T>()>& 
 void ServiceHost::OnFrame() {
   if (ads) ads->Pump();
   if (analytics) analytics->Pump();
+  if (gallery) gallery->Pump();
 }
 
 IAdNetwork& Ads() {

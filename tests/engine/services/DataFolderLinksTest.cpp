@@ -27,6 +27,7 @@
 #include "engine/services/Analytics.h"
 #include "engine/services/DeviceGallery.h"
 #include "support/FileText.h"
+#include "support/GallerySaves.h"
 #include "support/LogCapture.h"
 #include "support/TestEngine.h"
 
@@ -105,7 +106,7 @@ TEST_P(GalleryLinks, AreNeverWrittenThrough) {
   engine::EngineConfig config;
   config.dataDir = layout.data();
   engine::Engine engine(config, &platform);
-  engine::LocalDeviceGallery gallery;
+  engine::LocalDeviceGallery& gallery = testing_support::InstallGallery();
   int calls = 0;
   bool success = false;
   std::string path;
@@ -115,6 +116,7 @@ TEST_P(GalleryLinks, AreNeverWrittenThrough) {
     success = ok;
     path = p;
   });
+  testing_support::FinishSaves(engine, gallery);
   ASSERT_EQ(calls, 1) << "a refused save is still reported";
   EXPECT_EQ(success, c.saved) << log.Joined(engine::LogLevel::Warning);
   layout.ExpectUntouched(c.name);

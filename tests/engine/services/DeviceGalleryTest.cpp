@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -9,11 +10,17 @@
 #include <optional>
 #include <ostream>
 #include <string>
+#include <thread>
+#include <utility>
 #include <vector>
 
 #include "engine/core/Engine.h"
 #include "engine/core/services/Services.h"
 #include "engine/headless/HeadlessPlatform.h"
+#include "support/FakePlatform.h"
+#include "support/FileText.h"
+#include "support/GallerySaves.h"
+#include "support/LogCapture.h"
 #include "support/TestEngine.h"
 
 namespace {
@@ -45,6 +52,17 @@ engine::Texture Picture() {
   return engine::Texture(std::move(bitmap), "picture");
 }
 
+// A screen-sized picture of noise: slow to write, as a real one is.
+engine::Texture ScreenSizedPicture() {
+  engine::Bitmap bitmap(720, 1280);
+  std::uint32_t noise = 12345;
+  for (auto& byte : bitmap.pixels) {
+    noise = noise * 1664525u + 1013904223u;
+    byte = static_cast<std::uint8_t>(noise >> 24);
+  }
+  return engine::Texture(std::move(bitmap), "screen");
+}
+
 class DeviceGalleryTest : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -66,23 +84,28 @@ class DeviceGalleryTest : public ::testing::Test {
     bool success = false;
     std::string path;
   };
-  Outcome Save(engine::IDeviceGallery& gallery, const std::string& album, const std::string& name) {
+  // Saves a picture that is gone as soon as the call returns, and steps frames until the
+  // completion has run.
+  Outcome Save(LocalDeviceGallery& gallery, const std::string& album, const std::string& name) {
     Outcome outcome;
     gallery.SaveImageToGallery(Picture(), album, name, [&outcome](bool success, const std::string& path) {
       ++outcome.calls;
       outcome.success = success;
       outcome.path = path;
     });
+    EXPECT_EQ(outcome.calls, 0) << "the completion never runs during the call";
+    testing_support::FinishSaves(*engine_, gallery);
     return outcome;
   }
 
   testing_support::TempDir data_;
   std::unique_ptr<engine::HeadlessPlatform> platform_;
+  testing_support::FakePlatform failing_;  // its codec writes nothing
   std::unique_ptr<engine::Engine> engine_;
 };
 
 TEST_F(DeviceGalleryTest, ASaveWritesThePngWithDotPngAppendedAndReportsItsPath) {
-  LocalDeviceGallery gallery;
+  LocalDeviceGallery& gallery = testing_support::InstallGallery();
   auto outcome = Save(gallery, "Veyrin", "2026.03.05 14-07-09_veyrin_illust");
   const fs::path expected = Album() / "2026.03.05 14-07-09_veyrin_illust.png";
   ASSERT_EQ(outcome.calls, 1) << "the completion runs once";
@@ -98,8 +121,9 @@ TEST_F(DeviceGalleryTest, ASaveWritesThePngWithDotPngAppendedAndReportsItsPath) 
 }
 
 TEST_F(DeviceGalleryTest, TheCompletionIsOptional) {
-  LocalDeviceGallery gallery;
+  LocalDeviceGallery& gallery = testing_support::InstallGallery();
   gallery.SaveImageToGallery(Picture(), "Veyrin", "plain");
+  testing_support::FinishSaves(*engine_, gallery);
   EXPECT_TRUE(fs::exists(Album() / "plain.png"));
 }
 
@@ -116,7 +140,7 @@ class DeviceGalleryPermission : public DeviceGalleryTest, public ::testing::With
 
 TEST_P(DeviceGalleryPermission, WritesOnlyWhenGrantedAndRemembersThePlayersAnswer) {
   const PermissionCase& c = GetParam();
-  LocalDeviceGallery gallery(c.settings);
+  LocalDeviceGallery& gallery = testing_support::InstallGallery(c.settings);
   EXPECT_EQ(gallery.CheckPermission(), c.before)
       << "expected " << Name(c.before) << ", got " << Name(gallery.CheckPermission());
   auto outcome = Save(gallery, "Veyrin", "picture");
@@ -165,7 +189,7 @@ class DeviceGalleryUnsafeNames : public DeviceGalleryTest, public ::testing::Wit
 TEST_P(DeviceGalleryUnsafeNames, AreRefusedAndNothingIsWrittenAnywhere) {
   const UnsafeCase& c = GetParam();
   fs::create_directories(data_.path() / "elsewhere");
-  LocalDeviceGallery gallery;
+  LocalDeviceGallery& gallery = testing_support::InstallGallery();
   auto outcome = Save(gallery, c.album, c.fileName);
   EXPECT_EQ(outcome.calls, 1);
   EXPECT_FALSE(outcome.success);
@@ -187,13 +211,14 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(DeviceGalleryWithoutDataFolder, ReportsAFailedSave) {
   engine::Engine engine(engine::EngineConfig{});
-  LocalDeviceGallery gallery;
+  LocalDeviceGallery& gallery = testing_support::InstallGallery();
   int calls = 0;
   bool success = true;
   gallery.SaveImageToGallery(Picture(), "Veyrin", "x", [&](bool ok, const std::string&) {
     ++calls;
     success = ok;
   });
+  testing_support::FinishSaves(engine, gallery);
   EXPECT_EQ(calls, 1);
   EXPECT_FALSE(success);
 }
@@ -210,7 +235,7 @@ TEST_F(DeviceGalleryTest, WithAPicturesFolderTheAlbumGoesThereAndTheCompletionNa
   testing_support::TempDir pictures;
   engine::DeviceGallerySettings settings;
   settings.picturesFolder = pictures.path() / "Bilder";
-  LocalDeviceGallery gallery(settings);
+  LocalDeviceGallery& gallery = testing_support::InstallGallery(settings);
   auto outcome = Save(gallery, "Veyrin", "shot");
   const fs::path expected = pictures.path() / "Bilder" / "Veyrin" / "shot.png";
   EXPECT_TRUE(outcome.success);
@@ -225,7 +250,7 @@ TEST_F(DeviceGalleryTest, APicturesFolderThatIsALinkIsUsedButAnAlbumThatIsALinkI
   fs::create_symlink(root.path() / "disk" / "Pictures", root.path() / "Pictures");
   engine::DeviceGallerySettings settings;
   settings.picturesFolder = root.path() / "Pictures";
-  LocalDeviceGallery gallery(settings);
+  LocalDeviceGallery& gallery = testing_support::InstallGallery(settings);
   EXPECT_TRUE(Save(gallery, "Veyrin", "kept").success) << "where the pictures folder lives is the player's choice";
   EXPECT_TRUE(fs::is_regular_file(root.path() / "disk" / "Pictures" / "Veyrin" / "kept.png"));
 
@@ -235,6 +260,107 @@ TEST_F(DeviceGalleryTest, APicturesFolderThatIsALinkIsUsedButAnAlbumThatIsALinkI
   EXPECT_EQ(outcome.calls, 1);
   EXPECT_FALSE(outcome.success);
   EXPECT_TRUE(fs::is_empty(root.path() / "outside")) << "nothing is written through the planted link";
+}
+
+// The writing is off the main thread; what the game sees of it is on the main thread, in a
+// later frame, whatever the writer's speed.
+TEST_F(DeviceGalleryTest, TheCompletionRunsOnTheMainThreadInALaterFrame) {
+  LocalDeviceGallery& gallery = testing_support::InstallGallery();
+  const auto mainThread = std::this_thread::get_id();
+  const long long askedIn = engine_->time().frameCount();
+  int calls = 0;
+  std::thread::id ranOn;
+  long long ranIn = -1;
+  gallery.SaveImageToGallery(Picture(), "Veyrin", "later", [&](bool, const std::string&) {
+    ++calls;
+    ranOn = std::this_thread::get_id();
+    ranIn = engine_->time().frameCount();
+  });
+  gallery.WaitUntilWritten();
+  EXPECT_TRUE(fs::is_regular_file(Album() / "later.png")) << "written by now";
+  EXPECT_EQ(calls, 0) << "the writer never runs the completion, and a written picture waits for a frame";
+  gallery.Pump();
+  EXPECT_EQ(calls, 0) << "not even in the frame step that follows the call in the same frame";
+  testing_support::FinishSaves(*engine_, gallery);
+  ASSERT_EQ(calls, 1);
+  EXPECT_EQ(ranOn, mainThread);
+  EXPECT_GT(ranIn, askedIn) << "expected a frame after " << askedIn << ", got " << ranIn;
+}
+
+TEST_F(DeviceGalleryTest, SavesInARowLandUnderTheirOwnNamesAndCompleteInTheOrderAsked) {
+  LocalDeviceGallery& gallery = testing_support::InstallGallery();
+  std::vector<std::pair<bool, std::string>> completions;
+  for (const char* name : {"first", "../refused", "second"})
+    gallery.SaveImageToGallery(Picture(), "Veyrin", name, [&completions](bool success, const std::string& path) {
+      completions.emplace_back(success, path);
+    });
+  testing_support::FinishSaves(*engine_, gallery);
+  const std::vector<std::pair<bool, std::string>> expected{
+      {true, (Album() / "first.png").string()}, {false, ""}, {true, (Album() / "second.png").string()}};
+  EXPECT_EQ(completions, expected);
+  for (const char* name : {"first.png", "second.png"}) {
+    std::string why;
+    auto decoded = platform_->codec().Decode(testing_support::ReadBytes(Album() / name), &why);
+    ASSERT_TRUE(decoded) << name << ": " << why;
+    EXPECT_EQ(decoded->pixels, Picture().bitmap().pixels) << name;
+  }
+  EXPECT_EQ(Files().size(), 2u);
+}
+
+TEST_F(DeviceGalleryTest, AFailedWriteIsReportedAsAFailureAndLogged) {
+  engine_.reset();
+  engine::EngineConfig config;
+  config.dataDir = data_.path();
+  engine_ = std::make_unique<engine::Engine>(config, &failing_);
+  LocalDeviceGallery& gallery = testing_support::InstallGallery();
+  testing_support::LogCapture log;
+  auto outcome = Save(gallery, "Veyrin", "x");
+  EXPECT_EQ(outcome.calls, 1);
+  EXPECT_FALSE(outcome.success);
+  EXPECT_EQ(outcome.path, "");
+  const std::string file = (Album() / "x.png").string();
+  ASSERT_EQ(log.warnings().size(), 1u) << log.Joined();
+  EXPECT_NE(log.warnings()[0].find("cannot write " + file), std::string::npos) << log.warnings()[0];
+  EXPECT_TRUE(fs::is_empty(Album())) << "no scratch folder is left behind";
+}
+
+// The game may end while pictures are being written: they are finished, whole, and nothing
+// runs for a game that is gone.
+TEST_F(DeviceGalleryTest, EndingTheGameWhileSavesAreWrittenFinishesThemWhole) {
+  LocalDeviceGallery& gallery = testing_support::InstallGallery();
+  const engine::Texture picture = ScreenSizedPicture();
+  int calls = 0;
+  for (const char* name : {"one", "two", "three"})
+    gallery.SaveImageToGallery(picture, "Veyrin", name, [&calls](bool, const std::string&) { ++calls; });
+  engine_.reset();
+  EXPECT_EQ(calls, 0);
+  std::vector<std::string> names;
+  for (auto& entry : fs::directory_iterator(Album())) names.push_back(entry.path().filename().string());
+  std::sort(names.begin(), names.end());
+  EXPECT_EQ(names, (std::vector<std::string>{"one.png", "three.png", "two.png"})) << "no scratch folder is left";
+  for (const std::string& name : names) {
+    std::string why;
+    auto decoded = platform_->codec().Decode(testing_support::ReadBytes(Album() / name), &why);
+    ASSERT_TRUE(decoded) << name << ": " << why;
+    EXPECT_EQ(decoded->pixels, picture.bitmap().pixels) << name;
+  }
+}
+
+// Scripted play steps frames faster than a picture is written; in lockstep the completion
+// still comes in the same frame on every machine.
+TEST_F(DeviceGalleryTest, InLockstepTheCompletionComesInTheSecondFrameWithoutWaiting) {
+  engine::DeviceGallerySettings settings;
+  settings.lockstep = true;
+  LocalDeviceGallery& gallery = testing_support::InstallGallery(settings);
+  int calls = 0;
+  // One that takes a while to write, longer than two frame steps take here.
+  gallery.SaveImageToGallery(ScreenSizedPicture(), "Veyrin", "scripted",
+                             [&calls](bool, const std::string&) { ++calls; });
+  engine_->Step(testing_support::kFixedFrame);
+  EXPECT_EQ(calls, 0) << "the first frame step may share the frame of the call";
+  engine_->Step(testing_support::kFixedFrame);
+  EXPECT_EQ(calls, 1);
+  EXPECT_TRUE(fs::is_regular_file(Album() / "scripted.png"));
 }
 
 }  // namespace

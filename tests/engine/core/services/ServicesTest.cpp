@@ -7,7 +7,7 @@
 
 #include "engine/core/Log.h"
 #include "engine/core/services/NullServices.h"
-#include "engine/services/LocalServices.h"
+#include "support/LocalServicesForTests.h"
 #include "support/TestEngine.h"
 
 namespace {
@@ -26,7 +26,7 @@ class NoServicesTest : public testing_support::EngineTest {
   void TearDown() override {
     EngineTest::TearDown();
     engine::SetLogSink(previous_);
-    engine::UseLocalServices();
+    testing_support::UseLocalServicesForTests();
   }
 
   engine::LogSink previous_;
