@@ -121,9 +121,11 @@ class ImageFolders {
   bool Has(const std::string& path) {
     if (!Plain(path)) return Resolves(path);
     const std::size_t slash = path.rfind('/');
-    const std::string dir = slash == std::string::npos ? std::string() : path.substr(0, slash);
-    const Folder& folder = Listing(dir);
-    auto found = folder.files.find(path.substr(slash == std::string::npos ? 0 : slash + 1) + ".png");
+    const Folder& folder =
+        Listing(slash == std::string::npos ? std::string_view() : std::string_view(path).substr(0, slash));
+    name_.assign(path, slash == std::string::npos ? 0 : slash + 1);
+    name_ += ".png";
+    auto found = folder.files.find(name_);
     if (found == folder.files.end()) return folder.listed ? false : Resolves(path);
     return found->second && folder.inside ? true : Resolves(path);
   }
@@ -149,9 +151,9 @@ class ImageFolders {
     }
   }
 
-  const Folder& Listing(const std::string& dir) {
-    auto [it, added] = folders_.try_emplace(dir);
-    if (!added) return it->second;
+  const Folder& Listing(std::string_view dir) {
+    if (auto known = folders_.find(dir); known != folders_.end()) return known->second;
+    auto it = folders_.try_emplace(std::string(dir)).first;
     Folder& folder = it->second;
     const fs::path root = engine::Resources().root();
     std::error_code ec;
@@ -176,7 +178,8 @@ class ImageFolders {
     return folder;
   }
 
-  std::map<std::string, Folder> folders_;
+  std::map<std::string, Folder, std::less<>> folders_;
+  std::string name_;  // the file name looked up, kept so that its room is reused
 };
 
 }  // namespace

@@ -166,18 +166,20 @@ std::string_view CellText(const CellContext& at, std::string& scratch) {
 }
 
 std::optional<std::int32_t> ReadInt(std::string_view text) {
-  text = Trim(text);
+  // A table of many rows reads millions of these: one pass, without trimming copies.
+  const auto blank = [](char c) { return c == ' ' || (c >= '\t' && c <= '\r'); };
+  const char* p = text.data();
+  const char* end = p + text.size();
+  while (p != end && blank(*p)) ++p;
+  while (end != p && blank(end[-1])) --end;
   bool negative = false;
-  if (!text.empty() && (text.front() == '+' || text.front() == '-')) {
-    negative = text.front() == '-';
-    text.remove_prefix(1);
-  }
-  if (text.empty()) return std::nullopt;
+  if (p != end && (*p == '+' || *p == '-')) negative = *p++ == '-';
+  if (p == end) return std::nullopt;
   constexpr std::int64_t kLimit = std::int64_t{std::numeric_limits<std::int32_t>::max()} + 1;
   std::int64_t value = 0;
-  for (char c : text) {
-    if (c < '0' || c > '9') return std::nullopt;
-    value = value * 10 + (c - '0');
+  for (; p != end; ++p) {
+    if (*p < '0' || *p > '9') return std::nullopt;
+    value = value * 10 + (*p - '0');
     if (value > kLimit) return std::nullopt;
   }
   if (negative) value = -value;
@@ -226,6 +228,7 @@ bool ReadCell(const CellContext& at, std::string_view cell, std::vector<std::int
   out.clear();
   const std::string_view inner = cell.substr(1, cell.size() - 2);
   if (inner.empty()) return true;
+  out.reserve(static_cast<std::size_t>(std::count(inner.begin(), inner.end(), ',')) + 1);
   std::size_t start = 0;
   for (int element = 0;; ++element) {
     const std::size_t comma = inner.find(',', start);
