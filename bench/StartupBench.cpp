@@ -220,6 +220,8 @@ void RunPaging(benchmark::State& state, const fs::path& assets) {
       state.SkipWithError(fault.c_str());
       break;
     }
+    if (state.range(0) >= 0)
+      game->engine->resources().SetImageBudgetBytes(static_cast<std::size_t>(state.range(0)) << 20);
     firstRss = RssMegaBytes();
     state.ResumeTiming();
 
@@ -232,6 +234,7 @@ void RunPaging(benchmark::State& state, const fs::path& assets) {
     game.reset();
     state.ResumeTiming();
   }
+  state.SetLabel(state.range(0) < 0 ? "default image budget" : std::to_string(state.range(0)) + " MB image budget");
   state.counters["pages"] = paged;
   state.counters["first_rss_MB"] = firstRss;
   state.counters["last_rss_MB"] = lastRss;
@@ -246,9 +249,16 @@ BENCHMARK(BM_StartupToLobby_HundredThousandStages)->Unit(benchmark::kMillisecond
 
 // The shipped table has three chapters: the arrow is gone after two pages.
 void BM_LobbyPaging_Shipped(benchmark::State& state) { RunPaging(state, VEYRIN_BENCH_ASSET_DIR); }
-BENCHMARK(BM_LobbyPaging_Shipped)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
+BENCHMARK(BM_LobbyPaging_Shipped)->Arg(-1)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
 
 void BM_LobbyPaging_HundredThousandStages(benchmark::State& state) { RunPaging(state, GeneratedAssets(100000)); }
-BENCHMARK(BM_LobbyPaging_HundredThousandStages)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
+// -1: the store's default image budget; 0: only the images the screen holds, which shows
+// what the paging itself keeps.
+BENCHMARK(BM_LobbyPaging_HundredThousandStages)
+    ->Arg(-1)
+    ->Arg(0)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->Iterations(1);
 
 }  // namespace
