@@ -1,10 +1,10 @@
 #include "data/DataCheck.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <map>
 #include <memory>
-#include <set>
 #include <string_view>
 #include <unordered_map>
 
@@ -82,9 +82,13 @@ void CheckStages(std::vector<std::string>& faults, int boardLayouts) {
 void CheckChapterNeighbours(std::vector<std::string>& faults) {
   if (!Usable<Stage>() || !Usable<Chapter>()) return;
   const auto& chapters = Chapter::GetDictionary();
-  std::set<std::int32_t> shown;
+  // The stages come chapter by chapter, so a run of one chapter is looked at once.
+  std::vector<std::int32_t> shown;
   for (const auto& stage : Stage::GetList())
-    if (chapters.contains(stage->groupId)) shown.insert(stage->groupId);
+    if ((shown.empty() || shown.back() != stage->groupId) && chapters.contains(stage->groupId))
+      shown.push_back(stage->groupId);
+  std::sort(shown.begin(), shown.end());
+  shown.erase(std::unique(shown.begin(), shown.end()), shown.end());
   for (std::int32_t id : shown)
     if (id > 1 && !chapters.contains(id - 1))
       faults.push_back("Chapter " + std::to_string(id - 1) +

@@ -141,13 +141,13 @@ std::vector<Column> ReadColumns(const nlohmann::ordered_json& table, std::string
   return columns;
 }
 
-std::vector<Column> ReadColumns(const std::vector<std::pair<std::string, std::vector<std::string_view>>>& table,
+std::vector<Column> ReadColumns(const TextTable& table, const char* text, const char* unescaped,
                                 std::string_view tableName, std::span<const FieldInfo> fields) {
   std::vector<Column> columns;
   columns.reserve(table.size());
   int index = 0;
   for (const auto& [raw, texts] : table) {
-    columns.push_back({index, raw, HeaderType(raw, index, tableName, fields), nullptr, &texts});
+    columns.push_back({index, raw, HeaderType(raw, index, tableName, fields), nullptr, &texts, text, unescaped});
     ++index;
   }
   CheckLengths(columns, tableName);
@@ -155,7 +155,11 @@ std::vector<Column> ReadColumns(const std::vector<std::pair<std::string, std::ve
 }
 
 std::string_view CellText(const CellContext& at, std::string& scratch) {
-  if (at.column.texts) return (*at.column.texts)[at.row];
+  if (at.column.texts) {
+    const TextCell cell = (*at.column.texts)[at.row];
+    const char* in = cell.length & TextCell::kUnescaped ? at.column.unescaped : at.column.text;
+    return {in + cell.offset, cell.length & ~TextCell::kUnescaped};
+  }
   const nlohmann::ordered_json& cell = (*at.column.cells)[at.row];
   if (cell.is_string()) return cell.get_ref<const std::string&>();
   if (cell.is_number() || cell.is_boolean() || cell.is_array()) {

@@ -24,14 +24,28 @@ struct FieldInfo {
   CellType type;
 };
 
-// A column's cells: a JSON array, or (read straight from the resource text) the texts of
-// cells that are all strings.
+// A string cell read straight from the resource text: where its text lies in the resource, or,
+// for a cell written with escapes, in the text the escapes stand for. Eight bytes, as a table
+// of many rows holds millions of them.
+struct TextCell {
+  static constexpr std::uint32_t kUnescaped = std::uint32_t{1} << 31;
+  std::uint32_t offset = 0;
+  std::uint32_t length = 0;  // with kUnescaped set for a cell of the unescaped text
+};
+
+// A table whose cells are all strings: each column's header and cells, in text order.
+using TextTable = std::vector<std::pair<std::string, std::vector<TextCell>>>;
+
+// A column's cells: a JSON array, or the cells of a TextTable, which lie in `text` (the
+// resource) and `unescaped`.
 struct Column {
   int index = 0;
   std::string header;
   CellType type = CellType::Int;
   const nlohmann::ordered_json* cells = nullptr;
-  const std::vector<std::string_view>* texts = nullptr;
+  const std::vector<TextCell>* texts = nullptr;
+  const char* text = nullptr;
+  const char* unescaped = nullptr;
 
   std::size_t size() const;
 };
@@ -68,8 +82,8 @@ std::vector<Column> DocumentColumns(const SheetDocument& document, std::string_v
 // type vocabulary, field types, column count and column lengths. Empty when the table has none.
 std::vector<Column> ReadColumns(const nlohmann::ordered_json& table, std::string_view tableName,
                                 std::span<const FieldInfo> fields);
-// The same for a table whose cells are all strings, as (header, cells) in text order.
-std::vector<Column> ReadColumns(const std::vector<std::pair<std::string, std::vector<std::string_view>>>& table,
+// The same for a table whose cells are all strings, with the texts they lie in.
+std::vector<Column> ReadColumns(const TextTable& table, const char* text, const char* unescaped,
                                 std::string_view tableName, std::span<const FieldInfo> fields);
 
 TableLocation LocationOf(const CellContext& at);

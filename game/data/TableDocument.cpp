@@ -1,6 +1,5 @@
 #include <algorithm>
 #include <cstdint>
-#include <deque>
 #include <memory>
 #include <optional>
 #include <span>
@@ -24,7 +23,6 @@ using Json = nlohmann::ordered_json;
 // fails exactly as before.
 class SheetDocument {
  public:
-  using TextTable = std::vector<std::pair<std::string, std::vector<std::string_view>>>;
   struct Member {
     std::string name;
     TextTable text;              // when json is null
@@ -47,8 +45,8 @@ class SheetDocument {
     return nullptr;
   }
 
-  std::string source;                 // the resource text, which the cells' views point into
-  std::deque<std::string> unescaped;  // the texts of cells written with escapes
+  std::string source;     // the resource text, in which the cells lie
+  std::string unescaped;  // the texts of cells written with escapes, one after another
   std::vector<Member> members;
 };
 
@@ -188,7 +186,7 @@ class JsonObjectReader : public nlohmann::json_sax<Json> {
 class QuickReader {
  public:
   QuickReader(std::string_view text, std::optional<std::string_view> table)
-      : p_(text.data()), end_(text.data() + text.size()), table_(table) {}
+      : begin_(text.data()), p_(text.data()), end_(text.data() + text.size()), table_(table) {}
 
   std::optional<Json> Read() {
     Json tables;
@@ -199,6 +197,8 @@ class QuickReader {
   // Into `document`, each table that is an object of string columns as views of the text
   // (which must be document.source), any other as its JSON value.
   bool ReadSheets(SheetDocument& document) {
+    // The cells' places are 31-bit offsets; a resource that large is left to the general parser.
+    if (static_cast<std::size_t>(end_ - begin_) >= TextCell::kUnescaped) return false;
     return Document([&] { return Sheets(document); });
   }
 
@@ -241,7 +241,7 @@ class QuickReader {
       if (!table_ || key == *table_) {
         SheetDocument::Member member{key, {}, nullptr};
         const char* start = p_;
-        if (!TextTable(member.text, document)) {
+        if (!ReadTextTable(member.text, document)) {
           // Not all strings (or not well formed: then the JSON reading fails as well).
           p_ = start;
           ok_ = true;
@@ -258,14 +258,14 @@ class QuickReader {
     return ok_;
   }
 
-  bool TextTable(SheetDocument::TextTable& table, SheetDocument& document) {
+  bool ReadTextTable(TextTable& table, SheetDocument& document) {
     if (!Eat('{')) return false;
     SkipSpace();
     if (Eat('}')) return true;
     std::string key;
     while (true) {
       if (!Eat('"') || !String(key) || !Colon()) return false;
-      std::vector<std::string_view> cells;
+      std::vector<TextCell> cells;
       cells.reserve(table.empty() ? 0 : table.front().second.size());
       if (!TextCells(cells, document)) return false;
       // As in a JSON object, a later column of the same name takes the first one's place.
@@ -279,7 +279,7 @@ class QuickReader {
     return ok_;
   }
 
-  bool TextCells(std::vector<std::string_view>& cells, SheetDocument& document) {
+  bool TextCells(std::vector<TextCell>& cells, SheetDocument& document) {
     if (!Eat('[')) return false;
     SkipSpace();
     if (Eat(']')) return true;
@@ -291,9 +291,12 @@ class QuickReader {
         p_ = start;
         std::string text;
         if (!String(text)) return false;
-        cells.push_back(document.unescaped.emplace_back(std::move(text)));
+        if (text.size() >= TextCell::kUnescaped || document.unescaped.size() >= TextCell::kUnescaped) return false;
+        cells.push_back({static_cast<std::uint32_t>(document.unescaped.size()),
+                         static_cast<std::uint32_t>(text.size()) | TextCell::kUnescaped});
+        document.unescaped += text;
       } else {
-        cells.emplace_back(start, static_cast<std::size_t>(p_ - start - 1));
+        cells.push_back({static_cast<std::uint32_t>(start - begin_), static_cast<std::uint32_t>(p_ - start - 1)});
       }
       if (!Next(']')) return ok_;
     }
@@ -519,6 +522,7 @@ class QuickReader {
     return true;
   }
 
+  const char* begin_;
   const char* p_;
   const char* end_;
   std::optional<std::string_view> table_;
@@ -530,7 +534,8 @@ class QuickReader {
 std::vector<Column> DocumentColumns(const SheetDocument& document, std::string_view tableName,
                                     std::span<const FieldInfo> fields) {
   const SheetDocument::Member* member = document.Find(tableName);
-  if (member && !member->json) return ReadColumns(member->text, tableName, fields);
+  if (member && !member->json)
+    return ReadColumns(member->text, document.source.data(), document.unescaped.data(), tableName, fields);
   return ReadColumns(TableOf(member ? member->json.get() : nullptr, tableName), tableName, fields);
 }
 
