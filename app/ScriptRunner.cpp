@@ -9,8 +9,10 @@
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
+#include <fstream>
 #include <iostream>
 #include <istream>
+#include <limits>
 #include <optional>
 #include <ostream>
 #include <sstream>
@@ -175,6 +177,23 @@ json ScriptRunner::Tap(engine::Vec2 point) {
   return {{"ok", true}, {"hit", hitPath}, {"at", {point.x, point.y}}};
 }
 
+namespace {
+// A "KEY: N kB" line of /proc/self/status, in kB.
+std::optional<long long> StatusKb(const std::string& key) {
+  std::ifstream status("/proc/self/status");
+  std::string word;
+  while (status >> word) {
+    if (word == key) {
+      long long kb = 0;
+      if (status >> kb) return kb;
+      return std::nullopt;
+    }
+    status.ignore(std::numeric_limits<std::streamsize>::max(), '\n');
+  }
+  return std::nullopt;
+}
+}  // namespace
+
 json ScriptRunner::Execute(const std::string& line, bool& stop, bool& failed) {
   std::istringstream in(line);
   std::string command;
@@ -310,6 +329,12 @@ json ScriptRunner::Execute(const std::string& line, bool& stop, bool& failed) {
       // The value stays in memory and is written at the next change or at exit.
       if (!written) return Fail(engine_.prefs().lastError());
       return {{"ok", true}};
+    }
+    if (command == "memory") {
+      // For measuring what paging or playing costs in memory, at a known point of a script.
+      const std::optional<long long> rss = StatusKb("VmRSS:"), peak = StatusKb("VmHWM:");
+      if (!rss || !peak) return Fail("memory: the process's status cannot be read here");
+      return {{"ok", true}, {"rssKb", *rss}, {"peakKb", *peak}};
     }
     if (command == "quit") {
       stop = true;

@@ -1,6 +1,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <limits>
 #include <memory>
 #include <string>
 
@@ -90,6 +91,67 @@ fs::path GeneratedAssets(int stages) {
   return dir;
 }
 
+// A headless game of the asset folder, from a cold start (no table loaded yet).
+struct Game {
+  std::unique_ptr<engine::HeadlessPlatform> platform;
+  std::unique_ptr<engine::Engine> engine;
+
+  static constexpr float kFrame = 1.f / 60.f;
+
+  Game(const fs::path& assets, const fs::path& data) {
+    platform = std::make_unique<engine::HeadlessPlatform>(assets);
+    engine::EngineConfig config;
+    config.assetDir = assets;
+    config.dataDir = data;
+    config.seeded = true;
+    config.culture = "en-US";
+    engine = std::make_unique<engine::Engine>(config, platform.get());
+    engine->prefs().Load();
+    RegisterGameScenes(engine->scenes());
+    BootGame(std::nullopt);
+  }
+  ~Game() {
+    engine.reset();
+    platform.reset();
+  }
+
+  bool StepUntil(const char* scene) {
+    for (int i = 0; i < 1200; ++i) {
+      if (engine::Scene* active = engine->scenes().activeScene(); active && active->name() == scene) return true;
+      engine->Step(kFrame);
+    }
+    return false;
+  }
+  // Pointer down and up at the object's centre; false when there is none.
+  bool Tap(const char* path) {
+    engine::SceneObject* target = engine->scenes().FindPath(path);
+    if (!target || !target->activeInHierarchy()) return false;
+    const engine::Vec2 at = target->WorldRect().Center();
+    engine->ui().Inject({engine::InputKind::PointerDown, at});
+    engine->ui().Inject({engine::InputKind::PointerUp, at});
+    return true;
+  }
+  // Through the title and its tap to the lobby, two frames after it shows; the fault otherwise.
+  std::string ToLobby() {
+    if (!StepUntil("TitleScene")) return "the title did not show";
+    engine->Step(kFrame);
+    if (!Tap("Canvas/Start")) return "the title has no start control";
+    if (!StepUntil("MainScene")) return "the lobby did not show";
+    engine->Step(kFrame);
+    engine->Step(kFrame);
+    return {};
+  }
+};
+
+void WriteProgress(const fs::path& data, int clearedStages) {
+  fs::remove_all(data);
+  fs::create_directories(data);
+  std::string clears;
+  for (int i = 1; i <= clearedStages; ++i)
+    clears += (i > 1 ? "," : "") + std::string("\\\"") + std::to_string(i) + "\\\":1";
+  std::ofstream(data / "prefs.json") << R"({"user-data":"{\"clearStageDataSet\":{)" << clears << R"(}}"})";
+}
+
 // From a cold start (no table loaded yet) through the title and its tap to the lobby of a
 // player who cleared stages 1 to 3, two frames after the lobby shows.
 void RunStartup(benchmark::State& state, const fs::path& assets) {
@@ -98,62 +160,84 @@ void RunStartup(benchmark::State& state, const fs::path& assets) {
     return;
   }
   const fs::path data = fs::temp_directory_path() / "veyrin_startup_bench";
-  constexpr float kFrame = 1.f / 60.f;
   std::size_t stageItems = 0;
   for (auto _ : state) {
     state.PauseTiming();
     ForgetTables();
-    fs::remove_all(data);
-    fs::create_directories(data);
-    std::ofstream(data / "prefs.json") << R"({"user-data":"{\"clearStageDataSet\":{\"1\":1,\"2\":1,\"3\":1}}"})";
+    WriteProgress(data, 3);
     state.ResumeTiming();
 
-    auto platform = std::make_unique<engine::HeadlessPlatform>(assets);
-    engine::EngineConfig config;
-    config.assetDir = assets;
-    config.dataDir = data;
-    config.seeded = true;
-    config.culture = "en-US";
-    auto engine = std::make_unique<engine::Engine>(config, platform.get());
-    engine->prefs().Load();
-    RegisterGameScenes(engine->scenes());
-    BootGame(std::nullopt);
-    auto stepUntil = [&](const char* scene) {
-      for (int i = 0; i < 1200; ++i) {
-        if (engine::Scene* active = engine->scenes().activeScene(); active && active->name() == scene) return true;
-        engine->Step(kFrame);
-      }
-      return false;
-    };
-    if (!stepUntil("TitleScene")) {
-      state.SkipWithError("the title did not show");
+    auto game = std::make_unique<Game>(assets, data);
+    if (const std::string fault = game->ToLobby(); !fault.empty()) {
+      state.SkipWithError(fault.c_str());
       break;
     }
-    engine->Step(kFrame);
-    engine::SceneObject* start = engine->scenes().FindPath("Canvas/Start");
-    if (!start) {
-      state.SkipWithError("the title has no start control");
-      break;
-    }
-    const engine::Vec2 at = start->WorldRect().Center();
-    engine->ui().Inject({engine::InputKind::PointerDown, at});
-    engine->ui().Inject({engine::InputKind::PointerUp, at});
-    if (!stepUntil("MainScene")) {
-      state.SkipWithError("the lobby did not show");
-      break;
-    }
-    engine->Step(kFrame);
-    engine->Step(kFrame);
-    MainPanelScript* lobby = engine->scenes().FindObjectOfType<MainPanelScript>();
+    MainPanelScript* lobby = game->engine->scenes().FindObjectOfType<MainPanelScript>();
     stageItems = lobby ? lobby->stageItemList.size() : 0;
 
     state.PauseTiming();
-    engine.reset();
-    platform.reset();
+    game.reset();
     state.ResumeTiming();
   }
   state.counters["stages"] = static_cast<double>(BaseTable::Stage::GetList().size());
   state.counters["items"] = static_cast<double>(stageItems);
+  fs::remove_all(data);
+}
+
+double RssMegaBytes() {
+  std::ifstream status("/proc/self/status");
+  std::string key;
+  while (status >> key) {
+    if (key == "VmRSS:") {
+      double kb = 0;
+      status >> kb;
+      return kb / 1024.0;
+    }
+    status.ignore(std::numeric_limits<std::streamsize>::max(), '\n');
+  }
+  return 0;
+}
+
+// Run each in its own process (--benchmark_filter), so that its RSS is its own.
+// The lobby of a player who cleared the first 51 chapters' stages, paged back 50 chapters
+// with the left arrow as a player taps it, each page given the frames of its slide. The time
+// is the paging's; the counters are the RSS once the lobby shows and after the last page.
+void RunPaging(benchmark::State& state, const fs::path& assets) {
+  if (!fs::is_regular_file(assets / "BaseTable.json")) {
+    state.SkipWithError("no BaseTable.json in the asset folder");
+    return;
+  }
+  constexpr int kPages = 50;
+  const fs::path data = fs::temp_directory_path() / "veyrin_paging_bench";
+  double firstRss = 0, lastRss = 0;
+  int paged = 0;
+  for (auto _ : state) {
+    state.PauseTiming();
+    ForgetTables();
+    WriteProgress(data, (kPages + 1) * 5);
+    auto game = std::make_unique<Game>(assets, data);
+    if (const std::string fault = game->ToLobby(); !fault.empty()) {
+      state.SkipWithError(fault.c_str());
+      break;
+    }
+    if (state.range(0) >= 0)
+      game->engine->resources().SetImageBudgetBytes(static_cast<std::size_t>(state.range(0)) << 20);
+    firstRss = RssMegaBytes();
+    state.ResumeTiming();
+
+    paged = 0;
+    for (int page = 0; page < kPages && game->Tap("Canvas/Main/Chapters/Left/Arrow"); ++page, ++paged)
+      for (int frame = 0; frame < 20; ++frame) game->engine->Step(Game::kFrame);
+
+    state.PauseTiming();
+    lastRss = RssMegaBytes();
+    game.reset();
+    state.ResumeTiming();
+  }
+  state.SetLabel(state.range(0) < 0 ? "default image budget" : std::to_string(state.range(0)) + " MB image budget");
+  state.counters["pages"] = paged;
+  state.counters["first_rss_MB"] = firstRss;
+  state.counters["last_rss_MB"] = lastRss;
   fs::remove_all(data);
 }
 
@@ -162,5 +246,19 @@ BENCHMARK(BM_StartupToLobby_Shipped)->Unit(benchmark::kMillisecond)->UseRealTime
 
 void BM_StartupToLobby_HundredThousandStages(benchmark::State& state) { RunStartup(state, GeneratedAssets(100000)); }
 BENCHMARK(BM_StartupToLobby_HundredThousandStages)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// The shipped table has three chapters: the arrow is gone after two pages.
+void BM_LobbyPaging_Shipped(benchmark::State& state) { RunPaging(state, VEYRIN_BENCH_ASSET_DIR); }
+BENCHMARK(BM_LobbyPaging_Shipped)->Arg(-1)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
+
+void BM_LobbyPaging_HundredThousandStages(benchmark::State& state) { RunPaging(state, GeneratedAssets(100000)); }
+// -1: the store's default image budget; 0: only the images the screen holds, which shows
+// what the paging itself keeps.
+BENCHMARK(BM_LobbyPaging_HundredThousandStages)
+    ->Arg(-1)
+    ->Arg(0)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->Iterations(1);
 
 }  // namespace

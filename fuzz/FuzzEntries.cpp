@@ -3,14 +3,17 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <fstream>
+#include <functional>
 #include <iomanip>
 #include <memory>
 #include <optional>
 #include <sstream>
 #include <string>
 #include <system_error>
+#include <vector>
 
 #include <nlohmann/json.hpp>
 
@@ -18,6 +21,7 @@
 #include "ScriptRunner.h"
 #include "data/BaseTable.h"
 #include "data/DataCheck.h"
+#include "data/SheetDocument.h"
 #include "data/TableCells.h"
 #include "data/TableReader.h"
 #include "data/UserData.h"
@@ -130,6 +134,46 @@ void ReadUserData(Bytes bytes) {
 
 namespace {
 
+// A table's columns as one text: every header and cell, or the fault that stops them.
+template <class Record>
+std::string ColumnsText(const std::function<std::vector<BaseTable::detail::Column>()>& read) {
+  std::string text;
+  try {
+    for (const BaseTable::detail::Column& column : read()) {
+      text += std::to_string(column.index) + " " + column.header + ":";
+      std::string scratch;
+      for (std::size_t row = 0; row < column.size(); ++row) {
+        try {
+          text += std::string(BaseTable::detail::CellText({Record::kTableName, column, row}, scratch)) + "\x1f";
+        } catch (const BaseTable::TableLoadError& e) {
+          text += std::string("!") + e.what() + "\x1f";
+        }
+      }
+    }
+  } catch (const BaseTable::TableLoadError& e) {
+    text += std::string("!") + e.what();
+  }
+  return text;
+}
+
+// The start-up reads string cells straight from the text; they must read as the JSON does.
+template <class Record>
+void CompareColumns(const nlohmann::ordered_json& jsonObject, const BaseTable::detail::SheetDocument& document) {
+  std::vector<BaseTable::detail::FieldInfo> infos;
+  for (const auto& field : Record::Fields()) infos.push_back({field.name, field.type()});
+  const std::string viaJson = ColumnsText<Record>([&] {
+    return BaseTable::detail::ReadColumns(BaseTable::detail::FindTable(jsonObject, Record::kTableName),
+                                          Record::kTableName, infos);
+  });
+  const std::string viaText =
+      ColumnsText<Record>([&] { return BaseTable::detail::DocumentColumns(document, Record::kTableName, infos); });
+  if (viaJson != viaText) {
+    std::fprintf(stderr, "table %s reads otherwise from the text:\n%s\nthan from the JSON:\n%s\n",
+                 std::string(Record::kTableName).c_str(), viaText.c_str(), viaJson.c_str());
+    std::abort();
+  }
+}
+
 template <class Record>
 void BuildTable(const nlohmann::ordered_json& jsonObject) {
   Record::ResetForTests();
@@ -147,11 +191,30 @@ void ReadTables(Bytes bytes) {
     (void)BaseTable::DecodeBase64(text, BaseTable::TableSettings::kResourceName);
   } catch (const BaseTable::TableLoadError&) {}
   nlohmann::ordered_json jsonObject;
+  std::string jsonFault, textFault;
   try {
     jsonObject = BaseTable::detail::ReadJsonObject(text, BaseTable::TableSettings::kResourceName);
-  } catch (const BaseTable::TableLoadError&) {
-    return;
+  } catch (const BaseTable::TableLoadError& e) {
+    jsonFault = e.what();
   }
+  std::unique_ptr<BaseTable::detail::SheetDocument> document;
+  try {
+    document = BaseTable::detail::ReadSheetDocument(text, BaseTable::TableSettings::kResourceName);
+  } catch (const BaseTable::TableLoadError& e) {
+    textFault = e.what();
+  }
+  if (jsonFault != textFault) {
+    std::fprintf(stderr, "the document's fault differs: \"%s\" against \"%s\"\n", textFault.c_str(), jsonFault.c_str());
+    std::abort();
+  }
+  if (!jsonFault.empty()) return;
+  CompareColumns<BaseTable::Card>(jsonObject, *document);
+  CompareColumns<BaseTable::Chapter>(jsonObject, *document);
+  CompareColumns<BaseTable::Gallery>(jsonObject, *document);
+  CompareColumns<BaseTable::Illust>(jsonObject, *document);
+  CompareColumns<BaseTable::Item>(jsonObject, *document);
+  CompareColumns<BaseTable::Shop>(jsonObject, *document);
+  CompareColumns<BaseTable::Stage>(jsonObject, *document);
   BuildTable<BaseTable::Card>(jsonObject);
   BuildTable<BaseTable::Chapter>(jsonObject);
   BuildTable<BaseTable::Gallery>(jsonObject);

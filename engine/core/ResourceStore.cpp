@@ -5,7 +5,6 @@
 #include <cstdint>
 #include <fstream>
 #include <limits>
-#include <sstream>
 #include <stdexcept>
 #include <vector>
 
@@ -144,9 +143,14 @@ std::optional<std::string> ResourceStore::ReadBytes(const fs::path& file) const 
     lastError_ = "cannot open " + file.string();
     return std::nullopt;
   }
-  std::ostringstream buffer;
-  buffer << in.rdbuf();
-  return std::move(buffer).str();
+  // Read at its size in one go: streaming into a growing buffer copied a large table several
+  // times over. Whatever the file gained since its size was taken is read on after it.
+  std::string bytes(ec ? 0 : static_cast<std::size_t>(size), '\0');
+  in.read(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+  bytes.resize(static_cast<std::size_t>(in.gcount()));
+  char chunk[1 << 14];
+  while (in.read(chunk, sizeof chunk) || in.gcount() > 0) bytes.append(chunk, static_cast<std::size_t>(in.gcount()));
+  return bytes;
 }
 
 std::optional<std::string> ResourceStore::LoadText(std::string_view path) const {

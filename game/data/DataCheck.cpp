@@ -1,10 +1,10 @@
 #include "data/DataCheck.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <map>
 #include <memory>
-#include <set>
 #include <string_view>
 #include <unordered_map>
 
@@ -82,9 +82,13 @@ void CheckStages(std::vector<std::string>& faults, int boardLayouts) {
 void CheckChapterNeighbours(std::vector<std::string>& faults) {
   if (!Usable<Stage>() || !Usable<Chapter>()) return;
   const auto& chapters = Chapter::GetDictionary();
-  std::set<std::int32_t> shown;
+  // The stages come chapter by chapter, so a run of one chapter is looked at once.
+  std::vector<std::int32_t> shown;
   for (const auto& stage : Stage::GetList())
-    if (chapters.contains(stage->groupId)) shown.insert(stage->groupId);
+    if ((shown.empty() || shown.back() != stage->groupId) && chapters.contains(stage->groupId))
+      shown.push_back(stage->groupId);
+  std::sort(shown.begin(), shown.end());
+  shown.erase(std::unique(shown.begin(), shown.end()), shown.end());
   for (std::int32_t id : shown)
     if (id > 1 && !chapters.contains(id - 1))
       faults.push_back("Chapter " + std::to_string(id - 1) +
@@ -121,9 +125,11 @@ class ImageFolders {
   bool Has(const std::string& path) {
     if (!Plain(path)) return Resolves(path);
     const std::size_t slash = path.rfind('/');
-    const std::string dir = slash == std::string::npos ? std::string() : path.substr(0, slash);
-    const Folder& folder = Listing(dir);
-    auto found = folder.files.find(path.substr(slash == std::string::npos ? 0 : slash + 1) + ".png");
+    const Folder& folder =
+        Listing(slash == std::string::npos ? std::string_view() : std::string_view(path).substr(0, slash));
+    name_.assign(path, slash == std::string::npos ? 0 : slash + 1);
+    name_ += ".png";
+    auto found = folder.files.find(name_);
     if (found == folder.files.end()) return folder.listed ? false : Resolves(path);
     return found->second && folder.inside ? true : Resolves(path);
   }
@@ -149,9 +155,9 @@ class ImageFolders {
     }
   }
 
-  const Folder& Listing(const std::string& dir) {
-    auto [it, added] = folders_.try_emplace(dir);
-    if (!added) return it->second;
+  const Folder& Listing(std::string_view dir) {
+    if (auto known = folders_.find(dir); known != folders_.end()) return known->second;
+    auto it = folders_.try_emplace(std::string(dir)).first;
     Folder& folder = it->second;
     const fs::path root = engine::Resources().root();
     std::error_code ec;
@@ -176,7 +182,8 @@ class ImageFolders {
     return folder;
   }
 
-  std::map<std::string, Folder> folders_;
+  std::map<std::string, Folder, std::less<>> folders_;
+  std::string name_;  // the file name looked up, kept so that its room is reused
 };
 
 }  // namespace

@@ -3,7 +3,6 @@
 #include <cstdint>
 #include <exception>
 #include <functional>
-#include <map>
 #include <memory>
 #include <optional>
 #include <string>
@@ -14,11 +13,17 @@
 
 #include <nlohmann/json_fwd.hpp>
 
+#include "data/IdIndex.h"
 #include "data/TableLoadError.h"
 #include "data/TableReader.h"
 #include "data/TableSettings.h"
 
 namespace BaseTable {
+
+namespace detail {
+class SheetDocument;
+struct Column;
+}  // namespace detail
 
 // The table resource, read and parsed at most once however many tables load from it.
 class TableSource {
@@ -32,12 +37,12 @@ class TableSource {
   // The resource's "jsonObject"; null when the resource is missing. The first call reads and
   // parses it; a fault throws its TableLoadError then and again at every later call, as
   // reading it again would.
-  const nlohmann::ordered_json* JsonObject();
+  const detail::SheetDocument* Document();
 
  private:
   std::optional<std::string_view> table_;
   bool read_ = false;
-  std::unique_ptr<nlohmann::ordered_json> jsonObject_;
+  std::unique_ptr<detail::SheetDocument> document_;
   std::optional<TableLoadError> error_;
 };
 
@@ -62,7 +67,7 @@ class Table {
  public:
   using Row = std::shared_ptr<const Record>;
   using List = std::vector<Row>;
-  using Map = std::map<std::int32_t, Row>;
+  using Map = IdIndex<Row>;
   using LoadedCallback = std::function<void(const List&, const Map&)>;
   using WriteCallback = std::function<void(const std::string&)>;
 
@@ -111,7 +116,9 @@ class Table {
  private:
   // CommonLoad's work; `answer` false returns nothing, so that an installing load moves its
   // containers in place instead of copying them.
-  static std::pair<List, Map> Read(const nlohmann::ordered_json& jsonObject, bool forceReload, bool answer);
+  static std::pair<List, Map> Read(const std::vector<detail::Column>& columns, bool forceReload, bool answer);
+  // The fields' names and cell types, for checking the headers.
+  static auto FieldInfos();
 
   static inline bool isLoaded = false;
   static inline std::vector<RejectedCell> rejections_;

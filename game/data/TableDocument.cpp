@@ -1,18 +1,24 @@
+#include <algorithm>
 #include <cstdint>
+#include <memory>
 #include <optional>
+#include <span>
+#include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include <nlohmann/json.hpp>
 
+#include "data/SheetDocument.h"
 #include "data/TableCells.h"
 #include "data/TableReader.h"
 
 namespace BaseTable::detail {
 
-namespace {
-
 using Json = nlohmann::ordered_json;
+
+namespace {
 
 // Builds the document's "jsonObject" while parsing, skipping what the caller does not need:
 // with seven tables read from one resource, building only the asked-for one saves most of the work.
@@ -148,35 +154,139 @@ class JsonObjectReader : public nlohmann::json_sax<Json> {
 class QuickReader {
  public:
   QuickReader(std::string_view text, std::optional<std::string_view> table)
-      : p_(text.data()), end_(text.data() + text.size()), table_(table) {}
+      : begin_(text.data()), p_(text.data()), end_(text.data() + text.size()), table_(table) {}
 
   std::optional<Json> Read() {
     Json tables;
-    bool seen = false;
-    SkipSpace();
-    if (!Eat('{')) return std::nullopt;
-    SkipSpace();
-    if (Eat('}')) return std::nullopt;
-    std::string key;
-    while (true) {
-      if (!Eat('"') || !String(key) || !Colon()) return std::nullopt;
-      if (key == "jsonObject") {
-        if (seen || p_ == end_ || *p_ != '{') return std::nullopt;
-        seen = true;
-        if (!Tables(tables)) return std::nullopt;
-      } else if (!Value(nullptr, 1)) {
-        return std::nullopt;
-      }
-      if (!Next('}')) break;
-    }
-    if (!ok_ || !seen) return std::nullopt;
-    SkipSpace();
-    if (p_ != end_) return std::nullopt;
+    if (!Document([&] { return Tables(tables); })) return std::nullopt;
     return tables;
+  }
+
+  // Into `document`, each table that is an object of string columns as views of the text
+  // (which must be document.source), any other as its JSON value.
+  bool ReadSheets(SheetDocument& document) {
+    // The cells' places are 31-bit offsets; a resource that large is left to the general parser.
+    if (static_cast<std::size_t>(end_ - begin_) >= TextCell::kUnescaped) return false;
+    return Document([&] { return Sheets(document); });
   }
 
  private:
   static constexpr int kMaxDepth = 64;
+
+  // The top level: an object with one "jsonObject" member, which `readTables` reads from its
+  // opening brace; other members are only checked.
+  template <class ReadTables>
+  bool Document(ReadTables&& readTables) {
+    bool seen = false;
+    SkipSpace();
+    if (!Eat('{')) return false;
+    SkipSpace();
+    if (Eat('}')) return false;
+    std::string key;
+    while (true) {
+      if (!Eat('"') || !String(key) || !Colon()) return false;
+      if (key == "jsonObject") {
+        if (seen || p_ == end_ || *p_ != '{') return false;
+        seen = true;
+        if (!readTables()) return false;
+      } else if (!Value(nullptr, 1)) {
+        return false;
+      }
+      if (!Next('}')) break;
+    }
+    if (!ok_ || !seen) return false;
+    SkipSpace();
+    return p_ == end_;
+  }
+
+  bool Sheets(SheetDocument& document) {
+    ++p_;
+    SkipSpace();
+    if (Eat('}')) return true;
+    std::string key;
+    while (true) {
+      if (!Eat('"') || !String(key) || !Colon()) return false;
+      if (!table_ || key == *table_) {
+        SheetDocument::Member member{key, {}, nullptr};
+        const char* start = p_;
+        if (!ReadTextTable(member.text, document)) {
+          // Not all strings (or not well formed: then the JSON reading fails as well).
+          p_ = start;
+          ok_ = true;
+          member.text.clear();
+          member.json = std::make_unique<Json>();
+          if (!Value(member.json.get(), 2)) return false;
+        }
+        document.Add(std::move(member));
+      } else if (!Value(nullptr, 2)) {
+        return false;
+      }
+      if (!Next('}')) break;
+    }
+    return ok_;
+  }
+
+  bool ReadTextTable(TextTable& table, SheetDocument& document) {
+    if (!Eat('{')) return false;
+    SkipSpace();
+    if (Eat('}')) return true;
+    std::string key;
+    while (true) {
+      if (!Eat('"') || !String(key) || !Colon()) return false;
+      std::vector<TextCell> cells;
+      cells.reserve(table.empty() ? 0 : table.front().second.size());
+      if (!TextCells(cells, document)) return false;
+      // As in a JSON object, a later column of the same name takes the first one's place.
+      auto same = std::find_if(table.begin(), table.end(), [&](const auto& column) { return column.first == key; });
+      if (same == table.end())
+        table.emplace_back(key, std::move(cells));
+      else
+        same->second = std::move(cells);
+      if (!Next('}')) break;
+    }
+    return ok_;
+  }
+
+  bool TextCells(std::vector<TextCell>& cells, SheetDocument& document) {
+    if (!Eat('[')) return false;
+    SkipSpace();
+    if (Eat(']')) return true;
+    while (true) {
+      if (!Eat('"')) return false;
+      const char* start = p_;
+      if (!Plain()) {
+        // Escapes need the text written out; such cells are rare.
+        p_ = start;
+        std::string text;
+        if (!String(text)) return false;
+        if (text.size() >= TextCell::kUnescaped || document.unescaped.size() >= TextCell::kUnescaped) return false;
+        cells.push_back({static_cast<std::uint32_t>(document.unescaped.size()),
+                         static_cast<std::uint32_t>(text.size()) | TextCell::kUnescaped});
+        document.unescaped += text;
+      } else {
+        cells.push_back({static_cast<std::uint32_t>(start - begin_), static_cast<std::uint32_t>(p_ - start - 1)});
+      }
+      if (!Next(']')) return ok_;
+    }
+  }
+
+  // The rest of a string without escapes, stepped over with its closing quote; false at an
+  // escape or a fault.
+  bool Plain() {
+    while (p_ != end_) {
+      const auto c = static_cast<unsigned char>(*p_);
+      if (c == '"') {
+        ++p_;
+        return true;
+      }
+      if (c == '\\' || c < 0x20) return false;
+      if (c < 0x80)
+        ++p_;
+      else if (!Utf8())
+        return false;
+    }
+    return false;
+  }
 
   void SkipSpace() {
     while (p_ != end_ && (*p_ == ' ' || *p_ == '\t' || *p_ == '\n' || *p_ == '\r')) ++p_;
@@ -380,6 +490,7 @@ class QuickReader {
     return true;
   }
 
+  const char* begin_;
   const char* p_;
   const char* end_;
   std::optional<std::string_view> table_;
@@ -388,11 +499,34 @@ class QuickReader {
 
 }  // namespace
 
+std::vector<Column> DocumentColumns(const SheetDocument& document, std::string_view tableName,
+                                    std::span<const FieldInfo> fields) {
+  const SheetDocument::Member* member = document.Find(tableName);
+  if (member && !member->json)
+    return ReadColumns(member->text, document.source.data(), document.unescaped.data(), tableName, fields);
+  return ReadColumns(TableOf(member ? member->json.get() : nullptr, tableName), tableName, fields);
+}
+
 Json ReadJsonObject(const std::string& text, std::string_view file, std::optional<std::string_view> table) {
   if (std::optional<Json> quick = QuickReader(text, table).Read()) return std::move(*quick);
   JsonObjectReader reader(file, table);
   Json::sax_parse(text, &reader);
   return reader.Take();
+}
+
+std::unique_ptr<SheetDocument> ReadSheetDocument(std::string text, std::string_view file,
+                                                 std::optional<std::string_view> table) {
+  auto document = std::make_unique<SheetDocument>();
+  document->source = std::move(text);
+  if (QuickReader(document->source, table).ReadSheets(*document)) return document;
+  // What the quick reader does not take, the general parser reads, with its own messages.
+  JsonObjectReader reader(file, table);
+  Json::sax_parse(document->source, &reader);
+  Json jsonObject = reader.Take();
+  auto general = std::make_unique<SheetDocument>();
+  for (auto& [name, value] : jsonObject.items())
+    general->members.push_back({name, {}, std::make_unique<Json>(std::move(value))});
+  return general;
 }
 
 }  // namespace BaseTable::detail
@@ -403,20 +537,18 @@ TableSource::TableSource(std::optional<std::string_view> table) : table_(table) 
 
 TableSource::~TableSource() = default;
 
-const nlohmann::ordered_json* TableSource::JsonObject() {
+const detail::SheetDocument* TableSource::Document() {
   if (error_) throw *error_;
-  if (read_) return jsonObject_.get();
+  if (read_) return document_.get();
   try {
     std::optional<std::string> text = TableReader().Read(TableSettings::kResourceName);
-    if (text)
-      jsonObject_ =
-          std::make_unique<nlohmann::ordered_json>(detail::ReadJsonObject(*text, TableSettings::kResourceName, table_));
+    if (text) document_ = detail::ReadSheetDocument(std::move(*text), TableSettings::kResourceName, table_);
   } catch (const TableLoadError& e) {
     error_ = e;
     throw;
   }
   read_ = true;
-  return jsonObject_.get();
+  return document_.get();
 }
 
 }  // namespace BaseTable

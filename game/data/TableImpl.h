@@ -3,7 +3,9 @@
 // Member definitions of Table<Record>; included only where the tables are instantiated.
 
 #include <array>
+#include <exception>
 #include <stdexcept>
+#include <string_view>
 
 #include <nlohmann/json.hpp>
 
@@ -55,6 +57,15 @@ std::string Table<Record>::Condition() {
 }
 
 template <class Record>
+auto Table<Record>::FieldInfos() {
+  static constexpr auto fields = Record::Fields();
+  static_assert(fields.size() > 0 && fields[0].name == "id", "a record's first field is its id");
+  std::array<detail::FieldInfo, fields.size()> infos{};
+  for (std::size_t i = 0; i < fields.size(); ++i) infos[i] = {fields[i].name, fields[i].type()};
+  return infos;
+}
+
+template <class Record>
 void Table<Record>::Load(bool forceReload) {
   if (isLoaded && !forceReload) return;
   TableSource source(Record::kTableName);
@@ -65,12 +76,12 @@ template <class Record>
 void Table<Record>::Load(TableSource& source, bool forceReload) {
   if (isLoaded && !forceReload) return;
   try {
-    const nlohmann::ordered_json* jsonObject = source.JsonObject();
-    if (!jsonObject) {
+    const detail::SheetDocument* document = source.Document();
+    if (!document) {
       loadFailed_ = false;
       return;
     }
-    Read(*jsonObject, forceReload, false);
+    Read(detail::DocumentColumns(*document, Record::kTableName, FieldInfos()), forceReload, false);
   } catch (const TableLoadError&) {
     loadFailed_ = true;
     throw;
@@ -82,22 +93,16 @@ void Table<Record>::Load(TableSource& source, bool forceReload) {
 template <class Record>
 std::pair<typename Table<Record>::List, typename Table<Record>::Map> Table<Record>::CommonLoad(
     const nlohmann::ordered_json& jsonObject, bool forceReload) {
-  return Read(jsonObject, forceReload, true);
+  const auto infos = FieldInfos();
+  return Read(detail::ReadColumns(detail::FindTable(jsonObject, Record::kTableName), Record::kTableName, infos),
+              forceReload, true);
 }
 
 template <class Record>
 std::pair<typename Table<Record>::List, typename Table<Record>::Map> Table<Record>::Read(
-    const nlohmann::ordered_json& jsonObject, bool forceReload, bool answer) {
+    const std::vector<detail::Column>& columns, bool forceReload, bool answer) {
   static constexpr auto fields = Record::Fields();
-  static_assert(fields.size() > 0 && fields[0].name == "id", "a record's first field is its id");
-  std::array<detail::FieldInfo, fields.size()> infos{};
-  for (std::size_t i = 0; i < fields.size(); ++i) infos[i] = {fields[i].name, fields[i].type()};
   const bool installs = forceReload || !isLoaded;
-
-  List list;
-  Map map;
-  const nlohmann::ordered_json& table = detail::FindTable(jsonObject, Record::kTableName);
-  const std::vector<detail::Column> columns = detail::ReadColumns(table, Record::kTableName, infos);
   if (columns.empty()) {
     if (installs) {
       rejections_.clear();
@@ -106,35 +111,42 @@ std::pair<typename Table<Record>::List, typename Table<Record>::Map> Table<Recor
     return {};
   }
 
-  const std::size_t rows = columns.front().cells->size();
-  list.reserve(rows);
+  const std::size_t rows = columns.front().size();
+  // One block holds every record and each row shares it: a row kept after a reload keeps
+  // its record, and a table of many rows costs one allocation instead of one a row.
+  auto block = std::make_shared<std::vector<Record>>(rows);
   std::string scratch;
   std::string expected;
   std::vector<RejectedCell> rejected;
-  for (std::size_t row = 0; row < rows; ++row) {
-    auto record = std::make_shared<Record>();
+  std::exception_ptr fault;
+  std::size_t added = rows;  // the rows before the first one rejected or faulted, which the table takes
+  for (std::size_t row = 0; row < rows && !fault; ++row) {
+    Record& record = (*block)[row];
     for (std::size_t j = 0; j < columns.size(); ++j) {
       const detail::CellContext at{Record::kTableName, columns[j], row};
       const bool scanning = !rejected.empty();
       try {
-        const std::string& cell = detail::CellText(at, scratch);
-        const bool read = std::visit(
-            [&](auto member) { return detail::ReadCell(at, cell, (*record).*member, expected); }, fields[j].member);
-        if (!read) rejected.push_back({detail::LocationOf(at), cell, expected});
+        const std::string_view cell = detail::CellText(at, scratch);
+        const bool read = std::visit([&](auto member) { return detail::ReadCell(at, cell, record.*member, expected); },
+                                     fields[j].member);
+        if (!read) rejected.push_back({detail::LocationOf(at), std::string(cell), expected});
       } catch (const TableLoadError&) {
         // Past a rejected cell the rows are dropped anyway; the rest of the sheet is read only
         // to name every rejected cell at once, so one edit can fix them all.
-        if (!scanning) throw;
+        if (scanning) continue;
+        fault = std::current_exception();
+        break;
       }
     }
-    if (!rejected.empty()) continue;
-    if (!map.emplace(record->id, record).second) {
-      std::size_t first = 0;
-      while (list[first]->id != record->id) ++first;
-      detail::ThrowDuplicateId(Record::kTableName, columns.front(), row, first, record->id);
-    }
-    list.push_back(std::move(record));
+    if (added == rows && (fault || !rejected.empty())) added = row;
   }
+
+  // A repeated id among the rows taken is told first, as a row-by-row reading meets it before
+  // anything in a later row.
+  std::vector<std::int32_t> ids(added);
+  for (std::size_t row = 0; row < added; ++row) ids[row] = (*block)[row].id;
+  const std::vector<std::size_t> order = detail::IdOrder(ids, Record::kTableName, columns.front());
+  if (fault) std::rethrow_exception(fault);
 
   if (!rejected.empty()) {
     const std::string file(TableSettings::kResourceName);
@@ -148,11 +160,22 @@ std::pair<typename Table<Record>::List, typename Table<Record>::Map> Table<Recor
     return {};
   }
 
+  List list;
+  list.reserve(rows);
+  for (std::size_t row = 0; row < rows; ++row) list.emplace_back(block, &(*block)[row]);
+  std::vector<typename Map::value_type> entries;
+  entries.reserve(rows);
+  if (order.empty())
+    for (const Row& row : list) entries.emplace_back(row->id, row);
+  else
+    for (std::size_t row : order) entries.emplace_back(list[row]->id, list[row]);
+  Map map(std::move(entries));
+
   if (installs) {
     isLoaded = true;
     rejections_.clear();
     noColumns_ = false;
-    // A load keeps no copy of what it installs: with many rows, copying the map costs as much
+    // A load keeps no copy of what it installs: with many rows, copying the index costs as much
     // as building it.
     if (!answer) {
       list_ = std::move(list);

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "data/BaseTable.h"
+#include "data/ChapterStages.h"
 #include "data/DataManager.h"
 #include "engine/core/SceneObject.h"
 #include "engine/core/ui/Layout.h"
@@ -21,12 +22,7 @@ void Show(engine::Image* image, bool shown) {
 }
 }  // namespace
 
-void ChapterItemScript::Setup(std::int32_t chapterId) {
-  std::vector<std::shared_ptr<const BaseTable::Stage>> stages;
-  for (const auto& stage : BaseTable::Stage::GetList())
-    if (stage->groupId == chapterId) stages.push_back(stage);
-  Setup(chapterId, std::move(stages));
-}
+void ChapterItemScript::Setup(std::int32_t chapterId) { Setup(chapterId, BaseTable::StagesOf(chapterId)); }
 
 void ChapterItemScript::Setup(std::int32_t chapterId, std::vector<std::shared_ptr<const BaseTable::Stage>> stages) {
   const auto& chapter = BaseTable::Chapter::Get(chapterId, "the stage selection");

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdio>
 
+#include "data/ChapterStages.h"
 #include "data/DataManager.h"
 #include "data/PlayerSettings.h"
 #include "engine/core/Engine.h"
@@ -46,8 +47,6 @@ void MainPanelScript::OnCreate() {
 }
 
 void MainPanelScript::Init() {
-  chapterDataSet.clear();
-  for (const auto& stage : BaseTable::Stage::GetList()) chapterDataSet[stage->groupId].push_back(stage);
   const UserData* progress = Progress();
   const std::int32_t last = progress ? progress->GetLastKnownStageId() : 0;
   selectedStageId = last == 0 ? 1 : last;
@@ -66,21 +65,14 @@ void MainPanelScript::SetChapter(std::int32_t chapterId) {
     left->object().SetActive(shown);
   }
   if (ChapterItemScript* right = rightScript.get()) {
-    const bool shown = chapterDataSet.count(chapterId + 1) != 0;
+    const bool shown = BaseTable::HasStages(chapterId + 1);
     if (shown) SetChapter(chapterId + 1, right, false);
     right->object().SetActive(shown);
   }
 }
 
 void MainPanelScript::SetChapter(std::int32_t groupId, ChapterItemScript* target, bool useText) {
-  if (target) {
-    // A chapter the lobby did not gather (none of its stages is in the table) is searched for.
-    auto found = chapterDataSet.find(groupId);
-    if (found == chapterDataSet.end())
-      target->Setup(groupId);
-    else
-      target->Setup(groupId, found->second);
-  }
+  if (target) target->Setup(groupId, BaseTable::StagesOf(groupId));
   if (!useText) return;
   const auto& chapter = BaseTable::Chapter::Get(groupId, "the stage selection");
   if (engine::Image* image = background.get()) image->sprite = engine::LoadSprite(BackgroundPath(groupId));
@@ -90,9 +82,7 @@ void MainPanelScript::SetChapter(std::int32_t groupId, ChapterItemScript* target
 }
 
 void MainPanelScript::SetStage(std::int32_t chapterId) {
-  static const std::vector<std::shared_ptr<const BaseTable::Stage>> kNone;
-  auto found = chapterDataSet.find(chapterId);
-  const auto& stages = found == chapterDataSet.end() ? kNone : found->second;
+  const auto& stages = BaseTable::StagesOf(chapterId);
 
   engine::SceneObject* contents = goChildContents.get();
   auto* grid = contents ? contents->GetComponent<engine::RecyclingGrid>() : nullptr;
@@ -122,9 +112,9 @@ void MainPanelScript::BindStageList(engine::RecyclingGrid& grid, std::int32_t ch
   grid.bind = [self, chapterId](engine::SceneObject& copy, int index) {
     MainPanelScript* panel = self.get();
     if (!panel) return;
-    auto found = panel->chapterDataSet.find(chapterId);
-    if (found == panel->chapterDataSet.end() || index >= static_cast<int>(found->second.size())) return;
-    const auto& stage = found->second[static_cast<std::size_t>(index)];
+    const auto& stages = BaseTable::StagesOf(chapterId);
+    if (index < 0 || index >= static_cast<int>(stages.size())) return;
+    const auto& stage = stages[static_cast<std::size_t>(index)];
     copy.SetName("Stage" + std::to_string(stage->id));
     StageItemScript* item = copy.GetComponent<StageItemScript>();
     item->onClick = [self](std::int32_t stageId) {
@@ -147,7 +137,7 @@ void MainPanelScript::BindStageList(engine::RecyclingGrid& grid, std::int32_t ch
 
 void MainPanelScript::UpdateStageItems() {
   SetChapter(selectedChapterId, centerScript.get(), true);
-  if (chapterDataSet.count(selectedChapterId + 1)) SetChapter(selectedChapterId + 1, rightScript.get(), false);
+  if (BaseTable::HasStages(selectedChapterId + 1)) SetChapter(selectedChapterId + 1, rightScript.get(), false);
   for (auto& handle : stageItemList)
     if (StageItemScript* item = handle.get()) item->UpdateUI();
 }

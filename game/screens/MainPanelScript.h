@@ -1,7 +1,6 @@
 #pragma once
 
 #include <cstdint>
-#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -40,8 +39,6 @@ class MainPanelScript : public BasePanelScript {
   engine::Handle<StageItemScript> stageItem;
   std::int32_t selectedChapterId = 0;
   std::int32_t selectedStageId = 0;
-  // Each chapter's stages in the order of the stage table.
-  std::map<std::int32_t, std::vector<std::shared_ptr<const BaseTable::Stage>>> chapterDataSet;
   // The items that exist now (the stages in view and a few beyond), in stage order.
   std::vector<engine::Handle<StageItemScript>> stageItemList;
 

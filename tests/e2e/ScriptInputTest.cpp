@@ -108,6 +108,24 @@ TEST(ScriptInputTest, BlanksAtTheEndOfALineAndWindowsLineEndsAreNotPartOfANumber
   EXPECT_EQ(run.answers[1]["frames"], 3);
 }
 
+// What a measuring script reads: the memory now and at its highest, the highest never below
+// what is resident, and the game going on after it.
+TEST(ScriptInputTest, MemoryTellsTheResidentAndTheHighestResidentMemory) {
+  TempDir data;
+  auto run = RunHeadless("memory\nframes 3\nmemory\nquit\n", {"--data-dir", data.path().string()});
+  EXPECT_EQ(run.exitCode, 0) << run.stderrText;
+  ASSERT_EQ(run.answers.size(), 4u) << run.stderrText;
+  for (std::size_t i : {0u, 2u}) {
+    const auto& answer = run.answers[i];
+    ASSERT_TRUE(answer.value("ok", false)) << answer.dump();
+    ASSERT_TRUE(answer["rssKb"].is_number_integer() && answer["peakKb"].is_number_integer()) << answer.dump();
+    EXPECT_GT(answer["rssKb"].get<long long>(), 0) << answer.dump();
+    EXPECT_GE(answer["peakKb"].get<long long>(), answer["rssKb"].get<long long>()) << answer.dump();
+  }
+  EXPECT_GE(run.answers[2]["peakKb"].get<long long>(), run.answers[0]["peakKb"].get<long long>())
+      << "the highest only grows";
+}
+
 // The frame counts stay small: the longest frame time reaches the time cap in few frames, and
 // the shortest one reaches the frame cap early.
 TEST(ScriptInputTest, AWaitIsCappedByItsFrameTimeAndByItsFrames) {
