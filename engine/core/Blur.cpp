@@ -1,6 +1,7 @@
 #include "engine/core/Blur.h"
 
 #include <algorithm>
+#include <atomic>
 #include <bit>
 #include <cmath>
 #include <cstdint>
@@ -253,7 +254,11 @@ bool IsWellFormed(const Bitmap& b) {
   return b.width > 0 && b.height > 0 && b.pixels.size() == static_cast<size_t>(b.width) * b.height * 4;
 }
 
+std::atomic<std::uint64_t> levelsComputed{0};
+
 }  // namespace
+
+std::uint64_t BlurLevelsComputed() { return levelsComputed.load(); }
 
 std::vector<Bitmap> ComputeBlurLevels(const Bitmap& source, int levels) {
   levels = std::clamp(levels, 1, kMaxBlurLevels);
@@ -263,6 +268,7 @@ std::vector<Bitmap> ComputeBlurLevels(const Bitmap& source, int levels) {
     result.resize(static_cast<size_t>(levels));
     return result;
   }
+  ++levelsComputed;
   // Each level is made from the one before; the 8-bit step between them is far below what the
   // following blur smooths away.
   const Bitmap* input = &source;

@@ -1,6 +1,7 @@
 // Ours: a CPU chain of premultiplied levels built once per texture, for a canvas without shaders.
 #pragma once
 
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -34,6 +35,10 @@ BlurBlend BlurBlendFor(float amount, int maxLevel);
 // image stays exactly uniform. `levels` is clamped to [1, kMaxBlurLevels]; an empty or malformed
 // bitmap gives empty (0x0) levels. Element 0 is level 1.
 std::vector<Bitmap> ComputeBlurLevels(const Bitmap& source, int levels = kDefaultBlurLevels);
+
+// How many times this process has computed the levels of a well-formed image: a stage whose
+// levels were made with its picture computes none.
+std::uint64_t BlurLevelsComputed();
 
 // The asset path of level `level` of the picture at `picture` ("Images/Illust/illust_101" gives
 // "Images/Illust/illust_101.blur1" for level 1): the asset generator writes the levels beside
