@@ -27,8 +27,9 @@ struct BootedStage {
     config.seeded = true;
     return config;
   }
-  static bool Ready() {
-    GameManager* gm = GameManager::i();
+  // Looked for, not asked of GameManager::i(), which would make an empty one before the board.
+  bool Ready() {
+    GameManager* gm = engine.scenes().FindObjectOfType<GameManager>();
     return gm && gm->uiBackground.get() && gm->uiBackground->sprite && gm->stageData;
   }
   engine::HeadlessPlatform platform;

@@ -39,6 +39,8 @@ struct PictureBlur {
   // Levels no store keeps: those of a picture made in memory, or computed in place of a level
   // file that does not fit its picture.
   std::vector<std::shared_ptr<const Texture>> owned;
+  // Level files already warned about, so that a missing one is reported once per picture loaded.
+  std::set<int> warned;
 };
 
 // By source texture id: a picture the store dropped and decoded again is a new entry, which finds
@@ -66,10 +68,10 @@ ResourceStore* StoreFor(const Texture& source) {
 }
 
 // The level's file, when the store has it and it fits the picture.
-std::shared_ptr<const Texture> LoadLevelFile(ResourceStore& store, const Texture& source, int level) {
+std::shared_ptr<const Texture> LoadLevelFile(PictureBlur& blur, ResourceStore& store, const Texture& source,
+                                             int level) {
   const std::string path = BlurLevelPath(source.name(), level);
   std::shared_ptr<const Texture> loaded = store.LoadTexture(path);
-  static std::set<std::string> warned;
   const BlurSize size = BlurLevelSize(source.width(), source.height(), level);
   if (loaded && loaded->width() == size.width && loaded->height() == size.height) return loaded;
   // Only a picture of the asset folder is expected to have level files.
@@ -78,7 +80,7 @@ std::shared_ptr<const Texture> LoadLevelFile(ResourceStore& store, const Texture
                                    " of level " + std::to_string(level) + " of its picture"
                              : "cannot be loaded (" + store.lastError() + ")";
   const bool picture = store.Resolve(source.name(), {".png"}).has_value();
-  if (picture && warned.insert(path).second)
+  if (picture && blur.warned.insert(level).second)
     LogWarning("blur level " + (store.root() / (path + ".png")).string() + " " + fault + "; computing the blur of " +
                source.name() + " instead");
   return nullptr;
@@ -121,7 +123,7 @@ const Texture* Acquire(PictureBlur& blur, const std::shared_ptr<const Texture>& 
   if (index == 0) return (slot = source).get();
   if ((slot = level.texture.lock())) return slot.get();
   ResourceStore* store = StoreFor(*source);
-  if (store && (slot = LoadLevelFile(*store, *source, index))) {
+  if (store && (slot = LoadLevelFile(blur, *store, *source, index))) {
     level.texture = slot;
     return slot.get();
   }

@@ -7,8 +7,10 @@
 
 #include "data/BaseTable.h"
 #include "engine/core/Blur.h"
+#include "engine/core/DrawList.h"
 #include "engine/core/ResourceStore.h"
 #include "engine/core/ui/Material.h"
+#include "engine/core/ui/UiSystem.h"
 #include "engine/core/ui/Widgets.h"
 #include "play/GameManager.h"
 #include "screens/IngamePanelScript.h"
@@ -56,6 +58,43 @@ TEST_F(BackgroundBlurTest, LeavingAStageLetsTheStoreDropItsBlurLevels) {
   store.TrimImages();
   for (std::size_t k = 0; k < levels.size(); ++k)
     EXPECT_TRUE(levels[k].expired()) << "level " << k + 1 << " is still held after the stage was left";
+}
+
+// The first calls a canvas gets: their kinds, and the texture of a texture's.
+class FirstCalls : public engine::Canvas {
+ public:
+  void Clear(engine::Color) override { calls.push_back("clear"); }
+  void DrawTexture(const engine::Texture& t, engine::RectI, engine::RectF, engine::Color) override {
+    calls.push_back("blended " + t.name());
+  }
+  void DrawOpaqueTexture(const engine::Texture& t, engine::RectI, engine::RectF, engine::Color) override {
+    calls.push_back("opaque " + t.name());
+  }
+  void FillRect(engine::RectF, engine::Color) override { calls.push_back("fill"); }
+  void DrawOutline(engine::RectF, float, float, engine::Color) override { calls.push_back("outline"); }
+  void DrawText(std::string_view, engine::RectF, const engine::TextStyle&) override { calls.push_back("text"); }
+  void PushClip(engine::RectF) override { calls.push_back("clip"); }
+  void PopClip() override { calls.push_back("pop"); }
+  std::vector<std::string> calls;
+};
+
+TEST_F(BackgroundBlurTest, NothingUnderTheBackgroundIsDrawnAndItsLowerLevelReplacesThePixels) {
+  Boot(1);
+  struct Shown {
+    float fade;
+    int lower;
+  };
+  for (Shown shown : {Shown{1, 4}, Shown{0.6f, 2}, Shown{0, 0}}) {
+    gm().uiBackground->material->SetFloat("_GaussianBlurFade", shown.fade);
+    engine::DrawList frame;
+    engine_->ui().Draw(frame);
+    FirstCalls canvas;
+    frame.Replay(canvas, engine_->application().visibleRect());
+    ASSERT_FALSE(canvas.calls.empty());
+    // Neither the clear, the backdrop nor the panel's own fill: the picture covers the screen.
+    const std::string lower = shown.lower == 0 ? Picture() : engine::BlurLevelPath(Picture(), shown.lower);
+    EXPECT_EQ(canvas.calls[0], "opaque " + lower) << "fade " << shown.fade;
+  }
 }
 
 // The files are what the game would compute from the picture, so a stage looks as it did when
