@@ -50,7 +50,8 @@ void BM_FirstFrameOfStage(benchmark::State& state) {
     state.ResumeTiming();
   }
 }
-BENCHMARK(BM_FirstFrameOfStage)->Unit(benchmark::kMillisecond)->UseRealTime();
+// A fixed count: each iteration boots a whole game untimed.
+BENCHMARK(BM_FirstFrameOfStage)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(40);
 
 // The background's part of it: its first blurred draw, recorded as the engine records a frame.
 void BM_FirstBlurredBackgroundDraw(benchmark::State& state) {
@@ -65,6 +66,6 @@ void BM_FirstBlurredBackgroundDraw(benchmark::State& state) {
     list.Reset();
   }
 }
-BENCHMARK(BM_FirstBlurredBackgroundDraw)->Unit(benchmark::kMillisecond)->UseManualTime();
+BENCHMARK(BM_FirstBlurredBackgroundDraw)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(40);
 
 }  // namespace

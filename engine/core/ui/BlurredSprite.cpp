@@ -149,6 +149,9 @@ void DrawBlurredSprite(Canvas& canvas, const Sprite& sprite, RectF rect, Color t
   // Held to the end and then kept by the canvas: loading one level may let the store drop another
   // that nothing holds, and a recording canvas replays the draws later.
   HeldLevels held;
+  auto atHand = [&](int k) { return k == 0 || !blur.levels[static_cast<std::size_t>(k)].texture.expired(); };
+  // A draw that has to find a level it shows does no more: the first frame of a stage stays cheap.
+  const bool nothingToLoad = atHand(blend.lower) && (blend.upperAlpha <= 0 || atHand(blend.upper));
   if (const Texture* lower = Acquire(blur, source, blend.lower, held)) {
     const RectI src = BlurLevelRect(blend.lower, sprite.rect, *lower);
     // The lower level covers the rectangle whole; nothing under an opaque one can show.
@@ -165,8 +168,8 @@ void DrawBlurredSprite(Canvas& canvas, const Sprite& sprite, RectF rect, Color t
     }
   }
   // One sharper level not at hand yet, so that none has to be loaded on the frame it first shows.
-  for (int k = blend.lower - 1; k >= 1; --k) {
-    if (held[static_cast<std::size_t>(k)] || !blur.levels[static_cast<std::size_t>(k)].texture.expired()) continue;
+  for (int k = blend.lower - 1; nothingToLoad && k >= 1; --k) {
+    if (atHand(k)) continue;
     Acquire(blur, source, k, held);
     break;
   }

@@ -10,8 +10,9 @@ namespace engine {
 // written beside it (BlurLevelPath), through the resource store: they are budgeted like any
 // image, held while drawn (Canvas::KeepAlive) and dropped by the store once nothing shows them.
 // A level without its file is computed, with a warning naming the file; a picture made in
-// memory has its levels computed once and kept while it lives. One draw loads at most one level
-// it does not show yet, so the sharper levels are at hand before the blur eases down to them.
+// memory has its levels computed once and kept while it lives. A draw that finds the levels it
+// shows at hand loads one sharper level besides, so that the sharper levels are ready before the
+// blur eases down to them and no draw loads more than one.
 void DrawBlurredSprite(Canvas& canvas, const Sprite& sprite, RectF rect, Color tint, float fade);
 
 }  // namespace engine
