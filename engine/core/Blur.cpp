@@ -1,6 +1,7 @@
 #include "engine/core/Blur.h"
 
 #include <algorithm>
+#include <atomic>
 #include <bit>
 #include <cmath>
 #include <cstdint>
@@ -253,7 +254,11 @@ bool IsWellFormed(const Bitmap& b) {
   return b.width > 0 && b.height > 0 && b.pixels.size() == static_cast<size_t>(b.width) * b.height * 4;
 }
 
+std::atomic<std::uint64_t> levelsComputed{0};
+
 }  // namespace
+
+std::uint64_t BlurLevelsComputed() { return levelsComputed.load(); }
 
 std::vector<Bitmap> ComputeBlurLevels(const Bitmap& source, int levels) {
   levels = std::clamp(levels, 1, kMaxBlurLevels);
@@ -263,6 +268,7 @@ std::vector<Bitmap> ComputeBlurLevels(const Bitmap& source, int levels) {
     result.resize(static_cast<size_t>(levels));
     return result;
   }
+  ++levelsComputed;
   // Each level is made from the one before; the 8-bit step between them is far below what the
   // following blur smooths away.
   const Bitmap* input = &source;
@@ -284,8 +290,8 @@ BlurChain::BlurChain(std::shared_ptr<const Texture> source, int levels) {
   }
 }
 
-BlurBlend BlurChain::Blend(float amount) const {
-  const int top = maxLevel();
+BlurBlend BlurBlendFor(float amount, int maxLevel) {
+  const int top = std::max(maxLevel, 0);
   if (!(amount > 0.f)) return {};
   if (amount >= 1.f) return {top, top, 0.f};
   const float t = amount * static_cast<float>(top);
@@ -295,8 +301,21 @@ BlurBlend BlurChain::Blend(float amount) const {
   return {lower, lower + 1, frac};
 }
 
-RectI BlurChain::LevelRect(int index, RectI sourceRect) const {
-  const Texture& tex = level(index);
+std::string BlurLevelPath(std::string_view picture, int level) {
+  return std::string(picture) + ".blur" + std::to_string(level);
+}
+
+BlurSize BlurLevelSize(int width, int height, int level) {
+  for (int k = 0; k < level; ++k) {
+    width = Half(width);
+    height = Half(height);
+  }
+  return {width, height};
+}
+
+RectI BlurChain::LevelRect(int index, RectI sourceRect) const { return BlurLevelRect(index, sourceRect, level(index)); }
+
+RectI BlurLevelRect(int index, RectI sourceRect, const Texture& tex) {
   if (index == 0) return sourceRect;
   const double scale = std::ldexp(1.0, -index);
   auto map = [scale](int v, int limit) { return std::clamp(static_cast<int>(std::lround(v * scale)), 0, limit); };

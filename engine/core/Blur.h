@@ -1,7 +1,10 @@
 // Ours: a CPU chain of premultiplied levels built once per texture, for a canvas without shaders.
 #pragma once
 
+#include <cstdint>
 #include <memory>
+#include <string>
+#include <string_view>
 #include <vector>
 
 #include "engine/core/Graphics.h"
@@ -21,6 +24,10 @@ struct BlurBlend {
 inline constexpr int kDefaultBlurLevels = 4;
 inline constexpr int kMaxBlurLevels = 8;
 
+// `amount` in [0, 1] (0 sharp, 1 fully blurred; clamped, NaN counts as 0) mapped linearly onto
+// levels [0, maxLevel]: level floor opaque, the next one over it with the fractional part as alpha.
+BlurBlend BlurBlendFor(float amount, int maxLevel);
+
 // Levels 1..levels of progressively stronger blurs of `source`. Level k is 1/2^k of the source's
 // size (rounded up, so at least 1x1), made from level k - 1 by a 2x2 area filter and three box
 // passes each way: a gaussian-like blur of about 2^(k+1) source pixels (sigma), edges clamped.
@@ -28,6 +35,27 @@ inline constexpr int kMaxBlurLevels = 8;
 // image stays exactly uniform. `levels` is clamped to [1, kMaxBlurLevels]; an empty or malformed
 // bitmap gives empty (0x0) levels. Element 0 is level 1.
 std::vector<Bitmap> ComputeBlurLevels(const Bitmap& source, int levels = kDefaultBlurLevels);
+
+// How many times this process has computed the levels of a well-formed image: a stage whose
+// levels were made with its picture computes none.
+std::uint64_t BlurLevelsComputed();
+
+// The asset path of level `level` of the picture at `picture` ("Images/Illust/illust_101" gives
+// "Images/Illust/illust_101.blur1" for level 1): the asset generator writes the levels beside
+// their picture, so that a stage does not compute them while it starts.
+std::string BlurLevelPath(std::string_view picture, int level);
+
+// The size ComputeBlurLevels gives level `level` (0 is the source) of a `width` x `height` source.
+struct BlurSize {
+  int width = 0;
+  int height = 0;
+  bool operator==(const BlurSize&) const = default;
+};
+BlurSize BlurLevelSize(int width, int height, int level);
+
+// The part of `levelTexture`, level `index` of a blur, that shows what `sourceRect` shows of the
+// source (level 0 is the source itself).
+RectI BlurLevelRect(int index, RectI sourceRect, const Texture& levelTexture);
 
 // A texture and its blurred levels, made once so that drawing any amount of blur costs two
 // texture draws. Level 0 is the source texture itself (shared, not copied); level k > 0 is
@@ -42,9 +70,8 @@ class BlurChain {
   const Texture& level(int index) const { return *levels_.at(static_cast<size_t>(index)); }
   const std::shared_ptr<const Texture>& levelTexture(int index) const { return levels_.at(static_cast<size_t>(index)); }
 
-  // `amount` in [0, 1] (0 sharp, 1 fully blurred; clamped, NaN counts as 0) mapped linearly onto
-  // [0, N]: level floor opaque, the next one over it with the fractional part as alpha.
-  BlurBlend Blend(float amount) const;
+  // BlurBlendFor over this chain's levels.
+  BlurBlend Blend(float amount) const { return BlurBlendFor(amount, maxLevel()); }
 
   // The part of level `index` that shows what `sourceRect` shows of the source.
   RectI LevelRect(int index, RectI sourceRect) const;

@@ -2,6 +2,8 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -21,18 +23,25 @@ class DrawList final : public Canvas {
  public:
   void Clear(Color color) override;
   void DrawTexture(const Texture& texture, RectI src, RectF dst, Color tint) override;
+  void DrawOpaqueTexture(const Texture& texture, RectI src, RectF dst, Color tint) override;
   void FillRect(RectF dst, Color color) override;
+  // Held until the list is Reset: kept as the frame last presented, it holds what that shows.
+  void KeepAlive(std::shared_ptr<const void> owner) override;
   void DrawOutline(RectF rect, float thickness, float radius, Color color) override;
   void DrawText(std::string_view utf8, RectF box, const TextStyle& style) override;
   void PushClip(RectF clip) override;
   void PopClip() override;
 
-  // Forgets every call and keeps the memory.
+  // Forgets every call and what it kept alive, and keeps the memory.
   void Reset();
   // Makes the recorded calls, in order, on `target`. Only while every recorded texture still
   // lives, that is within the frame that recorded them: a list kept from an earlier frame
-  // serves SamePicture only.
-  void Replay(Canvas& target) const;
+  // serves SamePicture only. Calls that later opaque ones cover whole are skipped, since nothing
+  // of them could be seen: fills under an opaque picture or panel, and, when `screen` (the part
+  // of design space the target shows) is given, a clear under something covering the screen.
+  void Replay(Canvas& target, std::optional<RectF> screen = std::nullopt) const;
+  // Which calls Replay skips, by index.
+  std::vector<bool> HiddenCalls(std::optional<RectF> screen = std::nullopt) const;
   // Whether both lists make the same calls with the same values, in the same order. Textures
   // are compared by id, never by address; floats exactly.
   bool SamePicture(const DrawList& other) const;
@@ -50,6 +59,7 @@ class DrawList final : public Canvas {
     Op op = Op::Clear;
     TextAlign align = TextAlign::Center;
     bool bold = false;
+    bool opaque = false;               // a texture whose drawn pixels are all opaque
     float sizePx = 0;                  // the text's size or the outline's thickness
     float radius = 0;                  // the outline's corners
     float growPx = 0;                  // the text's larger size where it fits
@@ -66,6 +76,7 @@ class DrawList final : public Canvas {
   std::vector<Command> commands_;
   // Every text of the frame end to end, so recording a text seldom allocates.
   std::string text_;
+  std::vector<std::shared_ptr<const void>> kept_;
 };
 
 }  // namespace engine

@@ -155,7 +155,7 @@ void Engine::Draw() {
     return;
   }
   Canvas& canvas = platform_->BeginFrame();
-  frame_->Replay(canvas);
+  frame_->Replay(canvas, application_.visibleRect());
   platform_->EndFrame();
   std::swap(frame_, presented_);
   ++presentedFrames_;

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <memory>
 #include <optional>
 #include <span>
 #include <string>
@@ -34,7 +35,17 @@ class Canvas {
   virtual void Clear(Color color) = 0;
   // Draws `src` of `texture` stretched into `dst`, multiplied by `tint`.
   virtual void DrawTexture(const Texture& texture, RectI src, RectF dst, Color tint) = 0;
+  // The same for a texture whose every pixel in `src` is opaque: with an opaque tint it replaces
+  // what is under it instead of blending, which is cheaper and lets the fills it hides be skipped.
+  // A canvas that cannot do better blends as DrawTexture does: the picture is the same.
+  virtual void DrawOpaqueTexture(const Texture& texture, RectI src, RectF dst, Color tint) {
+    DrawTexture(texture, src, dst, tint);
+  }
   virtual void FillRect(RectF dst, Color color) = 0;
+  // Keeps `owner` (a texture drawn, say) alive while the picture being drawn may still be shown:
+  // a canvas that records the frame holds it as long as the recording; one that draws at once
+  // has no need to.
+  virtual void KeepAlive(std::shared_ptr<const void> owner) { (void)owner; }
   // Outlines `rect` from its edge inwards, `thickness` wide, its corners rounded to `radius`.
   virtual void DrawOutline(RectF rect, float thickness, float radius, Color color) = 0;
   // Lays the UTF-8 text out inside `box` (wrapping at its width, centred vertically).

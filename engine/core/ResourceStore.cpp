@@ -217,10 +217,15 @@ std::shared_ptr<const Texture> ResourceStore::LoadTexture(std::string_view path)
     LogWarning(lastError_);
     return nullptr;
   }
-  auto texture = std::make_shared<const Texture>(std::move(*bitmap), std::string(path));
+  return AddTexture(path, std::move(*bitmap));
+}
+
+std::shared_ptr<const Texture> ResourceStore::AddTexture(std::string_view path, Bitmap bitmap) {
+  if (ImageEntry* entry = FindImage(path)) return entry->texture;
+  auto texture = std::make_shared<const Texture>(std::move(bitmap), std::string(path));
   imageBytes_ += texture->bitmap().pixels.size();
   images_.emplace(std::string(path), ImageEntry{texture, nullptr, nullptr, ++useClock_});
-  // `texture` is held here, so the image just decoded stays whatever the budget.
+  // `texture` is held here, so the image just added stays whatever the budget.
   TrimImages();
   return texture;
 }

@@ -43,6 +43,10 @@ class ResourceStore {
   // store holds (texture, sprite, atlas or any of its sprites) are dropped, and a later load
   // decodes the file again.
   std::shared_ptr<const Texture> LoadTexture(std::string_view path);
+  // An image made at run time from others (a blur of a picture, say), cached and budgeted as
+  // if it had been loaded from `path`: a later LoadTexture(path) finds it until it is dropped.
+  // When `path` is cached already, that image is kept and returned instead.
+  std::shared_ptr<const Texture> AddTexture(std::string_view path, Bitmap bitmap);
   // A sprite takes its borders from "<path>.borders.json" when there is one (see
   // SpriteBorderFile.h); a bad one is logged, naming the file, and the sprite has none.
   std::shared_ptr<const Sprite> LoadSprite(std::string_view path);

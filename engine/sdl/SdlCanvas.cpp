@@ -415,6 +415,8 @@ struct SdlCanvas::Impl {
                   static_cast<int>(bottom - top)};
     SDL_RenderSetClipRect(renderer, &rect);
   }
+
+  void DrawTexture(const Texture& texture, RectI src, RectF dst, Color tint, SDL_BlendMode blend);
 };
 
 SdlCanvas::SdlCanvas(SDL_Renderer* renderer, const std::filesystem::path& assetDir, SdlCanvasLimits limits)
@@ -485,18 +487,28 @@ void SdlCanvas::Clear(Color color) {
 }
 
 void SdlCanvas::DrawTexture(const Texture& texture, RectI src, RectF dst, Color tint) {
-  if (impl_->clipEmpty || dst.w <= 0 || dst.h <= 0 || tint.a <= 0) return;
+  impl_->DrawTexture(texture, src, dst, tint, SDL_BLENDMODE_BLEND);
+}
+
+void SdlCanvas::DrawOpaqueTexture(const Texture& texture, RectI src, RectF dst, Color tint) {
+  impl_->DrawTexture(texture, src, dst, tint, tint.a >= 1 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
+}
+
+void SdlCanvas::Impl::DrawTexture(const Texture& texture, RectI src, RectF dst, Color tint, SDL_BlendMode blend) {
+  if (clipEmpty || dst.w <= 0 || dst.h <= 0 || tint.a <= 0) return;
   if (texture.width() <= 0 || texture.height() <= 0) return;
-  const auto* entry = impl_->Upload(texture);
+  const auto* entry = Upload(texture);
   if (!entry) return;
   SDL_Texture* t = entry->texture.get();
+  // An upload is shared by every draw of its texture, opaque or not.
+  SDL_SetTextureBlendMode(t, blend);
   SDL_SetTextureColorMod(t, ToByte(tint.r), ToByte(tint.g), ToByte(tint.b));
   SDL_SetTextureAlphaMod(t, ToByte(tint.a));
   SDL_Rect source{src.x, src.y, src.w, src.h};
   bool whole = src.w <= 0 || src.h <= 0;
-  const RectF at = impl_->ToTarget(dst);
+  const RectF at = ToTarget(dst);
   SDL_FRect target{at.x, at.y, at.w, at.h};
-  SDL_RenderCopyF(impl_->renderer, t, whole ? nullptr : &source, &target);
+  SDL_RenderCopyF(renderer, t, whole ? nullptr : &source, &target);
 }
 
 void SdlCanvas::FillRect(RectF dst, Color color) {

@@ -49,6 +49,8 @@ class SdlCanvas final : public Canvas {
 
   void Clear(Color color) override;
   void DrawTexture(const Texture& texture, RectI src, RectF dst, Color tint) override;
+  // Copies without blending while the tint is opaque too.
+  void DrawOpaqueTexture(const Texture& texture, RectI src, RectF dst, Color tint) override;
   void FillRect(RectF dst, Color color) override;
   void DrawOutline(RectF rect, float thickness, float radius, Color color) override;
   void DrawText(std::string_view utf8, RectF box, const TextStyle& style) override;

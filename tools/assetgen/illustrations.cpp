@@ -1,5 +1,6 @@
 #include "illustrations.h"
 
+#include "engine/core/Blur.h"
 #include "png_writer.h"
 #include "sdf.h"
 
@@ -82,6 +83,19 @@ Image chapterBanner(const Image& art) {
   return banner;
 }
 
+// The picture's blur levels beside it, as the game would compute them from the file's pixels, so
+// that a stage shows its blurred picture without computing it.
+void writeBlurLevels(const fs::path& dir, const std::string& name, int w, int h, const std::vector<uint8_t>& rgba) {
+  engine::Bitmap picture(w, h);
+  picture.pixels = rgba;
+  const std::vector<engine::Bitmap> levels = engine::ComputeBlurLevels(picture, engine::kDefaultBlurLevels);
+  for (size_t k = 0; k < levels.size(); ++k) {
+    const engine::Bitmap& level = levels[k];
+    writePng(dir / (engine::BlurLevelPath(name, static_cast<int>(k) + 1) + ".png"), level.width, level.height,
+             level.pixels);
+  }
+}
+
 }  // namespace
 
 void generateIllustrations(const fs::path& out, int onlyId) {
@@ -90,7 +104,9 @@ void generateIllustrations(const fs::path& out, int onlyId) {
     Scene s(kWidth, kHeight);
     e.paint(s);
     std::string name = "illust_" + std::to_string(e.id);
-    writePng(out / "Images/Illust" / (name + ".png"), s.art);
+    const std::vector<uint8_t> art = toRgba8(s.art, true);
+    writePng(out / "Images/Illust" / (name + ".png"), kWidth, kHeight, art);
+    writeBlurLevels(out / "Images/Illust", name, kWidth, kHeight, art);
     writePng(out / "Images/Illust" / (name + "_lock.png"), s.shade);
     writePng(out / "Images/Thumbnail" / ("thumbnail_" + name + ".png"), resizeArea(s.art, kThumbW, kThumbH));
     writePng(out / "Images/Thumbnail" / ("thumbnail_" + name + "_lock.png"), resizeArea(s.shade, kThumbW, kThumbH));

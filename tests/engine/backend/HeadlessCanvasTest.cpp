@@ -127,6 +127,32 @@ TEST_F(HeadlessCanvasTest, SourceRectSelectsPartOfTheTexture) {
   EXPECT_TRUE(PixelNear(frame, 135, 20, {0, 0, 255, 255}));
 }
 
+// A texture known to be opaque is copied instead of blended; the picture must not change, nor
+// must later blended draws of the same upload.
+TEST_F(HeadlessCanvasTest, AnOpaqueDrawGivesTheBlendedPictureAndLeavesLaterDrawsBlended) {
+  engine::Bitmap bitmap(8, 8);
+  for (int y = 0; y < 8; ++y)
+    for (int x = 0; x < 8; ++x) {
+      std::uint8_t* p = bitmap.At(x, y);
+      p[0] = static_cast<std::uint8_t>(x * 32), p[1] = static_cast<std::uint8_t>(y * 32), p[2] = 200, p[3] = 255;
+    }
+  engine::Texture texture(std::move(bitmap), "opaque");
+  const Color gray{0.4f, 0.4f, 0.4f, 1};
+  engine::Canvas& canvas = Begin({1, 0, 0, 1});
+  canvas.DrawTexture(texture, {}, {0, 0, 100, 100}, gray);
+  canvas.DrawOpaqueTexture(texture, {}, {200, 0, 100, 100}, gray);
+  canvas.DrawOpaqueTexture(texture, {}, {0, 200, 100, 100}, {1, 1, 1, 0.5f});
+  canvas.DrawTexture(texture, {}, {200, 200, 100, 100}, {1, 1, 1, 0.5f});
+  engine::Bitmap frame = EndAndRead();
+  for (int y = 0; y < 100; y += 7)
+    for (int x = 0; x < 100; x += 7) {
+      EXPECT_TRUE(PixelNear(frame, 200 + x, y, backend_test::PixelAt(frame, x, y))) << x << "," << y;
+      const Rgba blended = backend_test::PixelAt(frame, 200 + x, 200 + y);
+      EXPECT_TRUE(PixelNear(frame, x, 200 + y, blended)) << "a translucent tint still blends, at " << x << "," << y;
+      EXPECT_GE(blended[0], 127) << "the red under it shows through half";
+    }
+}
+
 struct TintCase {
   const char* name;
   Rgba texel;
