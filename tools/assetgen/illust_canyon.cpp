@@ -53,23 +53,29 @@ void saguaro(Scene& s, V2 base, float height, Color dark, Color lit, const Look&
     V2 a{base.x, y}, b{base.x + side * out, y + r * 0.3f}, c{base.x + side * out, y - height * rng.range(0.2f, 0.3f)};
     arms.push_back({a, b, c});
   }
-  layer(
-      s, boxAround({base.x, base.y - height * 0.5f}, height * 0.35f, height * 0.6f), look,
-      [&](float x, float y) {
-        V2 p{x, y};
-        float d = sdCapsule(p, base, top, r);
-        for (const Arm& a : arms)
-          d = opSmoothUnion(d, std::min(sdCapsule(p, a.a, a.b, r * 0.7f), sdCapsule(p, a.b, a.c, r * 0.7f)), r * 0.3f);
-        return d;
-      },
-      [&](float x, float y, float d) {
-        // Ribs run up the stems: stripes across, lit from the left.
-        float rib = 0.5f + 0.5f * std::cos((x - base.x) / r * 6);
-        float side = clamp01(0.5f - (x - base.x) / (r * 3));
-        for (const Arm& a : arms)
-          if (std::fabs(x - a.c.x) < r * 0.75f && y < a.b.y) side = clamp01(0.5f - (x - a.c.x) / (r * 2));
-        return mix(dark, lit, clamp01(side * 0.8f + (rib - 0.5f) * 0.5f)) * (1 - 0.3f * smoothstep(-r * 0.3f, 0, d));
-      });
+  auto dist = [&](float x, float y) {
+    V2 p{x, y};
+    float d = sdCapsule(p, base, top, r);
+    for (const Arm& a : arms)
+      d = opSmoothUnion(d, std::min(sdCapsule(p, a.a, a.b, r * 0.7f), sdCapsule(p, a.b, a.c, r * 0.7f)), r * 0.3f);
+    return d;
+  };
+  layer(s, boxAround({base.x, base.y - height * 0.5f}, height * 0.35f, height * 0.6f), look, dist,
+        [&](float x, float y, float d) {
+          // Shaded as tubes: the outward direction comes from the outline, tilting towards us
+          // with depth inside it; the ribs run parallel to the outline.
+          V2 g{dist(x + 1, y) - dist(x - 1, y), dist(x, y + 1) - dist(x, y - 1)};
+          float gl = std::max(1e-4f, length(g));
+          float t = clamp01(-d / (r * 0.7f));
+          float lateral = 1 - t;
+          V2 nrm = g * (lateral / gl);
+          float nz = std::sqrt(std::max(0.0f, 1 - nrm.x * nrm.x - nrm.y * nrm.y));
+          float lambert = clamp01(-0.55f * nrm.x - 0.35f * nrm.y + 0.75f * nz);
+          float rib = 0.5f + 0.5f * std::cos(-d / (r * 0.7f) * kPi * 4);
+          Color c = mix(dark, lit, clamp01(lambert * 0.9f - 0.15f + rib * 0.25f));
+          if (rib > 0.93f && hashUnit(int(x / 3), int(y / 5), seed) > 0.6f) c = mix(c, hex(0xf0e8c0), 0.5f);
+          return c;
+        });
 }
 
 void pricklyPear(Scene& s, V2 base, float size, const Look& look, uint32_t seed) {
@@ -114,6 +120,8 @@ void illust601(Scene& s) {
   V2 sun{W * 0.8f, hz - 6};
   glow(s, sun, 200, hex(0xffd8a0), 0.5f);
   wispClouds(s, {601, H * 0.12f, H * 0.4f, 0.35f, 12.0f, 150, hex(0xffd8c8), hex(0x8a7aa8), 0.6f});
+  crescentMoon(s, {W * 0.22f, H * 0.12f}, 22, {-8, -6}, hex(0xf8f0f0));
+  birds(s, {W * 0.6f, H * 0.3f}, 3, 50, 9, hex(0x5a4a6a), 6010);
   glow(s, sun, 40, hex(0xfffbe8), 0.9f);
   // Three ranks of mesas, the nearest red, the farthest lilac in the dawn haze.
   const Mesa far[] = {{W * 0.15f, 70, hz - 60, 60}, {W * 0.55f, 110, hz - 45, 45}, {W * 0.95f, 60, hz - 70, 70}};

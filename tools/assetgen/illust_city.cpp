@@ -93,14 +93,14 @@ void illust401(Scene& s) {
       float w = rng.range(60, 100) * scale, h = rng.range(40, 70) * scale;
       Color wall = walls[rng.below(5)] * (0.5f - 0.08f * float(row));
       Color roof = mix(hex(0x8a3a2a), hex(0xc0583a), rng.uniform()) * (0.7f + 0.1f * float(row));
-      house(s, {x + w * 0.5f, base + rng.range(-10, 10)}, w, h, wall, roof, 0.3f, {0.4f + 0.15f * float(row)},
+      house(s, {x + w * 0.5f, base + rng.range(-22, 22) * scale}, w, h, wall, roof, 0.3f, {0.4f + 0.15f * float(row)},
             uint32_t(rng.next()));
       if (rng.uniform() < 0.6f) {
         float cx = x + w * rng.range(0.25f, 0.75f);
         solidRect(s, cx - 5 * scale, base - h - 30 * scale, cx + 5 * scale, base - h + 5, {0.45f + 0.15f * float(row)},
                   roof * 0.8f);
       }
-      x += w + rng.range(-4, 8);
+      x += w + rng.range(-18, 4) * scale;
     }
   }
   // Our own roof: a tiled slope across the bottom, with a chimney and a pigeon on its ridge.
@@ -143,7 +143,11 @@ void illust402(Scene& s) {
           {0.56f, hex(0xf0b488)},
           {0.58f, hex(0xf8c898)}});
   glow(s, {W * 0.2f, hz - 20}, 180, hex(0xffa870), 0.4f);
+  stars(s, {4020, 160, H * 0.3f, 0.6f});
   wispClouds(s, {402, H * 0.05f, H * 0.42f, 0.45f, 12.0f, 170, hex(0xf4b8a0), hex(0x3a4a70), 0.7f});
+  crescentMoon(s, {W * 0.78f, H * 0.14f}, 26, {10, -8}, hex(0xfff4dc));
+  glow(s, {W * 0.78f, H * 0.14f}, 40, hex(0x9ab0e0), 0.25f);
+  birds(s, {W * 0.3f, H * 0.3f}, 5, 60, 7, hex(0x2a3450), 4028);
   skyline(s, hz - 40, 40, 130, hex(0x3a4a6c), hex(0xffcf80), 0.35f, {0.25f}, 4021);
   // The far embankment and water, seen through the arches.
   solidRect(s, -2, hz - 42, W + 2, hz - 30, {0.35f}, hex(0x2a3048));
@@ -189,11 +193,12 @@ void illust402(Scene& s) {
       [&](float x, float y, float) {
         if (y < tTop) return hex(0x2a2a3a);
         float wx = std::fmod(x - tx0 + 1000, 26.0f);
-        bool win = y > tTop + 8 && y < tTop + 24 && wx > 5 && wx < 22 && x > tx0 + 8 && x < tx1 - 8;
+        bool win = y > tTop + 7 && y < tTop + 25 && wx > 7 && wx < 21 && x > tx0 + 8 && x < tx1 - 8;
         if (win) return hex(0xffe2a0);
-        return y > tTop + 30 ? hex(0xc84a3a) : hex(0xf0e0c0);
+        if (y < tTop + 4) return hex(0x6a5a5a);
+        return y > tTop + 30 ? hex(0xb83a30) : hex(0xd8c8a8) * (0.85f + 0.15f * clamp01((tx1 - x) / (tx1 - tx0)));
       });
-  glow(s, {(tx0 + tx1) * 0.5f, tTop + 16}, 70, hex(0xffc870), 0.25f, 0.0f);
+  glow(s, {(tx0 + tx1) * 0.5f, tTop + 16}, 70, hex(0xffc870), 0.08f, 0.0f);
   glow(s, {tx1 + 2, deck - 22}, 8, hex(0xfff0c0), 0.9f, 0.0f);
   water(s, {hz, H, hex(0xb0889a), hex(0x14243e), 0.85f, 0.9f, 4022});
   for (int i = 0; i < 8; ++i)
@@ -265,14 +270,21 @@ void illust403(Scene& s) {
           float col = zz * 6.5f, fc = col - std::floor(col);
           float storey = v * 5.2f, fs = storey - std::floor(storey);
           int ci = int(col), si = int(storey);
-          bool shop = storey > 4.25f && storey < 4.95f && fc > 0.12f && fc < 0.88f;
-          bool win = si < 4 && si > 0 && fc > 0.3f && fc < 0.7f && fs > 0.25f && fs < 0.8f;
-          if (shop)
-            return mix(hex(0xffb860), hex(0xfff0c0), clamp01(1 - fs * 1.2f + 0.3f)) *
-                   (0.9f + 0.2f * hashUnit(ci, 9, wl.seed));
-          if (win) return hashUnit(ci, si, wl.seed + 3) < 0.45f ? hex(0xffcf80) * (0.8f + 0.2f * t) : c * 0.45f;
-          if (si == 0 && fs > 0.85f) return c * 0.7f;  // a cornice under the eaves
-          return c * (0.92f + 0.12f * fbm2(x / 6, y / 6, 2, wl.seed));
+          // Window edges are softened by the size of a pixel in the wall's own units, so the
+          // far windows, only a pixel or two wide, do not break into jagged stripes.
+          float dc = std::fabs(1 / (1 - 0.93f * depth(x + 1)) - zz) * 6.5f + 1e-4f;
+          float ds = 5.2f / std::max(1.0f, bottom - top);
+          auto pulse = [](float f, float a, float b, float w) {
+            return smoothstep(a - w, a + w, f) * (1 - smoothstep(b - w, b + w, f));
+          };
+          Color wallC = c * (0.92f + 0.12f * fbm2(x / 6, y / 6, 2, wl.seed));
+          if (si == 0 && fs > 0.85f) wallC = c * 0.7f;  // a cornice under the eaves
+          float shop = pulse(storey, 4.25f, 4.95f, ds) * pulse(fc, 0.12f, 0.88f, dc);
+          float win = (si < 4 && si > 0) ? pulse(fc, 0.3f, 0.7f, dc) * pulse(fs, 0.25f, 0.8f, ds) : 0.0f;
+          Color shopC = mix(hex(0xffb860), hex(0xfff0c0), clamp01(1 - fs * 1.2f + 0.3f)) *
+                        (0.9f + 0.2f * hashUnit(ci, 9, wl.seed));
+          Color winC = hashUnit(ci, si, wl.seed + 3) < 0.45f ? hex(0xffcf80) * (0.8f + 0.2f * t) : c * 0.45f;
+          return mix(mix(wallC, winC, win), shopC, shop);
         });
   }
   // Cobbles and tram rails converging, wet enough to mirror the shop light.
@@ -302,13 +314,6 @@ void illust403(Scene& s) {
     return ly > 26 ? hex(0xb8403a) : hex(0xe8d8b8);
   });
   glow(s, {vp.x, vp.y + 14}, 10, hex(0xfff4d0), 0.9f, 0.0f);
-  layer(
-      s, {0, int(vp.y - 200), s.w, int(vp.y)}, {0.6f, 1, 0.5f, false},
-      [&](float x, float y) {
-        float u = (x - vp.x) / std::max(1.0f, vp.y - y);
-        return std::fabs(u) * (vp.y - y) - 0.7f - 0.002f * (vp.y - y);
-      },
-      [&](float, float, float) { return hex(0x2a2030); });
   // Lamps down both pavements, smaller with distance.
   for (int i = 0; i < 6; ++i) {
     float z = 1 + float(i) * 1.4f;

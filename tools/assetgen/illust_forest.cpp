@@ -65,6 +65,13 @@ void illust501(Scene& s) {
   sky(s, {{0.0f, hex(0xe8f0c8)}, {0.3f, hex(0xc8dca0)}, {0.6f, hex(0x9ab880)}, {1.0f, hex(0x5a7a4a)}});
   glow(s, {W * 0.8f, H * 0.1f}, 220, hex(0xfff6d0), 0.6f);
   const Color haze = hex(0xd8e4b8);
+  // The far floor of the wood, lost in the morning haze.
+  ridge(
+      s, {0.25f}, [&](float x) { return H * 0.6f + 6 * fbm1(x / 90, 2, 5009); },
+      [&](float x, float y, float below, float) {
+        return mix(hex(0xc8d4a0), hex(0x7a8a4a), smoothstep(0, 300, below)) *
+               (0.95f + 0.08f * fbm2(x / 12, y / 6, 2, 5008));
+      });
   // Rows of trunks, fainter and thinner with distance.
   for (int row = 0; row < 4; ++row) {
     Rng rng(5010 + uint32_t(row));
@@ -127,42 +134,27 @@ void illust502(Scene& s) {
   const Color back[] = {hex(0x3a6a2a), hex(0x4a7a30), hex(0x2a5a28), hex(0x5a8a3a)};
   canopy(s, {0.3f}, {40, 34, 10, back, 4, hex(0x142414), 0.7f, 5030, 0.3f, 0.6f, H * 0.5f},
          [&](float x) { return H * 0.02f + 30 * fbm1(x / 120, 2, 5031); });
-  // A mossy rock wall behind, so the boulders sit in a hollow of the hillside.
-  ridge(
-      s, {0.45f}, [&](float x) { return H * 0.3f + 40 * fbm1(x / 90, 3, 5039) + 30 * std::cos(x / W * kPi * 2); },
-      [&](float x, float y, float below, float) {
-        float ledges = fbm2(x / 90, y / 14, 3, 5038);
-        Color stone = mix(hex(0x1e221e), hex(0x5a5e50), clamp01(ledges - below / 600));
-        float moss = smoothstep(0.5f, 0.7f, fbm2(x / 30, y / 12, 3, 5037));
-        return mix(stone, hex(0x3a5a20) * (0.7f + 0.5f * ledges), moss);
-      },
-      H * 0.7f);
-  struct Rock {
-    V2 c;
-    V2 r;
-    uint32_t seed;
-  };
-  const Rock rocks[] = {{{W * 0.2f, H * 0.5f}, {220, 150}, 1},  {{W * 0.85f, H * 0.47f}, {200, 170}, 2},
-                        {{W * 0.5f, H * 0.36f}, {170, 90}, 3},  {{W * 0.05f, H * 0.72f}, {200, 160}, 4},
-                        {{W * 0.95f, H * 0.7f}, {210, 170}, 5}, {{W * 0.22f, H * 0.62f}, {190, 80}, 6},
-                        {{W * 0.8f, H * 0.61f}, {180, 90}, 7}};
-  for (const Rock& r : rocks) {
-    layer(
-        s, boxAround(r.c, r.r.x * 1.2f, r.r.y * 1.2f), {0.6f},
-        [&](float x, float y) {
-          return sdEllipse({x - r.c.x, y - r.c.y}, r.r) + 60 * (fbm2(x / 90, y / 70, 3, 5032 + r.seed) - 0.5f);
-        },
-        [&](float x, float y, float) {
-          V2 q{(x - r.c.x) / r.r.x, (y - r.c.y) / r.r.y};
-          float lit = clamp01(0.5f - 0.3f * q.x - 0.6f * q.y);
-          float moss = smoothstep(0.1f, 0.5f, -q.y + 0.3f * fbm2(x / 25, y / 25, 3, 5040 + r.seed));
-          Color stone = mix(hex(0x2a2e2a), hex(0x8a8a7a), lit) * (0.85f + 0.3f * fbm2(x / 10, y / 10, 2, r.seed));
-          Color m = mix(hex(0x2a4a18), hex(0x9ac040), lit + 0.2f * (fbm2(x / 5, y / 5, 2, r.seed + 9) - 0.5f));
-          return mix(stone, m, moss) * (1 - 0.55f * smoothstep(0.2f, 1.0f, q.y));
-        });
-  }
-  // The cascade: white threads falling from the lip into the pool.
+  // A wall of layered rock across the hollow, its top notched where the spring spills over.
   const float lipY = H * 0.4f, poolY = H * 0.64f, fx = W * 0.5f;
+  auto wallTop = [&](float x) {
+    float notch = (lipY - H * 0.33f - 12) * std::exp(-std::pow((x - fx) / 80, 4.0f));
+    return H * 0.33f + 30 * fbm1(x / 70, 3, 5039) + 80 * std::pow((x - fx) / W * 2, 2.0f) + notch;
+  };
+  ridge(
+      s, {0.5f}, wallTop,
+      [&](float x, float y, float below, float) {
+        float face = 0.5f + 0.35f * std::sin((x - fx) / 160) - 0.3f * smoothstep(0, 260, below);
+        Color c = cliffRock(x, y, face, 5038, hex(0x1a1e1a), hex(0x8a8a78));
+        // Moss on every ledge and thickly along the top.
+        float ledge = std::fmod(y + 30 * fbm2(x / 80, y / 80, 2, 5036) + 400, 46.0f) / 46;
+        float moss = std::max(1 - smoothstep(6, 30, below + 20 * fbm2(x / 14, y / 14, 2, 5037)),
+                              smoothstep(0.75f, 0.9f, ledge) * smoothstep(0.4f, 0.6f, fbm2(x / 30, y / 30, 2, 5035)));
+        Color m = mix(hex(0x2a4a18), hex(0x9ac040),
+                      clamp01(0.3f + face * 0.6f + 0.3f * (fbm2(x / 5, y / 5, 2, 5034) - 0.5f)));
+        return mix(c, m, moss);
+      },
+      poolY + 4);
+  // The cascade: white threads falling from the lip into the pool.
   layer(
       s, {int(fx - 90), int(lipY - 6), int(fx + 90), int(poolY + 4)}, {0.55f, 1, 0.6f},
       [&](float x, float y) {
@@ -177,6 +169,33 @@ void illust502(Scene& s) {
         return mix(c, hex(0xffffff), 0.5f * smoothstep(0.8f, 1.0f, t));
       });
   glow(s, {fx, poolY}, 70, hex(0xe8fff8), 0.3f, 0.05f);
+  // Round boulders at the water's edge on both sides of the fall.
+  struct Rock {
+    V2 c;
+    float r;
+    uint32_t seed;
+  };
+  const Rock rocks[] = {{{W * 0.12f, poolY - 40}, 120, 1},
+                        {{W * 0.32f, poolY - 10}, 70, 2},
+                        {{W * 0.72f, poolY - 20}, 85, 3},
+                        {{W * 0.93f, poolY - 60}, 130, 4}};
+  for (const Rock& r : rocks) {
+    layer(
+        s, boxAround(r.c, r.r * 1.3f, r.r * 1.3f), {0.6f},
+        [&](float x, float y) {
+          float d = sdEllipse({x - r.c.x, y - r.c.y}, {r.r * 1.15f, r.r}) +
+                    r.r * 0.25f * (fbm2(x / 40, y / 40, 3, 5032 + r.seed) - 0.5f);
+          return std::max(d, y - poolY - 2);
+        },
+        [&](float x, float y, float) {
+          V2 q{(x - r.c.x) / r.r, (y - r.c.y) / r.r};
+          float lit = clamp01(0.5f - 0.35f * q.x - 0.55f * q.y);
+          float moss = smoothstep(0.0f, 0.45f, -q.y + 0.35f * (fbm2(x / 20, y / 20, 3, 5040 + r.seed) - 0.5f));
+          Color stone = mix(hex(0x1e221e), hex(0x8a8a7a), lit) * (0.85f + 0.3f * fbm2(x / 10, y / 10, 2, r.seed));
+          Color m = mix(hex(0x2a4a18), hex(0xa8c848), clamp01(lit + 0.2f * (fbm2(x / 5, y / 5, 2, r.seed + 9) - 0.5f)));
+          return mix(stone, m, moss);
+        });
+  }
   // The pool, mirroring the rocks, with rings spreading from the fall.
   water(s, {poolY, H, hex(0x3a6a5a), hex(0x0e2a24), 0.7f, 0.6f, 5051});
   light(s, {0, int(poolY), s.w, s.h}, hex(0xd8f8f0), 0.0f, [&](float x, float y) {
@@ -202,6 +221,15 @@ void illust502(Scene& s) {
 void illust503(Scene& s) {
   const float W = float(s.w), H = float(s.h);
   sky(s, {{0.0f, hex(0x3a5a28)}, {0.5f, hex(0x6a7a3a)}, {1.0f, hex(0x2a3218)}});
+  // Out-of-focus trunks and light through the leaves behind.
+  Rng far(5059);
+  for (int i = 0; i < 7; ++i) {
+    float x = (float(i) + far.range(0.2f, 0.8f)) / 7 * W, w = far.range(30, 90);
+    Color c = mix(hex(0x1e2a12), hex(0x4a4a2a), far.uniform());
+    layer(
+        s, {int(x - w - 40), 0, int(x + w + 40), int(H * 0.75f)}, {0.2f, 0.7f, 0.5f, false},
+        [&](float px, float) { return (std::fabs(px - x) - w * 0.5f) / 14; }, [&](float, float, float) { return c; });
+  }
   // Out-of-focus light through the leaves behind.
   Rng bokeh(5060);
   for (int i = 0; i < 70; ++i) {
@@ -287,7 +315,23 @@ void illust503(Scene& s) {
           return c0;
         });
   }
-  // A snail's trail of dew catching light, and a few blades of grass in front.
+  // Fallen leaves and ferns on the floor in front of the log.
+  Rng fallen(5071);
+  const Color leafCols[] = {hex(0xc0702a), hex(0xe0a040), hex(0x8a4a20), hex(0xa8883a)};
+  for (int i = 0; i < 60; ++i) {
+    float x = fallen.range(0, W), y = top(x) + thick * 0.95f + fallen.range(0, H - top(x) - thick * 0.95f);
+    float r = lerp(8, 22, clamp01((y - H * 0.7f) / (H * 0.3f))), turn = fallen.range(0, kPi);
+    Color c = leafCols[fallen.below(4)];
+    layer(
+        s, boxAround({x, y}, r + 2, r + 2), {0.9f, 1, 0, false},
+        [&](float px, float py) {
+          return sdEllipse(rotate({px - x, (py - y) * 1.8f}, turn), {r, r * 0.45f}) * 0.6f;
+        },
+        [&](float px, float py, float) { return c * (0.8f + 0.3f * clamp01((x - px + y - py) / (2 * r) + 0.5f)); });
+  }
+  fern(s, {W * 0.1f, H * 0.98f}, 200, hex(0x1e3a12), hex(0x7aa83a), {1.0f, 1, 1, false}, 5072);
+  fern(s, {W * 0.86f, H * 1.0f}, 170, hex(0x1e3a12), hex(0x7aa83a), {1.0f, 1, 1, false}, 5073);
+  // A few blades of grass in front.
   grassBlades(s, 0, W, 80, 120, hex(0x2a3a10), hex(0x9ab840), {1.0f, 1, 1, false}, 5066,
               [&](float x) { return H + 10 * fbm1(x / 30, 2, 5067); });
   finishScene(s, 503);

@@ -90,7 +90,7 @@ void illust801(Scene& s) {
     float arch = sdEllipse({x - gx, y - gTop - gHalf * 0.5f}, {gHalf, gHalf});
     float rectPart =
         sdBox({x - gx, y - (gTop + gHalf * 0.5f + gBase) * 0.5f}, {gHalf, (gBase - gTop - gHalf * 0.5f) * 0.5f});
-    return y < gTop + gHalf * 0.5f ? arch : rectPart;
+    return opUnion(arch, rectPart);
   };
   layer(
       s, {0, 0, s.w, int(gBase + 1)}, {0.85f}, [&](float x, float y) { return std::max(-opening(x, y), y - gBase); },
@@ -350,9 +350,13 @@ void illust804(Scene& s) {
         Color gravel = hex(0xe8dcc0) * (0.9f + 0.15f * fbm2(x / 3, y / 2, 2, 8054));
         if (box) return mix(hex(0x2a5a22), hex(0x6a9a3a), fbm2(x / 4, y / 3, 2, 8055));
         if (bed) {
-          float bloom = fbm2(x / 5, y / 4, 2, 8056);
-          Color f = bloom > 0.55f ? (bloom > 0.65f ? hex(0xff5a7a) : hex(0xffd040)) : hex(0x4a7a3a);
-          return f * (0.85f + 0.2f * fbm2(x / 3, y / 3, 2, 8057));
+          // Each bed is planted in one colour, in drifts over low green.
+          int bi = int(std::floor(gx / 0.9f + 0.5f)), bj = int(std::floor(gy / 3.0f + 0.5f));
+          static const Color beds[] = {hex(0xff5a7a), hex(0xffd040), hex(0xb070e0), hex(0xffffff)};
+          Color bloomC = beds[hash2(bi, bj, 8056) % 4];
+          float bloom = smoothstep(0.45f, 0.6f, fbm2(x / 9, y / 5, 3, 8056));
+          Color leaf = mix(hex(0x3a6a2a), hex(0x6a9a40), fbm2(x / 4, y / 3, 2, 8057));
+          return mix(leaf, bloomC * (0.85f + 0.2f * fbm2(x / 3, y / 3, 2, 8058)), bloom * 0.85f);
         }
         return gravel;
       });

@@ -237,7 +237,7 @@ void illust702(Scene& s) {
     light(s, {int(c.x - 60), 0, int(c.x + 60), int(c.y)}, hex(0xe8e4ec), 0.05f, [&](float x, float y) {
       float t = (c.y - y) / 300;
       float d = (x - c.x - 20 * t * t) / (3 + 16 * t);
-      return 0.5f * std::exp(-d * d) * (1 - t) * smoothstep(0.3f, 0.7f, fbm2(x / 12, y / 20, 3, uint32_t(c.x)));
+      return 0.28f * std::exp(-d * d) * (1 - t) * smoothstep(0.3f, 0.7f, fbm2(x / 12, y / 20, 3, uint32_t(c.x)));
     });
   }
   // The fields: a fence running down and away, long blue shadows on the snow.
