@@ -299,7 +299,13 @@ void illust603(Scene& s) {
 void illust604(Scene& s) {
   const float W = float(s.w), H = float(s.h);
   // Inside the slot canyon: the sky only a bright crack far above.
-  sky(s, {{0.0f, hex(0xf8f0e0)}, {0.1f, hex(0xffd8a0)}, {1.0f, hex(0xc87040)}});
+  // Between the walls: the crack of sky, then the far bends of the canyon fading into shade.
+  sky(s, {{0.0f, hex(0xf0f4ff)},
+          {0.04f, hex(0xfff0c8)},
+          {0.15f, hex(0xffb060)},
+          {0.45f, hex(0xb8502a)},
+          {0.8f, hex(0x6a2418)},
+          {1.0f, hex(0x3a1410)}});
   auto wallEdge = [&](float y, float side, uint32_t seed) {
     float t = y / H;
     float gap = lerp(20, 150, t) + 30 * std::sin(t * 9 + side);
@@ -310,16 +316,18 @@ void illust604(Scene& s) {
   for (float side : {-1.0f, 1.0f}) {
     uint32_t seed = side < 0 ? 6071 : 6072;
     cliff(
-        s, {0.8f}, -side, [&](float y) { return wallEdge(y, side, seed); }, [&](float) { return -10.0f; }, H + 10,
+        s, {0.8f}, side, [&](float y) { return wallEdge(y, side, seed); }, [&](float) { return -10.0f; }, H + 10,
         [&](float x, float y, float, float inward) {
-          // Flowing striations follow the curve of the walls.
-          float flow = (y + 0.6f * (x - W * 0.5f) * side + 60 * std::sin(x / 70 + y / 200)) / 16;
-          float band = 0.5f + 0.5f * std::sin(flow + 2 * fbm2(x / 90, y / 90, 2, seed));
+          // Flowing striations follow the curve of the walls; light bounced down the slot
+          // catches the lip of each wall and dies away into it.
+          float flow = (y + 0.5f * (x - W * 0.5f) * side + 50 * std::sin(x / 90 + y / 260)) / 11;
+          float band = 0.5f + 0.5f * std::sin(flow + 2.5f * fbm2(x / 120, y / 120, 2, seed));
           float depthT = y / H;
-          float bounce = std::exp(-inward / 140) * (0.6f + 0.4f * std::sin(depthT * 8 + side));
-          float lit = clamp01(0.15f + 0.7f * bounce * (1 - 0.4f * depthT) + 0.15f * band);
-          Color c = mix(hex(0x5a1a20), hex(0xffa860), lit);
-          c = mix(c, hex(0xffd8a0), 0.35f * bounce * smoothstep(0.6f, 0.0f, depthT));
+          float bounce = std::exp(-inward / 70) * (0.7f + 0.3f * std::sin(depthT * 7 + side * 1.5f));
+          float fold = 0.5f + 0.5f * std::sin((inward + 40 * fbm2(x / 60, y / 90, 2, seed + 3)) / 55);
+          float lit = clamp01(0.1f + 0.75f * bounce * (1 - 0.45f * depthT) + 0.12f * band + 0.12f * fold);
+          Color c = mix(hex(0x3a1016), hex(0xffa860), lit);
+          c = mix(c, hex(0xffe0b0), 0.45f * bounce * smoothstep(0.5f, 0.0f, depthT));
           return c * (0.92f + 0.1f * fbm2(x / 6, y / 6, 2, seed + 2));
         });
   }
@@ -344,17 +352,6 @@ void illust604(Scene& s) {
     float x = lerp(W * 0.47f, W * 0.55f, y / H) + dust.range(-1, 1) * lerp(30, 90, y / H);
     glow(s, {x, y}, dust.range(0.8f, 1.8f), hex(0xffffff), 0.7f, 0.0f);
   }
-  // A tumbleweed caught in a crack of the wall.
-  V2 tw{W * 0.28f, H * 0.88f};
-  layer(
-      s, boxAround(tw, 46, 46), {0.95f},
-      [&](float x, float y) {
-        V2 p{x - tw.x, y - tw.y};
-        float r = length(p);
-        float twigs = std::fabs(std::sin(std::atan2(p.y, p.x) * 9 + r / 6)) * 6 - 3;
-        return std::max(r - 40, twigs + 2 * (fbm2(x / 4, y / 4, 2, 6075) - 0.5f));
-      },
-      [&](float, float, float) { return hex(0x6a4a30); });
   finishScene(s, 604);
 }
 

@@ -502,6 +502,6 @@ void illust405(Scene& s) {
     float d = length({(x - W * 0.88f) / 1.6f, y - hill(W * 0.88f)}) / 200;
     return 0.12f * std::exp(-d * d * 4) * (y > hill(x) ? 1.0f : 0.0f);
   });
-  roundTree(s, {W * 0.05f, H * 0.84f}, 520, 380, hex(0x0a0a12), hex(0x10121e), hex(0x24284a), {1.0f}, 4068);
+  roundTree(s, {W * 0.05f, H * 0.84f}, 520, 380, hex(0x06060c), hex(0x08080e), hex(0x181a30), {1.0f}, 4068);
   finishScene(s, 405);
 }

@@ -68,6 +68,40 @@ void snowySpruce(Scene& s, V2 base, float h, Color dark, Color snow, const Look&
   }
 }
 
+// A bare winter tree: a trunk forking again and again into finer twigs.
+void bareTree(Scene& s, V2 base, float height, Color col, const Look& look, uint32_t seed) {
+  struct Branch {
+    V2 a;
+    float angle, length, width;
+    int depth;
+  };
+  Rng rng(seed);
+  std::vector<Branch> todo{{base, 0.0f, height * 0.38f, height * 0.035f, 0}};
+  while (!todo.empty()) {
+    Branch b = todo.back();
+    todo.pop_back();
+    V2 tip = b.a + V2{std::sin(b.angle), -std::cos(b.angle)} * b.length;
+    float w0 = b.width, w1 = b.width * 0.7f;
+    layer(
+        s,
+        boxAround((b.a + tip) * 0.5f, std::fabs(tip.x - b.a.x) * 0.5f + w0 + 2,
+                  std::fabs(tip.y - b.a.y) * 0.5f + w0 + 2),
+        look,
+        [&](float x, float y) {
+          V2 pa = V2{x, y} - b.a, ba = tip - b.a;
+          float h = clamp01(dot(pa, ba) / dot(ba, ba));
+          return length(pa - ba * h) - lerp(w0, w1, h);
+        },
+        [&](float, float, float) { return col; });
+    if (b.depth >= 5) continue;
+    int kids = b.depth < 2 ? 2 : 2 + rng.below(2);
+    for (int k = 0; k < kids; ++k) {
+      float spread = rng.range(0.3f, 0.7f) * (k % 2 == 0 ? -1.0f : 1.0f);
+      todo.push_back({tip, b.angle + spread, b.length * rng.range(0.62f, 0.78f), w1 * 0.72f, b.depth + 1});
+    }
+  }
+}
+
 // Untouched snow with soft drifts and a sparkle; light comes from `sunX`.
 Color snowField(float x, float y, float below, float sunX, Color shade, Color lit, uint32_t seed) {
   float drift = fbm2(x / 160, y / 30, 3, seed);
@@ -269,6 +303,18 @@ void illust702(Scene& s) {
           [&](float, float, float) { return hex(0x4a3a30); });
     }
   }
+  // A sleigh's runners curving in from the village, and two bare oaks by the fence.
+  layer(
+      s, {0, int(field(0) - 10), s.w, s.h}, {0.85f, 0.5f, 0.0f, false},
+      [&](float x, float y) {
+        float t = clamp01((y - field(0)) / (H - field(0)));
+        float mid = lerp(W * 0.55f, W * 0.05f, t) + 80 * std::sin(t * 3);
+        float gauge = lerp(4, 60, t);
+        return std::min(std::fabs(x - mid - gauge), std::fabs(x - mid + gauge)) - lerp(0.5f, 5, t);
+      },
+      [&](float, float, float) { return hex(0x7a88c0); });
+  bareTree(s, {W * 0.82f, field(W * 0.82f) + 40}, 300, hex(0x3a3038), {0.85f}, 7040);
+  bareTree(s, {W * 0.15f, field(W * 0.15f) + 20}, 200, hex(0x4a4048), {0.8f}, 7041);
   birds(s, {W * 0.7f, H * 0.22f}, 4, 60, 8, hex(0x3a3a50), 7039);
   finishScene(s, 702);
 }
@@ -307,7 +353,8 @@ void illust703(Scene& s) {
         Color ice = mix(hex(0x2a5a8a), hex(0x8ac0e0), smoothstep(0.3f, 1.0f, r));
         ice = mix(ice, hex(0xe8f4ff), smoothstep(-30, 0, d) * 0.8f);
         float cracks = std::fabs(fbm2(x / 90, y / 30, 3, 7047) - 0.5f);
-        if (cracks < 0.004f) ice = mix(ice, hex(0xffffff), 0.5f);
+        float lace = smoothstep(0.55f, 0.7f, fbm2(x / 140, y / 60, 2, 7051));
+        ice = mix(ice, hex(0xffffff), 0.45f * (1 - smoothstep(0.0f, 0.006f, cracks)) * lace);
         // Loops left by skaters.
         for (int k = 0; k < 3; ++k) {
           V2 c{pc.x + (float(k) - 1) * 130, pc.y + 10 * float(k)};
@@ -337,6 +384,39 @@ void illust703(Scene& s) {
         return opUnion(deck, opUnion(std::max(runner, -(x - sl.x - 80) - 100), struts));
       },
       [&](float, float y, float) { return y < sl.y - 24 ? hex(0xc8302a) : hex(0x5a2a24); });
+  // A snowman keeping watch by the ice: three balls, a scarf, a hat and a carrot.
+  const V2 sm{W * 0.14f, bank(W * 0.14f) + 60};
+  const float r0 = 62, r1 = 44, r2 = 31;
+  const V2 c0{sm.x, sm.y - r0}, c1{sm.x + 3, sm.y - 2 * r0 - r1 + 14}, c2{sm.x + 5, c1.y - r1 - r2 + 10};
+  for (auto [c, r] : {std::pair{c0, r0}, std::pair{c1, r1}, std::pair{c2, r2}}) {
+    layer(
+        s, boxAround(c, r + 3, r + 3), {0.97f},
+        [&](float x, float y) {
+          return sdCircle({x - c.x, y - c.y}, r);
+        },
+        [&](float x, float y, float) {
+          float k = clamp01(0.75f - (x - c.x) / r * 0.35f - (y - c.y) / r * 0.35f);
+          return mix(hex(0x8a9ad0), hex(0xffffff), k);
+        });
+  }
+  layer(
+      s, boxAround({c1.x, c1.y - r1 + 4}, r1, 30), {0.98f},
+      [&](float x, float y) {
+        float band = sdRoundBox({x - c1.x, y - (c1.y - r1 + 8)}, {r1 * 0.75f, 7}, 5);
+        float tail = sdRoundBox(rotate({x - (c1.x + 18), y - (c1.y - r1 + 30)}, 0.2f), {7, 20}, 4);
+        return opUnion(band, tail);
+      },
+      [&](float x, float, float) { return std::fmod(x + 400, 12.0f) < 6 ? hex(0xd83a3a) : hex(0xf0e0c0); });
+  rect(s, c2.x - 22, c2.y - r2 - 34, c2.x + 22, c2.y - r2 + 6, {0.98f},
+       [&](float, float, float) { return hex(0x1a1a24); });
+  solidRect(s, c2.x - 34, c2.y - r2 + 2, c2.x + 34, c2.y - r2 + 9, {0.98f}, hex(0x1a1a24));
+  polygon(s, {{c2.x - 4, c2.y - 2}, {c2.x - 38, c2.y + 4}, {c2.x - 4, c2.y + 6}}, {0.98f},
+          [&](float, float, float) { return hex(0xf08a2a); });
+  for (V2 e : {V2{c2.x - 12, c2.y - 10}, V2{c2.x + 8, c2.y - 11}})
+    disc(s, e, 3.2f, {0.98f, 1, 0, false}, hex(0x1a1a24));
+  for (float by : {c1.y - 12, c1.y + 10, c0.y - 20}) disc(s, {c1.x - 2, by}, 4, {0.98f, 1, 0, false}, hex(0x2a2a34));
+  blade(s, {c1.x - r1 + 6, c1.y - 6}, {c1.x - r1 - 50, c1.y - 46}, 5, hex(0x4a3026), hex(0x6a4a3a), {0.98f});
+  blade(s, {c1.x + r1 - 6, c1.y - 6}, {c1.x + r1 + 46, c1.y - 30}, 5, hex(0x4a3026), hex(0x6a4a3a), {0.98f});
   snowySpruce(s, {W * 0.92f, H * 1.01f}, 520, hex(0x12302c), hex(0xf8fbff), {1.0f}, 7050);
   finishScene(s, 703);
 }
