@@ -366,66 +366,83 @@ void illust605(Scene& s) {
   // The far rim across the gorge, flat as a table.
   ridge(
       s, {0.3f}, [&](float x) { return hz + 4 * fbm1(x / 40, 2, 6081); },
-      [&](float, float, float below, float) { return mix(hex(0x6a2a4a), hex(0x4a1a3a), smoothstep(0, 60, below)); },
-      H * 0.48f);
-  // The gorge drops away in stepped walls, alternating lit and shaded, down to the river.
-  const int steps = 5;
-  for (int i = 0; i < steps; ++i) {
-    float t = float(i) / float(steps - 1);
-    float base = lerp(hz + 40, H * 0.7f, t);
-    uint32_t seed = 6082 + uint32_t(i);
-    // Each wall is a promontory from one side; spurs interlock down the canyon.
-    float side = (i % 2 == 0) ? 1.0f : -1.0f;
-    auto top = [&](float x) {
-      float u = side > 0 ? x / W : 1 - x / W;
-      return base - 40 * (1 + t) * smoothstep(0.2f, 0.75f, u) - 8 * fbm1(x / 30, 3, seed);
-    };
-    ridge(s, {0.35f + 0.12f * float(i)}, top, [&](float x, float y, float below, float) {
-      float u = side > 0 ? x / W : 1 - x / W;
-      float face = 0.2f + 0.55f * smoothstep(0.3f, 0.9f, u) * (side > 0 ? 1.0f : 0.5f);
-      Color c =
-          sandstone(x, y, face + 0.25f * (1 - smoothstep(0, 6, below)), hex(0x4a1a2a), hex(0xff8a4a), seed, 12 + 6 * t);
-      return mix(c, hex(0xc05a5a), 0.35f * (1 - t));
-    });
-  }
-  // The river at the bottom, a ribbon of sky.
-  auto river = [&](float y) { return W * 0.5f + 140 * std::sin((y - H * 0.62f) / 60); };
-  layer(
-      s, {0, int(H * 0.6f), s.w, int(H * 0.82f)}, {0.8f},
-      [&](float x, float y) {
-        float w = 6 + (y - H * 0.6f) * 0.35f;
-        return std::max(std::fabs(x - river(y)) - w, std::max(H * 0.62f - y, y - H * 0.8f));
-      },
-      [&](float x, float y, float) {
-        return mix(hex(0xffb060), hex(0x8a3a5a), smoothstep(H * 0.62f, H * 0.8f, y)) *
-               (0.9f + 0.15f * noise2(x / 20, y / 2, 6089));
+      [&](float x, float y, float below, float) {
+        // Below the far rim, the depths of the gorge in evening shade.
+        Color c = mix(hex(0x6a2a4a), hex(0x3a1434), smoothstep(0, 60, below));
+        return mix(c, hex(0x2a0e2a), smoothstep(80, 500, below)) * (0.92f + 0.1f * fbm2(x / 30, y / 12, 2, 6080));
       });
-  // The rim where we stand, with a twisted juniper leaning over the drop.
-  auto rim = [&](float x) { return H * 0.76f + (W - x) * 0.16f + 6 * fbm1(x / 30, 3, 6090); };
-  ridge(s, {0.95f}, rim, [&](float x, float y, float below, float) {
-    return sandstone(x, y, 0.5f - below / 400 + 0.35f * (1 - smoothstep(0, 10, below)), hex(0x3a1220), hex(0xf07a4a),
-                     6091, 26);
-  });
-  V2 jb{W * 0.22f, rim(W * 0.22f) + 10};
-  layer(
-      s, boxAround({jb.x + 60, jb.y - 120}, 150, 140), {1.0f},
-      [&](float x, float y) {
-        V2 p{x, y};
-        float d = sdCapsule(p, jb, {jb.x + 40, jb.y - 110}, 12);
-        d = opSmoothUnion(d, sdCapsule(p, {jb.x + 40, jb.y - 110}, {jb.x + 130, jb.y - 170}, 7), 6);
-        d = opSmoothUnion(d, sdCapsule(p, {jb.x + 40, jb.y - 110}, {jb.x + 10, jb.y - 210}, 6), 6);
-        return d;
-      },
-      [&](float, float, float) { return hex(0x2a1418); });
-  for (V2 c :
-       {V2{jb.x + 135, jb.y - 180}, V2{jb.x + 90, jb.y - 170}, V2{jb.x + 8, jb.y - 220}, V2{jb.x + 40, jb.y - 200}}) {
+  // The gorge drops away in spurs from either side, interlocking down to the river: those from
+  // the right face the low sun and glow, those from the left stand in their own shadow, and
+  // the haze of the evening pales the farther ones.
+  const int steps = 6;
+  auto river = [&](float y) { return W * 0.52f + 90 * std::sin((y - H * 0.5f) / 45) * (0.4f + (y - H * 0.5f) / 300); };
+  auto riverPaint = [&] {
     layer(
-        s, boxAround(c, 70, 40), {1.0f},
+        s, {0, int(H * 0.48f), s.w, int(H * 0.8f)}, {0.6f},
         [&](float x, float y) {
-          return sdEllipse({x - c.x, y - c.y}, {55, 24}) + 10 * (fbm2(x / 9, y / 9, 2, 6092) - 0.5f);
+          float w = 3 + (y - H * 0.5f) * 0.16f;
+          return std::max(std::fabs(x - river(y)) - w, std::max(H * 0.5f - y, y - H * 0.8f));
         },
         [&](float x, float y, float) {
-          return mix(hex(0x1a2418), hex(0x6a5a3a), clamp01((c.x - x) / 80 + (c.y - y) / 60) * 0.6f + 0.1f);
+          Color c = mix(hex(0xffc070), hex(0xc05a5a), smoothstep(H * 0.5f, H * 0.75f, y));
+          return c * (0.85f + 0.2f * noise2(x / 14, y / 2, 6089));
+        });
+  };
+  for (int i = 0; i < steps; ++i) {
+    if (i == 3) riverPaint();
+    float t = float(i) / float(steps - 1);
+    float base = lerp(hz + 36, H * 0.78f, t * (0.6f + 0.4f * t));
+    uint32_t seed = 6082 + uint32_t(i);
+    float side = (i % 2 == 0) ? 1.0f : -1.0f;
+    float reach = lerp(0.55f, 0.4f, t);  // how far across the spur juts
+    auto top = [&, base, t, side, seed, reach](float x) {
+      float u = side > 0 ? 1 - x / W : x / W;  // 0 at the spur's own wall, 1 across
+      float spur = 1 - smoothstep(reach - 0.12f, reach + 0.08f, u);
+      // The spur ends in a steep face broken into two terraces.
+      float drop = (1 - spur) * 260 + (1 - smoothstep(reach + 0.1f, reach + 0.16f, u)) * -120 * (1 - spur);
+      return base + drop - 10 * fbm1(x / 30, 3, seed);
+    };
+    ridge(
+        s, {0.3f + 0.11f * float(i)}, top,
+        [&, t, side, seed, reach](float x, float y, float below, float) {
+          float u = side > 0 ? 1 - x / W : x / W;
+          float tip = smoothstep(reach - 0.25f, reach, u);  // the end of the spur, facing up the gorge
+          float face = side > 0 ? 0.45f + 0.4f * tip : 0.12f + 0.1f * tip;
+          Color c = sandstone(x, y, face + 0.3f * (1 - smoothstep(0, 6, below)) - 0.15f * smoothstep(0, 120, below),
+                              side > 0 ? hex(0x5a1a24) : hex(0x2a1030), side > 0 ? hex(0xff8a48) : hex(0xb04a50), seed,
+                              10 + 8 * t);
+          return mix(c, hex(0xd8807a), 0.55f * (1 - t) * (1 - t));
+        },
+        1e9f);
+  }
+  // The rim where we stand, and a row of hoodoos: spires of soft rock under hard caps.
+  auto rim = [&](float x) { return H * 0.84f + (W - x) * 0.1f + 6 * fbm1(x / 30, 3, 6090); };
+  ridge(s, {0.95f}, rim, [&](float x, float y, float below, float) {
+    return sandstone(x, y, 0.5f - below / 300 + 0.35f * (1 - smoothstep(0, 10, below)), hex(0x3a1220), hex(0xf07a4a),
+                     6091, 26);
+  });
+  struct Hoodoo {
+    float x, h, w;
+  };
+  const Hoodoo hoodoos[] = {{W * 0.1f, 420, 46}, {W * 0.24f, 300, 36}, {W * 0.34f, 200, 28}, {W * 0.86f, 240, 34}};
+  for (const Hoodoo& hd : hoodoos) {
+    float base = rim(hd.x) + 20;
+    uint32_t seed = uint32_t(hd.x);
+    auto halfAt = [&](float y) {
+      float v = (base - y) / hd.h;
+      // Waisted where the soft layers erode, broad at the foot.
+      return hd.w * (1 + 0.8f * (1 - smoothstep(0, 0.25f, v)) - 0.3f * std::sin(v * 14 + float(seed % 7)) * 0.5f);
+    };
+    layer(
+        s, boxAround({hd.x, base - hd.h * 0.5f - 10}, hd.w * 2.2f, hd.h * 0.5f + 30), {1.0f},
+        [&](float x, float y) {
+          float body = std::max(std::fabs(x - hd.x) - halfAt(y), std::max(base - hd.h - y, y - base));
+          float cap = sdEllipse({x - hd.x, y - (base - hd.h - 6)}, {hd.w * 1.5f, hd.w * 0.5f});
+          return opUnion(body, cap);
+        },
+        [&](float x, float y, float) {
+          float u = (x - hd.x) / (hd.w * 1.5f);
+          return sandstone(x, y, 0.5f - 0.45f * u, hex(0x2a0e18), hex(0xf08048), seed, 9);
         });
   }
   birds(s, {W * 0.6f, H * 0.5f}, 3, 70, 11, hex(0x2a1020), 6093);

@@ -450,7 +450,7 @@ void illust805(Scene& s) {
   ridge(
       s, {0.5f}, [&](float) { return hz + 30; },
       [&](float x, float y, float below, float) {
-        return mix(hex(0x8a9a4a), hex(0x2a3a22), smoothstep(0, 300, below)) *
+        return mix(hex(0x6a7040), hex(0x1a2418), smoothstep(0, 260, below)) *
                (0.9f + 0.15f * fbm2(x / 6, y / 10, 2, 8064));
       });
   // The old apple tree: a crooked trunk, a wide crown, fruit and a string of lanterns.
@@ -482,7 +482,10 @@ void illust805(Scene& s) {
         [&](float x, float y, float) {
           float k =
               clamp01(0.5f + (x - c.x) / r * 0.3f - (y - c.y) / r * 0.4f + 0.3f * (fbm2(x / 5, y / 5, 2, 8068) - 0.5f));
-          return mix(hex(0x141e18), hex(0x6a7a3a), k);
+          // Dusk: the crown is mostly in shade, its edge towards the sunset warmed.
+          Color leafC = mix(hex(0x101812), hex(0x4a5a30), k);
+          float rim = smoothstep(r * 0.6f, r, length({x - c.x, y - c.y})) * clamp01((x - c.x) / r + 0.3f);
+          return mix(leafC, hex(0xc8804a), 0.35f * rim);
         });
     if (leaf.uniform() < 0.6f) apples.push_back({c.x + leaf.range(-r, r) * 0.6f, c.y + r * 0.4f});
   }
