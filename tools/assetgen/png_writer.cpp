@@ -35,11 +35,11 @@ void writePng(const std::filesystem::path& path, int w, int h, const std::vector
   }
   png_init_io(png, file.get());
   // Most pictures are opaque: those are stored without the alpha channel. Adaptive filters and
-  // zlib level 4 make the painted pictures a third smaller than level 1 with one filter did, for
-  // little more time; level 6 would save another tenth for half as much time again.
+  // zlib's default level make the painted pictures a third smaller than level 1 with one filter
+  // did; the time it costs is spread over the generator's threads.
   bool opaque = true;
   for (size_t i = 3; i < rgba.size() && opaque; i += 4) opaque = rgba[i] == 255;
-  png_set_compression_level(png, 4);
+  png_set_compression_level(png, 6);
   png_set_filter(png, PNG_FILTER_TYPE_BASE, PNG_ALL_FILTERS);
   png_set_IHDR(png, info, png_uint_32(w), png_uint_32(h), 8, opaque ? PNG_COLOR_TYPE_RGB : PNG_COLOR_TYPE_RGB_ALPHA,
                PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_BASE, PNG_FILTER_TYPE_BASE);
