@@ -86,6 +86,8 @@ void paintEntry(const fs::path& out, const Entry& e) {
   e.paint(s);
   std::string name = "illust_" + std::to_string(e.id);
   writePng(out / "Images/Illust" / (name + ".png"), s.art);
+  // The silhouettes are flat, dark shapes shown small: undithered they show no banding and
+  // take a seventh of the room.
   writePng(out / "Images/Illust" / (name + "_lock.png"), s.shade, false);
   writePng(out / "Images/Thumbnail" / ("thumbnail_" + name + ".png"), resizeArea(s.art, kThumbW, kThumbH));
   writePng(out / "Images/Thumbnail" / ("thumbnail_" + name + "_lock.png"), resizeArea(s.shade, kThumbW, kThumbH),

@@ -35,8 +35,8 @@ void writePng(const std::filesystem::path& path, int w, int h, const std::vector
   }
   png_init_io(png, file.get());
   // Most pictures are opaque: those are stored without the alpha channel. Adaptive filters and
-  // zlib's default level make the painted pictures a third smaller than level 1 with one filter
-  // did; the time it costs is spread over the generator's threads.
+  // zlib's default level make a painted picture about a quarter smaller than level 1 with one
+  // filter did; the time it costs is spread over the generator's threads.
   bool opaque = true;
   for (size_t i = 3; i < rgba.size() && opaque; i += 4) opaque = rgba[i] == 255;
   png_set_compression_level(png, 6);
