@@ -27,10 +27,11 @@ packages=(
   nlohmann-json3-dev libpng-dev libssl-dev libcurl4-openssl-dev
   xdg-utils
 )
-# The tests, the benchmarks and the validators the packaging tests run.
+# The tests, the benchmarks and the validators the packaging tests run; netpbm for
+# scripts/contact_sheet.py, which lays the illustrations out for the docs.
 test_packages=(
   libgtest-dev libgmock-dev googletest libbenchmark-dev
-  desktop-file-utils appstream groff-base
+  desktop-file-utils appstream groff-base netpbm
 )
 [ "$with_tests" -eq 1 ] && packages+=("${test_packages[@]}")
 
@@ -87,6 +88,7 @@ if [ "$with_tests" -eq 1 ]; then
   need_command desktop-file-validate desktop-file-utils
   need_command appstreamcli appstream
   need_command groff groff-base
+  need_command pamscale netpbm
 fi
 if [ ${#missing[@]} -eq 0 ]; then
   echo "install-deps.sh: not a Debian system (no apt-get or dpkg); everything the build looks for is there"

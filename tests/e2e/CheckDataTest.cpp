@@ -57,7 +57,7 @@ TEST(CheckDataTest, TheShippedDataIsOk) {
     SCOPED_TRACE(args.size() == 1 ? "the asset folder beside the binary" : "--assets");
     const Outcome run = RunCheck(args);
     EXPECT_EQ(run.exitCode, 0) << run.errors;
-    EXPECT_EQ(run.out, "data ok: 3 chapters, 15 stages, 15 illustrations\n");
+    EXPECT_EQ(run.out, "data ok: 8 chapters, 40 stages, 40 illustrations\n");
     EXPECT_EQ(run.errors, "");
   }
 }

@@ -71,4 +71,35 @@ TEST_F(StageSelectScreenTest, PagingRightAndStartingTheNextStageDealsItsBoard) {
   EXPECT_EQ(game.Finish(), 0) << game.errors();
 }
 
+// The shipped chapters all page into view, each under its own header, and the gallery
+// counts a picture for every stage.
+TEST_F(StageSelectScreenTest, EveryChapterPagesIntoViewAndTheGalleryCountsEveryPicture) {
+  constexpr int kChapters = 8;
+  GameProcess game(ArgsClearedUpTo(kChapters * 5 - 1));
+  ASSERT_TRUE(TapTitle(game));
+  ASSERT_TRUE(game.Send("wait 4").value("ok", false));
+  ASSERT_TRUE(IsShown(game, "Canvas/Main")) << game.errors();
+  EXPECT_EQ(Text(game, kLobby + "Header/Title"), "CHAPTER 8") << "the lobby opens on the furthest stage's chapter";
+  EXPECT_FALSE(IsShown(game, kLobby + "Chapters/Right/Arrow")) << "the last chapter offers no way right";
+  std::vector<std::string> names{Text(game, kLobby + "Chapters/Center/Name")};
+  for (int chapter = kChapters - 1; chapter >= 1; --chapter) {
+    EXPECT_EQ(Tap(game, kLobby + "Chapters/Left/Arrow"), kLobby + "Chapters/Left/Arrow");
+    game.Send("frames 1");
+    EXPECT_EQ(Text(game, kLobby + "Header/Title"), "CHAPTER " + std::to_string(chapter));
+    names.push_back(Text(game, kLobby + "Chapters/Center/Name"));
+    const std::string first = kLobby + "Stages/StageList/Contents/Stage" + std::to_string(chapter * 5 - 4);
+    EXPECT_TRUE(IsShown(game, first)) << "chapter " << chapter << " lists its own stages";
+  }
+  EXPECT_FALSE(IsShown(game, kLobby + "Chapters/Left/Arrow")) << "the first chapter offers no way left";
+  for (std::size_t i = 0; i < names.size(); ++i)
+    for (std::size_t j = i + 1; j < names.size(); ++j)
+      EXPECT_NE(names[i], names[j]) << "every chapter has its own character";
+
+  EXPECT_EQ(Tap(game, kLobby + "Bottom/Gallery"), kLobby + "Bottom/Gallery");
+  game.Send("wait 1");
+  EXPECT_EQ(Text(game, "Canvas/Gallery/Header/Count/Text"), "0/40");
+  game.Send("quit");
+  EXPECT_EQ(game.Finish(), 0) << game.errors();
+}
+
 }  // namespace

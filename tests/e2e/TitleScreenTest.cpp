@@ -74,7 +74,7 @@ TEST_F(TitleScreenTest, StageOptionGoesThroughTheTitleAndNamesTheStagesWhenItHas
   missing.Send("wait 1");
   EXPECT_EQ(missing.Finish(), 1);
   EXPECT_NE(missing.errors().find("스테이지 데이터를 찾을 수 없습니다. => 99"), std::string::npos) << missing.errors();
-  EXPECT_NE(missing.errors().find("there is no stage 99; the stages are 1-15"), std::string::npos) << missing.errors();
+  EXPECT_NE(missing.errors().find("there is no stage 99; the stages are 1-40"), std::string::npos) << missing.errors();
 }
 
 TEST_F(TitleScreenTest, OnAScreenOfAnotherRatioThePictureFillsItAndATapBesideTheDesignStarts) {

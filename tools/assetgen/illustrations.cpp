@@ -1,12 +1,19 @@
 #include "illustrations.h"
 
 #include "engine/core/Blur.h"
+
 #include "png_writer.h"
 #include "sdf.h"
 
+#include <algorithm>
 #include <array>
+#include <atomic>
 #include <cstdio>
+#include <exception>
+#include <mutex>
 #include <string>
+#include <thread>
+#include <vector>
 
 namespace fs = std::filesystem;
 
@@ -20,21 +27,14 @@ struct Entry {
   void (*paint)(Scene&);
 };
 
-constexpr std::array<Entry, 15> kIllustrations{{{101, illust101},
-                                                {102, illust102},
-                                                {103, illust103},
-                                                {104, illust104},
-                                                {105, illust105},
-                                                {201, illust201},
-                                                {202, illust202},
-                                                {203, illust203},
-                                                {204, illust204},
-                                                {205, illust205},
-                                                {301, illust301},
-                                                {302, illust302},
-                                                {303, illust303},
-                                                {304, illust304},
-                                                {305, illust305}}};
+constexpr std::array<Entry, 40> kIllustrations{
+    {{101, illust101}, {102, illust102}, {103, illust103}, {104, illust104}, {105, illust105}, {201, illust201},
+     {202, illust202}, {203, illust203}, {204, illust204}, {205, illust205}, {301, illust301}, {302, illust302},
+     {303, illust303}, {304, illust304}, {305, illust305}, {401, illust401}, {402, illust402}, {403, illust403},
+     {404, illust404}, {405, illust405}, {501, illust501}, {502, illust502}, {503, illust503}, {504, illust504},
+     {505, illust505}, {601, illust601}, {602, illust602}, {603, illust603}, {604, illust604}, {605, illust605},
+     {701, illust701}, {702, illust702}, {703, illust703}, {704, illust704}, {705, illust705}, {801, illust801},
+     {802, illust802}, {803, illust803}, {804, illust804}, {805, illust805}}};
 
 // A big question mark over the chapter's first silhouette, so the locked chapter still hints at its mood.
 Image chapterLockCard(const Image& silhouette) {
@@ -96,26 +96,55 @@ void writeBlurLevels(const fs::path& dir, const std::string& name, int w, int h,
   }
 }
 
+void paintEntry(const fs::path& out, const Entry& e) {
+  Scene s(kWidth, kHeight);
+  e.paint(s);
+  std::string name = "illust_" + std::to_string(e.id);
+  const std::vector<uint8_t> rgba = toRgba8(s.art, true);
+  writePng(out / "Images/Illust" / (name + ".png"), kWidth, kHeight, rgba);
+  writeBlurLevels(out / "Images/Illust", name, kWidth, kHeight, rgba);
+  // The silhouettes are flat, dark shapes shown small: undithered they show no banding and
+  // take a seventh of the room.
+  writePng(out / "Images/Illust" / (name + "_lock.png"), s.shade, false);
+  writePng(out / "Images/Thumbnail" / ("thumbnail_" + name + ".png"), resizeArea(s.art, kThumbW, kThumbH));
+  writePng(out / "Images/Thumbnail" / ("thumbnail_" + name + "_lock.png"), resizeArea(s.shade, kThumbW, kThumbH),
+           false);
+  if (e.id % 100 == 1) {
+    char chapter[16];
+    std::snprintf(chapter, sizeof chapter, "%02d", e.id / 100);
+    writePng(out / "Images/Thumbnail" / ("thumbnail_chapter_" + std::string(chapter) + "_lock.png"),
+             chapterLockCard(s.shade));
+    writePng(out / "Images/backgrounds" / ("background_" + std::string(chapter) + ".png"), chapterBanner(s.art));
+  }
+}
+
 }  // namespace
 
 void generateIllustrations(const fs::path& out, int onlyId) {
-  for (const Entry& e : kIllustrations) {
-    if (onlyId != 0 && e.id != onlyId) continue;
-    Scene s(kWidth, kHeight);
-    e.paint(s);
-    std::string name = "illust_" + std::to_string(e.id);
-    const std::vector<uint8_t> art = toRgba8(s.art, true);
-    writePng(out / "Images/Illust" / (name + ".png"), kWidth, kHeight, art);
-    writeBlurLevels(out / "Images/Illust", name, kWidth, kHeight, art);
-    writePng(out / "Images/Illust" / (name + "_lock.png"), s.shade);
-    writePng(out / "Images/Thumbnail" / ("thumbnail_" + name + ".png"), resizeArea(s.art, kThumbW, kThumbH));
-    writePng(out / "Images/Thumbnail" / ("thumbnail_" + name + "_lock.png"), resizeArea(s.shade, kThumbW, kThumbH));
-    if (e.id % 100 == 1) {
-      char chapter[16];
-      std::snprintf(chapter, sizeof chapter, "%02d", e.id / 100);
-      writePng(out / "Images/Thumbnail" / ("thumbnail_chapter_" + std::string(chapter) + "_lock.png"),
-               chapterLockCard(s.shade));
-      writePng(out / "Images/backgrounds" / ("background_" + std::string(chapter) + ".png"), chapterBanner(s.art));
+  // The folders exist before the workers start, so no two of them race to create one.
+  for (const char* dir : {"Images/Illust", "Images/Thumbnail", "Images/backgrounds"}) fs::create_directories(out / dir);
+  std::vector<const Entry*> todo;
+  for (const Entry& e : kIllustrations)
+    if (onlyId == 0 || e.id == onlyId) todo.push_back(&e);
+  // Each picture takes a second or so; painting them side by side keeps the build short.
+  std::atomic<size_t> next{0};
+  std::mutex failMutex;
+  std::exception_ptr failure;
+  auto work = [&] {
+    for (size_t i = next++; i < todo.size(); i = next++) {
+      try {
+        paintEntry(out, *todo[i]);
+      } catch (...) {
+        std::lock_guard<std::mutex> lock(failMutex);
+        if (!failure) failure = std::current_exception();
+      }
     }
-  }
+  };
+  size_t workers = std::clamp<size_t>(std::thread::hardware_concurrency(), 1, 8);
+  workers = std::min(workers, todo.size());
+  std::vector<std::thread> threads;
+  for (size_t i = 1; i < workers; ++i) threads.emplace_back(work);
+  work();
+  for (std::thread& t : threads) t.join();
+  if (failure) std::rethrow_exception(failure);
 }

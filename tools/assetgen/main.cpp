@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <exception>
 #include <string>
+#include <thread>
 
 int main(int argc, char** argv) {
   if (argc < 2) {
@@ -18,11 +19,29 @@ int main(int argc, char** argv) {
     std::filesystem::path out = argv[1];
     std::string only = argc > 2 ? argv[2] : "";
     int onlyId = argc > 3 ? std::atoi(argv[3]) : 0;
-    if (only.empty() || only == "illust") generateIllustrations(out, onlyId);
-    if (only.empty() || only == "cards") generateCards(out);
-    if (only.empty() || only == "ui") generateUi(out);
-    if (only.empty() || only == "sounds") generateSounds(out);
-    if (only.empty() || only == "icon") generateAppIcon(out);
+    // The card faces, UI, sounds and icon are made beside the illustrations, which keep the other
+    // cores busy; each writes its own files, in folders made before either starts.
+    std::filesystem::create_directories(out / "Images");
+    std::exception_ptr otherFailure;
+    std::thread others([&] {
+      try {
+        if (only.empty() || only == "cards") generateCards(out);
+        if (only.empty() || only == "ui") generateUi(out);
+        if (only.empty() || only == "sounds") generateSounds(out);
+        if (only.empty() || only == "icon") generateAppIcon(out);
+      } catch (...) {
+        otherFailure = std::current_exception();
+      }
+    });
+    std::exception_ptr illustFailure;
+    try {
+      if (only.empty() || only == "illust") generateIllustrations(out, onlyId);
+    } catch (...) {
+      illustFailure = std::current_exception();
+    }
+    others.join();
+    if (illustFailure) std::rethrow_exception(illustFailure);
+    if (otherFailure) std::rethrow_exception(otherFailure);
   } catch (const std::exception& e) {
     std::fprintf(stderr, "assetgen: %s\n", e.what());
     return 1;

@@ -34,16 +34,30 @@ void writePng(const std::filesystem::path& path, int w, int h, const std::vector
     throw std::runtime_error("png: write failed for " + path.string());
   }
   png_init_io(png, file.get());
-  // Fast settings: the build regenerates everything, and size matters less than time here.
-  png_set_compression_level(png, 1);
-  png_set_compression_strategy(png, Z_RLE);
-  png_set_filter(png, PNG_FILTER_TYPE_BASE, PNG_FILTER_SUB);
-  png_set_IHDR(png, info, png_uint_32(w), png_uint_32(h), 8, PNG_COLOR_TYPE_RGB_ALPHA, PNG_INTERLACE_NONE,
-               PNG_COMPRESSION_TYPE_BASE, PNG_FILTER_TYPE_BASE);
+  // Most pictures are opaque: those are stored without the alpha channel. Adaptive filters and
+  // zlib's default level make a painted picture about a quarter smaller than level 1 with one
+  // filter did; the time it costs is spread over the generator's threads.
+  bool opaque = true;
+  for (size_t i = 3; i < rgba.size() && opaque; i += 4) opaque = rgba[i] == 255;
+  png_set_compression_level(png, 6);
+  png_set_filter(png, PNG_FILTER_TYPE_BASE, PNG_ALL_FILTERS);
+  png_set_IHDR(png, info, png_uint_32(w), png_uint_32(h), 8, opaque ? PNG_COLOR_TYPE_RGB : PNG_COLOR_TYPE_RGB_ALPHA,
+               PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_BASE, PNG_FILTER_TYPE_BASE);
   png_set_sRGB_gAMA_and_cHRM(png, info, PNG_sRGB_INTENT_PERCEPTUAL);
   png_write_info(png, info);
+  std::vector<uint8_t> row(opaque ? size_t(w) * 3 : 0);
   for (int y = 0; y < h; ++y) {
-    png_write_row(png, const_cast<png_bytep>(rgba.data() + size_t(y) * size_t(w) * 4));
+    const uint8_t* src = rgba.data() + size_t(y) * size_t(w) * 4;
+    if (!opaque) {
+      png_write_row(png, const_cast<png_bytep>(src));
+      continue;
+    }
+    for (int x = 0; x < w; ++x) {
+      row[size_t(x) * 3] = src[x * 4];
+      row[size_t(x) * 3 + 1] = src[x * 4 + 1];
+      row[size_t(x) * 3 + 2] = src[x * 4 + 2];
+    }
+    png_write_row(png, row.data());
   }
   png_write_end(png, nullptr);
   png_destroy_write_struct(&png, &info);

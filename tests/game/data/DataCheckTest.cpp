@@ -177,7 +177,7 @@ TEST(DataCheckShipped, TheShippedTablesAndBuiltImagesHaveNoFault) {
   EXPECT_EQ(DataCheck::FindFaults(DataCheck::ForThisGame()), Faults{});
   DataCheck::Setup noImages = DataCheck::ForThisGame();
   noImages.hasImage = [](const std::string&) { return false; };
-  EXPECT_EQ(DataCheck::FindFaults(noImages).size(), 15u * 4 + 3 * 2) << "four images an illustration, two a chapter";
+  EXPECT_EQ(DataCheck::FindFaults(noImages).size(), 40u * 4 + 8 * 2) << "four images an illustration, two a chapter";
   ResetAllTables();
 }
 

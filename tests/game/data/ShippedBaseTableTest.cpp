@@ -54,13 +54,32 @@ TEST_F(ShippedBaseTableTest, EveryTableLoadsAllItsRows) {
   ExpectEveryRowRead<Stage>(jsonObject);
 }
 
-TEST_F(ShippedBaseTableTest, FifteenStagesNumberedOneToFifteenInThreeChapters) {
-  EXPECT_EQ(Chapter::GetList().size(), 3u);
-  std::vector<std::int32_t> ids;
+// The shipped content: eight chapters of five stages, played in id order, each stage with a
+// picture of its own that the gallery lists once.
+TEST_F(ShippedBaseTableTest, FortyStagesInEightChaptersOfFiveEachWithItsOwnPicture) {
+  std::vector<std::int32_t> chapters;
+  for (const auto& [id, chapter] : Chapter::GetDictionary()) chapters.push_back(id);
+  EXPECT_EQ(chapters, (std::vector<std::int32_t>{1, 2, 3, 4, 5, 6, 7, 8}));
+
+  std::vector<std::int32_t> ids, expected;
   for (const auto& [id, stage] : Stage::GetDictionary()) ids.push_back(id);
-  std::vector<std::int32_t> expected;
-  for (std::int32_t id = 1; id <= 15; ++id) expected.push_back(id);
+  for (std::int32_t id = 1; id <= 40; ++id) expected.push_back(id);
   EXPECT_EQ(ids, expected);
+
+  std::set<std::int32_t> illusts;
+  for (const auto& stage : Stage::GetList()) {
+    const std::int32_t id = stage->id;
+    EXPECT_EQ(stage->groupId, (id - 1) / 5 + 1) << "stage " << id << ": five stages a chapter";
+    EXPECT_EQ(stage->number, (id - 1) % 5 + 1) << "stage " << id << ": numbered 1 to 5 within its chapter";
+    EXPECT_EQ(stage->prevStageId, id - 1) << "stage " << id << ": unlocked by the stage before it";
+    EXPECT_TRUE(illusts.insert(stage->illustId).second)
+        << "stage " << id << ": illustration " << stage->illustId << " is shown by another stage too";
+  }
+
+  std::vector<std::int32_t> stageIllusts, galleryIllusts;
+  for (const auto& stage : Stage::GetList()) stageIllusts.push_back(stage->illustId);
+  for (const auto& entry : Gallery::GetList()) galleryIllusts.push_back(entry->illustId);
+  EXPECT_EQ(galleryIllusts, stageIllusts) << "the gallery lists every stage's picture once, in play order";
 }
 
 TEST_F(ShippedBaseTableTest, EveryStageShowsAKnownIllust) {

@@ -80,17 +80,17 @@ INSTANTIATE_TEST_SUITE_P(Cases, GalleryCounter,
                          ::testing::Values(CountCase{"NothingUnlocked",
                                                      {},
                                                      R"({"clearStageDataSet":{"1":1},"illustDataSet":[]})",
-                                                     "0/15",
-                                                     std::vector<bool>(15, false)},
+                                                     "0/40",
+                                                     std::vector<bool>(40, false)},
                                            CountCase{"FirstAndThird",
                                                      {},
                                                      R"({"clearStageDataSet":{"1":1},"illustDataSet":[101,103]})",
-                                                     "2/15",
+                                                     "2/40",
                                                      {true, false, true, false}},
                                            CountCase{"UnknownIdsDoNotCount",
                                                      {},
                                                      R"({"clearStageDataSet":{"1":1},"illustDataSet":[101,999]})",
-                                                     "1/15",
+                                                     "1/40",
                                                      {true, false}},
                                            CountCase{"TwoRecordsOfOneIllustrationCountTwice",
                                                      {101, 102, 101},
@@ -120,8 +120,8 @@ TEST_F(GalleryPanelTest, ShowingAgainRebuildsTheListInsteadOfAddingToIt) {
   hub().EnablePanel("Gallery");
   hub().DisablePanel("Gallery");
   hub().EnablePanel("Gallery");
-  EXPECT_EQ(gallery().goContents->children().size(), 15u)
-      << "expected 15 items, got " << gallery().goContents->children().size();
+  EXPECT_EQ(gallery().goContents->children().size(), 40u)
+      << "expected 40 items, got " << gallery().goContents->children().size();
 }
 
 // No tap reaches a locked item's own button (its lock takes them), but a click it forwards
@@ -217,7 +217,7 @@ TEST_F(GalleryTapTest, TapsDuringAShakeDoNotMoveItsPlace) {
 TEST_F(GalleryPanelTest, ReopeningAfterAClearShowsTheNewThumbnailAndAHigherCount) {
   BootToLobby(R"({"clearStageDataSet":{"1":1},"illustDataSet":[101]})", 2);
   hub().EnablePanel("Gallery");
-  EXPECT_EQ(Count(), "1/15");
+  EXPECT_EQ(Count(), "1/40");
   EXPECT_TRUE(Items()[1]->goLock->activeSelf());
   hub().DisablePanel("Gallery");
   hub().EnablePanel("Ingame");
@@ -228,7 +228,7 @@ TEST_F(GalleryPanelTest, ReopeningAfterAClearShowsTheNewThumbnailAndAHigherCount
   ASSERT_TRUE(DataManager::i()->userData()->hasIllust(102)) << "stage 2 was not cleared";
   hub().DisablePanel("Ingame");
   hub().EnablePanel("Gallery");
-  EXPECT_EQ(Count(), "2/15");
+  EXPECT_EQ(Count(), "2/40");
   EXPECT_FALSE(Items()[1]->goLock->activeSelf());
   EXPECT_TRUE(Items()[1]->uiIllust->object().activeSelf());
 }

@@ -62,27 +62,27 @@ TEST_F(RemovedRecordsProgressTest, EntriesOfRemovedRecordsArePlayedAroundAndKept
   const Case cases[] = {
       {"a removed stage after the known ones",
        R"({"clearStageDataSet":{"1":1,"2":1,"99":1},"itemDataSet":{},"shopDataSet":{},"illustDataSet":[101,102]})",
-       false, 1, 3, "2/15",
+       false, 1, 3, "2/40",
        R"({"clearStageDataSet":{"1":1,"2":1,"99":1,"3":1},"itemDataSet":{},"shopDataSet":{},"illustDataSet":[101,102,103]})"},
       {"removed stages first, known ones out of order",
-       R"({"clearStageDataSet":{"120":1,"16":1,"7":1,"6":1},"itemDataSet":{},"shopDataSet":{},"illustDataSet":[]})",
-       false, 2, 8, "0/15",
-       R"({"clearStageDataSet":{"120":1,"16":1,"7":1,"6":1,"8":1},"itemDataSet":{},"shopDataSet":{},"illustDataSet":[203]})"},
+       R"({"clearStageDataSet":{"120":1,"60":1,"7":1,"6":1},"itemDataSet":{},"shopDataSet":{},"illustDataSet":[]})",
+       false, 2, 8, "0/40",
+       R"({"clearStageDataSet":{"120":1,"60":1,"7":1,"6":1,"8":1},"itemDataSet":{},"shopDataSet":{},"illustDataSet":[203]})"},
       {"ids no table has: zero and below",
        R"({"clearStageDataSet":{"0":1,"-4":1,"3":1},"itemDataSet":{},"shopDataSet":{},"illustDataSet":[]})", false, 1,
-       4, "0/15",
+       4, "0/40",
        R"({"clearStageDataSet":{"0":1,"-4":1,"3":1,"4":1},"itemDataSet":{},"shopDataSet":{},"illustDataSet":[104]})"},
       {"only removed stages",
        R"({"clearStageDataSet":{"99":1,"42":1},"itemDataSet":{},"shopDataSet":{},"illustDataSet":[]})", true, 1, 1,
-       "0/15",
+       "0/40",
        R"({"clearStageDataSet":{"99":1,"42":1,"1":1},"itemDataSet":{},"shopDataSet":{},"illustDataSet":[101]})"},
       {"a removed illustration",
        R"({"clearStageDataSet":{"1":1},"itemDataSet":{},"shopDataSet":{},"illustDataSet":[999,101,-1]})", false, 1, 2,
-       "1/15",
+       "1/40",
        R"({"clearStageDataSet":{"1":1,"2":1},"itemDataSet":{},"shopDataSet":{},"illustDataSet":[999,101,-1,102]})"},
       {"removed items and shop entries",
        R"({"clearStageDataSet":{"1":1},"itemDataSet":{"77":3,"1":2},"shopDataSet":{"55":2},"illustDataSet":[101]})",
-       false, 1, 2, "1/15",
+       false, 1, 2, "1/40",
        R"({"clearStageDataSet":{"1":1,"2":1},"itemDataSet":{"77":3,"1":2},"shopDataSet":{"55":2},"illustDataSet":[101,102]})"},
   };
   for (const Case& c : cases) {
@@ -106,7 +106,7 @@ TEST_F(RemovedRecordsProgressTest, EntriesOfRemovedRecordsArePlayedAroundAndKept
 }
 
 TEST_F(RemovedRecordsProgressTest, TheHighestKnownClearIsTheLastStage) {
-  StartWith(R"({"clearStageDataSet":{"99":1,"4":1,"16":1,"2":1}})");
+  StartWith(R"({"clearStageDataSet":{"99":1,"4":1,"60":1,"2":1}})");
   const UserData& progress = *DataManager::i()->userData();
   EXPECT_EQ(progress.GetLastStageId(), 99) << "the stored form keeps every id";
   EXPECT_EQ(progress.GetLastKnownStageId(), 4);

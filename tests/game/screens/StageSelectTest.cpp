@@ -126,10 +126,16 @@ TEST_F(StageSelectTest, NeighbourCardsAndTheirArrowsShowOnlyWhereAChapterExists)
     bool right;
     std::vector<int> listed;
   };
-  const Case cases[] = {
-      {1, false, true, {1, 2, 3, 4, 5}}, {2, true, true, {6, 7, 8, 9, 10}}, {3, true, false, {11, 12, 13, 14, 15}},
-      {2, true, true, {6, 7, 8, 9, 10}}, {1, false, true, {1, 2, 3, 4, 5}},
+  // Paging right through every chapter to the last, then back to the first.
+  constexpr int kChapters = 8;
+  std::vector<Case> cases;
+  auto at = [&](int chapter) {
+    std::vector<int> listed;
+    for (int n = 1; n <= 5; ++n) listed.push_back((chapter - 1) * 5 + n);
+    cases.push_back({chapter, chapter > 1, chapter < kChapters, listed});
   };
+  for (int chapter = 1; chapter <= kChapters; ++chapter) at(chapter);
+  for (int chapter = kChapters - 1; chapter >= 1; --chapter) at(chapter);
   int shown = 1;
   for (const Case& c : cases) {
     if (c.chapter > shown) lobby().DoOnClickRight();
