@@ -47,6 +47,16 @@ class GalleryPanelTest : public GalleryFixture {
       if (auto* item = child->GetComponent<GalleryItemScript>()) items.push_back(item);
     return items;
   }
+  // The item showing the n-th entry (from 1), or null when that entry has none (out of view).
+  GalleryItemScript* ItemOf(std::size_t n) {
+    for (GalleryItemScript* item : Items())
+      if (item->object().activeSelf() && item->object().name() == "Item" + std::to_string(n)) return item;
+    return nullptr;
+  }
+  // The entry an item shows, from its name "Item<N>".
+  static std::size_t EntryOf(const GalleryItemScript& item) {
+    return static_cast<std::size_t>(std::stoi(item.object().name().substr(4)));
+  }
   std::shared_ptr<const engine::Sprite> Sprite(const std::string& path) { return engine::Resources().LoadSprite(path); }
   bool customTable_ = false;
 };
@@ -68,11 +78,12 @@ TEST_P(GalleryCounter, CountsGalleryRecordsWhoseIllustrationIsUnlocked) {
   if (!c.gallery.empty()) UseGalleryOf(c.gallery);
   hub().EnablePanel("Gallery");
   EXPECT_EQ(Count(), c.expected) << "expected " << c.expected << ", got " << Count();
-  const auto items = Items();
-  ASSERT_EQ(items.size(), BaseTable::Gallery::GetList().size()) << "one item per gallery record";
-  for (std::size_t i = 0; i < c.unlocked.size() && i < items.size(); ++i) {
-    EXPECT_EQ(items[i]->goLock->activeSelf(), !c.unlocked[i]) << "item " << i + 1 << ": the lock overlay";
-    EXPECT_EQ(items[i]->uiIllust->object().activeSelf(), c.unlocked[i]) << "item " << i + 1 << ": the thumbnail";
+  // The list keeps items only for the rows in view, and the first rows show at the top.
+  for (std::size_t i = 0; i < c.unlocked.size(); ++i) {
+    GalleryItemScript* item = ItemOf(i + 1);
+    ASSERT_NE(item, nullptr) << "entry " << i + 1 << " is in view at the top and has an item";
+    EXPECT_EQ(item->goLock->activeSelf(), !c.unlocked[i]) << "item " << i + 1 << ": the lock overlay";
+    EXPECT_EQ(item->uiIllust->object().activeSelf(), c.unlocked[i]) << "item " << i + 1 << ": the thumbnail";
   }
 }
 
@@ -81,7 +92,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, GalleryCounter,
                                                      {},
                                                      R"({"clearStageDataSet":{"1":1},"illustDataSet":[]})",
                                                      "0/40",
-                                                     std::vector<bool>(40, false)},
+                                                     std::vector<bool>(6, false)},
                                            CountCase{"FirstAndThird",
                                                      {},
                                                      R"({"clearStageDataSet":{"1":1},"illustDataSet":[101,103]})",
@@ -102,14 +113,16 @@ INSTANTIATE_TEST_SUITE_P(Cases, GalleryCounter,
 TEST_F(GalleryPanelTest, ItemsShowTheThumbnailsOfTheirIllustrationInTableOrder) {
   BootToLobby(R"({"clearStageDataSet":{"1":1},"illustDataSet":[101]})");
   hub().EnablePanel("Gallery");
-  const auto items = Items();
   const auto& records = BaseTable::Gallery::GetList();
-  ASSERT_EQ(items.size(), records.size());
-  for (std::size_t i = 0; i < items.size(); ++i) {
-    const std::string file = BaseTable::Illust::GetDictionary().at(records[i]->illustId)->filename;
-    EXPECT_EQ(items[i]->illustId, records[i]->illustId) << "item " << i + 1;
-    EXPECT_EQ(items[i]->uiIllust->sprite, Sprite("Images/Thumbnail/thumbnail_" + file)) << "item " << i + 1;
-    EXPECT_EQ(items[i]->uilock->sprite, Sprite("Images/Thumbnail/thumbnail_" + file + "_lock")) << "item " << i + 1;
+  ASSERT_NE(ItemOf(1), nullptr) << "the first entry shows at the top";
+  for (GalleryItemScript* item : Items()) {
+    if (!item->object().activeSelf()) continue;  // a spare, bound to no entry
+    const std::size_t n = EntryOf(*item);
+    ASSERT_TRUE(n >= 1 && n <= records.size()) << item->object().name();
+    const std::string file = BaseTable::Illust::GetDictionary().at(records[n - 1]->illustId)->filename;
+    EXPECT_EQ(item->illustId, records[n - 1]->illustId) << "item " << n;
+    EXPECT_EQ(item->uiIllust->sprite, Sprite("Images/Thumbnail/thumbnail_" + file)) << "item " << n;
+    EXPECT_EQ(item->uilock->sprite, Sprite("Images/Thumbnail/thumbnail_" + file + "_lock")) << "item " << n;
   }
   EXPECT_FALSE(gallery().galleryItem->object().activeSelf()) << "the template stays hidden";
   EXPECT_NE(gallery().galleryItem->object().parent(), gallery().goContents.get()) << "the template lies outside";
@@ -118,10 +131,11 @@ TEST_F(GalleryPanelTest, ItemsShowTheThumbnailsOfTheirIllustrationInTableOrder) 
 TEST_F(GalleryPanelTest, ShowingAgainRebuildsTheListInsteadOfAddingToIt) {
   BootToLobby(R"({"clearStageDataSet":{"1":1},"illustDataSet":[101]})");
   hub().EnablePanel("Gallery");
+  const std::size_t first = gallery().goContents->children().size();
   hub().DisablePanel("Gallery");
   hub().EnablePanel("Gallery");
-  EXPECT_EQ(gallery().goContents->children().size(), 40u)
-      << "expected 40 items, got " << gallery().goContents->children().size();
+  EXPECT_EQ(gallery().goContents->children().size(), first)
+      << "expected " << first << " items as on the first showing, got " << gallery().goContents->children().size();
 }
 
 // No tap reaches a locked item's own button (its lock takes them), but a click it forwards
