@@ -1,5 +1,6 @@
 #include "engine/core/DrawList.h"
 
+#include <algorithm>
 #include <utility>
 
 namespace engine {
@@ -7,6 +8,49 @@ namespace engine {
 namespace {
 bool SameRect(const RectF& a, const RectF& b) { return a.x == b.x && a.y == b.y && a.w == b.w && a.h == b.h; }
 bool SameRect(const RectI& a, const RectI& b) { return a.x == b.x && a.y == b.y && a.w == b.w && a.h == b.h; }
+
+RectF Union(const RectF& a, const RectF& b) {
+  if (a.w <= 0 || a.h <= 0) return b;
+  if (b.w <= 0 || b.h <= 0) return a;
+  const float left = std::min(a.x, b.x), top = std::min(a.y, b.y);
+  const float right = std::max(a.x + a.w, b.x + b.w), bottom = std::max(a.y + a.h, b.y + b.h);
+  return {left, top, right - left, bottom - top};
+}
+float Area(const RectF& r) { return r.w * r.h; }
+
+bool Overlap(const RectF& a, const RectF& b) {
+  return a.x < b.x + b.w && b.x < a.x + a.w && a.y < b.y + b.h && b.y < a.y + a.h;
+}
+
+// Adds `r` to `areas`, merged into those it overlaps, then merges the pair whose union grows
+// the least while there are more than `most`.
+void AddArea(std::vector<RectF>& areas, RectF r, std::size_t most) {
+  if (r.w <= 0 || r.h <= 0) return;
+  for (bool merged = true; merged;) {
+    merged = false;
+    for (std::size_t i = 0; i < areas.size(); ++i) {
+      if (!Overlap(areas[i], r)) continue;
+      r = Union(areas[i], r);
+      areas.erase(areas.begin() + static_cast<std::ptrdiff_t>(i));
+      merged = true;
+      break;
+    }
+  }
+  areas.push_back(r);
+  while (areas.size() > most) {
+    std::size_t bestA = 0, bestB = 1;
+    float bestGrowth = -1;
+    for (std::size_t a = 0; a < areas.size(); ++a)
+      for (std::size_t b = a + 1; b < areas.size(); ++b) {
+        const float growth = Area(Union(areas[a], areas[b])) - Area(areas[a]) - Area(areas[b]);
+        if (bestGrowth < 0 || growth < bestGrowth) bestA = a, bestB = b, bestGrowth = growth;
+      }
+    const RectF both = Union(areas[bestA], areas[bestB]);
+    areas.erase(areas.begin() + static_cast<std::ptrdiff_t>(bestB));
+    areas.erase(areas.begin() + static_cast<std::ptrdiff_t>(bestA));
+    AddArea(areas, both, most);
+  }
+}
 }  // namespace
 
 void DrawList::Clear(Color color) {
@@ -97,6 +141,62 @@ bool DrawList::SamePicture(const DrawList& other) const {
   for (std::size_t i = 0; i < commands_.size(); ++i)
     if (!SameCall(commands_[i], other.commands_[i])) return false;
   return true;
+}
+
+bool DrawList::SameCallAs(const Command& mine, const DrawList& other, const Command& theirs) const {
+  if (mine.op != theirs.op) return false;
+  if (mine.op != Op::DrawText) return SameCall(mine, theirs);
+  // The same text may sit at another offset when an earlier text changed.
+  Command a = mine, b = theirs;
+  a.textOffset = b.textOffset = 0;
+  return SameCall(a, b) && TextOf(mine) == other.TextOf(theirs);
+}
+
+RectF DrawList::Bounds(const Command& c, const TextBounds& textBounds) const {
+  if (c.op == Op::DrawText) {
+    if (!textBounds) return c.rect;
+    return Union(c.rect, textBounds(TextOf(c), c.rect, TextStyle{c.sizePx, c.color, c.align, c.bold, c.growPx}));
+  }
+  return c.rect;
+}
+
+DrawList::Change DrawList::ChangeFrom(const DrawList& before, const TextBounds& textBounds) const {
+  const std::vector<Command>& now = commands_;
+  const std::vector<Command>& old = before.commands_;
+  const std::size_t shorter = std::min(now.size(), old.size());
+  // Calls are mostly the same from one frame to the next: what lies between the equal start
+  // and the equal end is what changed.
+  std::size_t first = 0;
+  while (first < shorter && SameCallAs(now[first], before, old[first])) ++first;
+  std::size_t last = 0;
+  while (last < shorter - first && SameCallAs(now[now.size() - 1 - last], before, old[old.size() - 1 - last])) ++last;
+  Change change;
+  auto add = [&](const DrawList& list, const Command& c) {
+    AddArea(change.areas, list.Bounds(c, textBounds), kMaxAreas);
+  };
+  if (now.size() == old.size()) {
+    // Call for call: a clip that moved changes what the calls it holds may touch, within
+    // where it was and where it is; a changed clear changes everything.
+    for (std::size_t i = first; i < now.size() - last; ++i) {
+      const Command& a = now[i];
+      const Command& b = old[i];
+      if (SameCallAs(a, before, b)) continue;
+      if (a.op != b.op || a.op == Op::Clear) return Change{true, {}};
+      add(*this, a);
+      add(before, b);
+    }
+    return change;
+  }
+  // Calls came or went: the rest is drawn under the same clips only while none of the calls
+  // that came or went is a clip (or a clear, which covers all).
+  for (const auto& [list, range] : {std::pair{this, &now}, std::pair{&before, &old}}) {
+    for (std::size_t i = first; i < range->size() - last; ++i) {
+      const Command& c = (*range)[i];
+      if (c.op == Op::Clear || c.op == Op::PushClip || c.op == Op::PopClip) return Change{true, {}};
+      add(*list, c);
+    }
+  }
+  return change;
 }
 
 void DrawList::swap(DrawList& other) noexcept {
