@@ -1,6 +1,7 @@
 #include "engine/core/DrawList.h"
 
 #include <algorithm>
+#include <tuple>
 #include <utility>
 
 namespace engine {
@@ -177,24 +178,40 @@ DrawList::Change DrawList::ChangeFrom(const DrawList& before, const TextBounds& 
   if (now.size() == old.size()) {
     // Call for call: a clip that moved changes what the calls it holds may touch, within
     // where it was and where it is; a changed clear changes everything.
-    for (std::size_t i = first; i < now.size() - last; ++i) {
+    bool paired = true;
+    for (std::size_t i = first; paired && i < now.size() - last; ++i) {
       const Command& a = now[i];
       const Command& b = old[i];
       if (SameCallAs(a, before, b)) continue;
-      if (a.op != b.op || a.op == Op::Clear) return Change{true, {}};
+      if (a.op == Op::Clear && b.op == Op::Clear) return Change{true, {}};
+      paired = a.op == b.op;
       add(*this, a);
       add(before, b);
     }
-    return change;
+    if (paired) return change;
+    change.areas.clear();
   }
-  // Calls came or went: the rest is drawn under the same clips only while none of the calls
-  // that came or went is a clip (or a clear, which covers all).
-  for (const auto& [list, range] : {std::pair{this, &now}, std::pair{&before, &old}}) {
+  // Calls came, went or moved. The calls after are drawn under the same clips as long as the
+  // clips among those calls push and pop alike; one that moved changes what it holds, within
+  // where it was and where it is.
+  std::vector<const Command*> clipsNow, clipsBefore;
+  for (const auto& [list, range, clips] :
+       {std::tuple{this, &now, &clipsNow}, std::tuple{&before, &old, &clipsBefore}}) {
     for (std::size_t i = first; i < range->size() - last; ++i) {
       const Command& c = (*range)[i];
-      if (c.op == Op::Clear || c.op == Op::PushClip || c.op == Op::PopClip) return Change{true, {}};
-      add(*list, c);
+      if (c.op == Op::Clear) return Change{true, {}};
+      if (c.op == Op::PushClip || c.op == Op::PopClip)
+        clips->push_back(&c);
+      else
+        add(*list, c);
     }
+  }
+  if (clipsNow.size() != clipsBefore.size()) return Change{true, {}};
+  for (std::size_t i = 0; i < clipsNow.size(); ++i) {
+    if (clipsNow[i]->op != clipsBefore[i]->op) return Change{true, {}};
+    if (SameCall(*clipsNow[i], *clipsBefore[i])) continue;
+    add(*this, *clipsNow[i]);
+    add(before, *clipsBefore[i]);
   }
   return change;
 }
