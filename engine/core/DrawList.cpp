@@ -113,20 +113,30 @@ void DrawList::Reset() {
   text_.clear();
 }
 
+void DrawList::Make(Canvas& target, const Command& c) const {
+  switch (c.op) {
+    case Op::Clear: target.Clear(c.color); break;
+    case Op::DrawTexture: target.DrawTexture(*c.texture, c.src, c.rect, c.color); break;
+    case Op::FillRect: target.FillRect(c.rect, c.color); break;
+    case Op::DrawOutline: target.DrawOutline(c.rect, c.sizePx, c.radius, c.color); break;
+    case Op::DrawText:
+      target.DrawText(TextOf(c), c.rect, TextStyle{c.sizePx, c.color, c.align, c.bold, c.growPx});
+      break;
+    case Op::PushClip: target.PushClip(c.rect); break;
+    case Op::PopClip: target.PopClip(); break;
+  }
+}
+
 void DrawList::Replay(Canvas& target) const {
+  for (const Command& c : commands_) Make(target, c);
+}
+
+void DrawList::Replay(Canvas& target, RectF within) const {
   for (const Command& c : commands_) {
-    switch (c.op) {
-      case Op::Clear: target.Clear(c.color); break;
-      case Op::DrawTexture: target.DrawTexture(*c.texture, c.src, c.rect, c.color); break;
-      case Op::FillRect: target.FillRect(c.rect, c.color); break;
-      case Op::DrawOutline: target.DrawOutline(c.rect, c.sizePx, c.radius, c.color); break;
-      case Op::DrawText:
-        target.DrawText(std::string_view(text_).substr(c.textOffset, c.textSize), c.rect,
-                        TextStyle{c.sizePx, c.color, c.align, c.bold, c.growPx});
-        break;
-      case Op::PushClip: target.PushClip(c.rect); break;
-      case Op::PopClip: target.PopClip(); break;
-    }
+    // An outline's band lies inside its rect. Texts may reach past their boxes: always made.
+    const bool placed = c.op == Op::DrawTexture || c.op == Op::FillRect || c.op == Op::DrawOutline;
+    if (placed && !Overlap(c.rect, within)) continue;
+    Make(target, c);
   }
 }
 

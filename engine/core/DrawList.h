@@ -34,6 +34,9 @@ class DrawList final : public Canvas {
   // lives, that is within the frame that recorded them: a list kept from an earlier frame
   // serves SamePicture only.
   void Replay(Canvas& target) const;
+  // Replay for a frame drawn again only within `within` (design space): the images, fills and
+  // outlines that lie wholly outside it are left out; everything else is made as recorded.
+  void Replay(Canvas& target, RectF within) const;
   // Whether both lists make the same calls with the same values, in the same order. Textures
   // are compared by id, never by address; floats exactly.
   bool SamePicture(const DrawList& other) const;
@@ -79,6 +82,7 @@ class DrawList final : public Canvas {
     std::uint32_t textSize = 0;
   };
   static bool SameCall(const Command& a, const Command& b);
+  void Make(Canvas& target, const Command& c) const;
   // Same call, with the same text where it draws one (texts compare by their bytes).
   bool SameCallAs(const Command& mine, const DrawList& other, const Command& theirs) const;
   // The design-space area `c` (one of this list's) may touch; clips are not taken in.

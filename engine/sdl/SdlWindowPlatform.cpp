@@ -263,6 +263,8 @@ struct SdlWindowPlatform::Impl {
   Vec2 storeSize;
   bool storeValid = false;
   DrawList shown;
+  // Between BeginFrame and EndFrame: a frame begun again before it ended was never drawn.
+  bool frameOpen = false;
   SdlCodec codec;
   std::optional<SdlCanvas> canvas;
   std::optional<AudioOutput> audio;
@@ -596,6 +598,8 @@ std::vector<InputEvent> SdlWindowPlatform::PollEvents() {
 Canvas& SdlWindowPlatform::BeginFrame() {
   impl_->FollowWindowRatio();
   // The frame before is what the store shows: the new one is drawn over it where they differ.
+  if (impl_->frameOpen) impl_->storeValid = false;
+  impl_->frameOpen = true;
   impl_->frame.swap(impl_->shown);
   impl_->frame.Reset();
   return impl_->frame;
@@ -624,13 +628,17 @@ void SdlWindowPlatform::EndFrame() {
     }
     if (visible) impl_->frame.Replay(canvas);
   } else {
-    // The whole frame again within each part, over black as a whole frame is drawn.
+    // The whole frame again within each part, over black as a whole frame is drawn; what
+    // lies outside the part (a design pixel to spare) is left out.
+    const float sx = onScreen.w / static_cast<float>(view.w), sy = onScreen.h / static_cast<float>(view.h);
     for (const RectI& part : *damage) {
-      canvas.SetView({static_cast<float>(view.x), static_cast<float>(view.y)}, onScreen,
-                     {onScreen.w / static_cast<float>(view.w), onScreen.h / static_cast<float>(view.h)});
+      canvas.SetView({static_cast<float>(view.x), static_cast<float>(view.y)}, onScreen, {sx, sy});
       canvas.LimitTo(part);
       canvas.Clear(Color::Black());
-      impl_->frame.Replay(canvas);
+      const RectF within{static_cast<float>(view.x) + (static_cast<float>(part.x) - onScreen.x) / sx - 1,
+                         static_cast<float>(view.y) + (static_cast<float>(part.y) - onScreen.y) / sy - 1,
+                         static_cast<float>(part.w) / sx + 2, static_cast<float>(part.h) / sy + 2};
+      impl_->frame.Replay(canvas, within);
     }
   }
   if (store) {
@@ -641,6 +649,7 @@ void SdlWindowPlatform::EndFrame() {
   }
   SDL_RenderPresent(r);
   impl_->intact = true;
+  impl_->frameOpen = false;
 }
 
 bool SdlWindowPlatform::lastFrameIntact() const { return impl_->intact; }

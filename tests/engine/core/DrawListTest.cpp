@@ -121,6 +121,24 @@ TEST_F(DrawListTest, ReplayMakesTheRecordedCallsInOrder) {
   for (std::size_t i = 0; i < direct.calls.size(); ++i) EXPECT_EQ(replayed.calls[i], direct.calls[i]) << "call " << i;
 }
 
+TEST_F(DrawListTest, ReplayWithinAnAreaLeavesOutOnlyWhatLiesWhollyOutsideIt) {
+  DrawList list;
+  list.Clear(Color::Black());
+  list.PushClip({0, 0, 720, 640});
+  list.DrawTexture(card_, {}, {0, 0, 100, 100}, Color::White());      // inside
+  list.DrawTexture(card_, {}, {500, 500, 100, 100}, Color::White());  // outside
+  list.FillRect({90, 90, 400, 20}, Color::White());                   // reaches in
+  list.DrawOutline({600, 0, 100, 100}, 4, 8, Color::White());         // outside
+  list.PopClip();
+  list.DrawText("far away", {600, 1200, 100, 40}, {});  // a text may reach anywhere
+  RecordingCanvas all, some;
+  list.Replay(all);
+  list.Replay(some, {0, 0, 200, 200});
+  std::vector<std::string> expected;
+  for (std::size_t i : {0, 1, 2, 4, 6, 7}) expected.push_back(all.calls[i]);
+  EXPECT_EQ(some.calls, expected);
+}
+
 TEST_F(DrawListTest, IdenticalFramesAreTheSamePicture) {
   EXPECT_TRUE(Recorded(Base()).SamePicture(Recorded(Base())));
   EXPECT_TRUE(DrawList().SamePicture(DrawList())) << "expected two empty frames to be the same picture";
