@@ -75,15 +75,19 @@ for run in range(runs):
     # xdotool takes tens of ms: it runs beside the reading, so every line is timed as it comes.
     window = {}
     def find_window():
-        found = []
-        while not found and game.poll() is None:  # --sync would poll only twice a second
-            found = subprocess.run(["xdotool", "search", "--pid", str(game.pid)],
-                                   capture_output=True, text=True).stdout.split()
-            time.sleep(0.005)
-        while found and "WINDOW" not in window and game.poll() is None:  # until it is mapped
-            geometry = subprocess.run(["xdotool", "getwindowgeometry", "--shell", found[0]],
-                                      capture_output=True, text=True).stdout
-            window.update(dict(l.split("=") for l in geometry.split() if "=" in l))
+        # Polled (--sync would look only twice a second), visible windows only: SDL opens a
+        # hidden one of its own while it sets up OpenGL.
+        deadline = time.monotonic() + 20
+        while time.monotonic() < deadline and game.poll() is None:
+            ids = subprocess.run(["xdotool", "search", "--onlyvisible", "--pid", str(game.pid)],
+                                 capture_output=True, text=True).stdout.split()
+            for found in ids:
+                geometry = subprocess.run(["xdotool", "getwindowgeometry", "--shell", found],
+                                          capture_output=True, text=True).stdout
+                values = dict(l.split("=", 1) for l in geometry.splitlines() if "=" in l)
+                if "WINDOW" in values and "WIDTH" in values:
+                    window.update(values)
+                    return
             time.sleep(0.005)
     finder = threading.Thread(target=find_window, daemon=True)
     finder.start()
@@ -96,6 +100,8 @@ for run in range(runs):
         if scene == "TitleScene" and what == "shown" and "title shown" not in seen:
             seen["title shown"] = now
             finder.join()
+            if "WINDOW" not in window:
+                sys.exit(f"launch_window: run {run + 1}: the game's window was not found")
             seen["tap"] = (time.monotonic() - start) * 1000
             clicker = subprocess.Popen(["xdotool", "mousemove", "--window", window["WINDOW"],
                                         str(int(window["WIDTH"]) // 2), str(int(window["HEIGHT"]) // 2), "click", "1"])
