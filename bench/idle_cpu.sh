@@ -11,7 +11,8 @@
 #   RUNS     runs per case; the table shows their median (default 3)
 # Environment: SETTLE_SECONDS (default 5), how long the game runs before measuring, once its
 # screen is up; SCENARIOS (default "title lobby board", or any of them and "playing"), the
-# screens to measure.
+# screens to measure; SCREEN (default 1280x1024x24), the virtual display's size and depth;
+# RENDERERS (default "default software"), SDL's renderers to measure them with.
 #
 # Needs the Debian packages xvfb and xdotool; installs them with apt-get when missing.
 set -euo pipefail
@@ -60,7 +61,7 @@ cleanup() {
 trap cleanup EXIT
 
 # Xvfb picks a free display number and writes it once it accepts clients.
-Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$work/display" 2>"$work/xvfb.log" &
+Xvfb -displayfd 3 -screen 0 "${SCREEN:-1280x1024x24}" -nolisten tcp 3>"$work/display" 2>"$work/xvfb.log" &
 xvfb_pid=$!
 for _ in $(seq 100); do
   [[ -s $work/display ]] && break
@@ -168,7 +169,7 @@ median() { printf '%s\n' "$@" | sort -g | awk '{ v[NR] = $1 } END { print (NR % 
 say "display $DISPLAY, $seconds s per run, $runs runs per case, $(nproc) cores"
 results=()
 for scenario in ${SCENARIOS:-title lobby board}; do
-  for renderer in default software; do
+  for renderer in ${RENDERERS:-default software}; do
     values=()
     for run in $(seq "$runs"); do
       measure "$scenario" "$renderer" "$run"

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <limits>
+#include <tuple>
 #include <utility>
 
 namespace engine {
@@ -20,6 +21,48 @@ float Area(const RectF& r) { return r.w * r.h; }
 // Few occluders matter (a backdrop, a picture, a panel or two): the largest are kept, so the
 // search stays linear in the number of calls.
 constexpr std::size_t kMaxOccluders = 8;
+
+RectF Union(const RectF& a, const RectF& b) {
+  if (a.w <= 0 || a.h <= 0) return b;
+  if (b.w <= 0 || b.h <= 0) return a;
+  const float left = std::min(a.x, b.x), top = std::min(a.y, b.y);
+  const float right = std::max(a.x + a.w, b.x + b.w), bottom = std::max(a.y + a.h, b.y + b.h);
+  return {left, top, right - left, bottom - top};
+}
+
+bool Overlap(const RectF& a, const RectF& b) {
+  return a.x < b.x + b.w && b.x < a.x + a.w && a.y < b.y + b.h && b.y < a.y + a.h;
+}
+
+// Adds `r` to `areas`, merged into those it overlaps, then merges the pair whose union grows
+// the least while there are more than `most`.
+void AddArea(std::vector<RectF>& areas, RectF r, std::size_t most) {
+  if (r.w <= 0 || r.h <= 0) return;
+  for (bool merged = true; merged;) {
+    merged = false;
+    for (std::size_t i = 0; i < areas.size(); ++i) {
+      if (!Overlap(areas[i], r)) continue;
+      r = Union(areas[i], r);
+      areas.erase(areas.begin() + static_cast<std::ptrdiff_t>(i));
+      merged = true;
+      break;
+    }
+  }
+  areas.push_back(r);
+  while (areas.size() > most) {
+    std::size_t bestA = 0, bestB = 1;
+    float bestGrowth = -1;
+    for (std::size_t a = 0; a < areas.size(); ++a)
+      for (std::size_t b = a + 1; b < areas.size(); ++b) {
+        const float growth = Area(Union(areas[a], areas[b])) - Area(areas[a]) - Area(areas[b]);
+        if (bestGrowth < 0 || growth < bestGrowth) bestA = a, bestB = b, bestGrowth = growth;
+      }
+    const RectF both = Union(areas[bestA], areas[bestB]);
+    areas.erase(areas.begin() + static_cast<std::ptrdiff_t>(bestB));
+    areas.erase(areas.begin() + static_cast<std::ptrdiff_t>(bestA));
+    AddArea(areas, both, most);
+  }
+}
 }  // namespace
 
 void DrawList::Clear(Color color) {
@@ -158,28 +201,37 @@ std::vector<bool> DrawList::HiddenCalls(std::optional<RectF> screen) const {
   return hidden;
 }
 
+void DrawList::Make(Canvas& target, const Command& c) const {
+  switch (c.op) {
+    case Op::Clear: target.Clear(c.color); break;
+    case Op::DrawTexture:
+      if (c.opaque)
+        target.DrawOpaqueTexture(*c.texture, c.src, c.rect, c.color);
+      else
+        target.DrawTexture(*c.texture, c.src, c.rect, c.color);
+      break;
+    case Op::FillRect: target.FillRect(c.rect, c.color); break;
+    case Op::DrawOutline: target.DrawOutline(c.rect, c.sizePx, c.radius, c.color); break;
+    case Op::DrawText:
+      target.DrawText(TextOf(c), c.rect, TextStyle{c.sizePx, c.color, c.align, c.bold, c.growPx});
+      break;
+    case Op::PushClip: target.PushClip(c.rect); break;
+    case Op::PopClip: target.PopClip(); break;
+  }
+}
+
 void DrawList::Replay(Canvas& target, std::optional<RectF> screen) const {
   const std::vector<bool> hidden = HiddenCalls(screen);
-  for (std::size_t i = 0; i < commands_.size(); ++i) {
-    if (hidden[i]) continue;
-    const Command& c = commands_[i];
-    switch (c.op) {
-      case Op::Clear: target.Clear(c.color); break;
-      case Op::DrawTexture:
-        if (c.opaque)
-          target.DrawOpaqueTexture(*c.texture, c.src, c.rect, c.color);
-        else
-          target.DrawTexture(*c.texture, c.src, c.rect, c.color);
-        break;
-      case Op::FillRect: target.FillRect(c.rect, c.color); break;
-      case Op::DrawOutline: target.DrawOutline(c.rect, c.sizePx, c.radius, c.color); break;
-      case Op::DrawText:
-        target.DrawText(std::string_view(text_).substr(c.textOffset, c.textSize), c.rect,
-                        TextStyle{c.sizePx, c.color, c.align, c.bold, c.growPx});
-        break;
-      case Op::PushClip: target.PushClip(c.rect); break;
-      case Op::PopClip: target.PopClip(); break;
-    }
+  for (std::size_t i = 0; i < commands_.size(); ++i)
+    if (!hidden[i]) Make(target, commands_[i]);
+}
+
+void DrawList::ReplayWithin(Canvas& target, RectF within) const {
+  for (const Command& c : commands_) {
+    // An outline's band lies inside its rect. Texts may reach past their boxes: always made.
+    const bool placed = c.op == Op::DrawTexture || c.op == Op::FillRect || c.op == Op::DrawOutline;
+    if (placed && !Overlap(c.rect, within)) continue;
+    Make(target, c);
   }
 }
 
@@ -195,6 +247,78 @@ bool DrawList::SamePicture(const DrawList& other) const {
   for (std::size_t i = 0; i < commands_.size(); ++i)
     if (!SameCall(commands_[i], other.commands_[i])) return false;
   return true;
+}
+
+bool DrawList::SameCallAs(const Command& mine, const DrawList& other, const Command& theirs) const {
+  if (mine.op != theirs.op) return false;
+  if (mine.op != Op::DrawText) return SameCall(mine, theirs);
+  // The same text may sit at another offset when an earlier text changed.
+  Command a = mine, b = theirs;
+  a.textOffset = b.textOffset = 0;
+  return SameCall(a, b) && TextOf(mine) == other.TextOf(theirs);
+}
+
+RectF DrawList::Bounds(const Command& c, const TextBounds& textBounds) const {
+  if (c.op == Op::DrawText) {
+    if (!textBounds) return c.rect;
+    return Union(c.rect, textBounds(TextOf(c), c.rect, TextStyle{c.sizePx, c.color, c.align, c.bold, c.growPx}));
+  }
+  return c.rect;
+}
+
+DrawList::Change DrawList::ChangeFrom(const DrawList& before, const TextBounds& textBounds) const {
+  const std::vector<Command>& now = commands_;
+  const std::vector<Command>& old = before.commands_;
+  const std::size_t shorter = std::min(now.size(), old.size());
+  // Calls are mostly the same from one frame to the next: what lies between the equal start
+  // and the equal end is what changed.
+  std::size_t first = 0;
+  while (first < shorter && SameCallAs(now[first], before, old[first])) ++first;
+  std::size_t last = 0;
+  while (last < shorter - first && SameCallAs(now[now.size() - 1 - last], before, old[old.size() - 1 - last])) ++last;
+  Change change;
+  auto add = [&](const DrawList& list, const Command& c) {
+    AddArea(change.areas, list.Bounds(c, textBounds), kMaxAreas);
+  };
+  if (now.size() == old.size()) {
+    // Call for call: a clip that moved changes what the calls it holds may touch, within
+    // where it was and where it is; a changed clear changes everything.
+    bool paired = true;
+    for (std::size_t i = first; paired && i < now.size() - last; ++i) {
+      const Command& a = now[i];
+      const Command& b = old[i];
+      if (SameCallAs(a, before, b)) continue;
+      if (a.op == Op::Clear && b.op == Op::Clear) return Change{true, {}};
+      paired = a.op == b.op;
+      add(*this, a);
+      add(before, b);
+    }
+    if (paired) return change;
+    change.areas.clear();
+  }
+  // Calls came, went or moved. The calls after are drawn under the same clips as long as the
+  // clips among those calls push and pop alike; one that moved changes what it holds, within
+  // where it was and where it is.
+  std::vector<const Command*> clipsNow, clipsBefore;
+  for (const auto& [list, range, clips] :
+       {std::tuple{this, &now, &clipsNow}, std::tuple{&before, &old, &clipsBefore}}) {
+    for (std::size_t i = first; i < range->size() - last; ++i) {
+      const Command& c = (*range)[i];
+      if (c.op == Op::Clear) return Change{true, {}};
+      if (c.op == Op::PushClip || c.op == Op::PopClip)
+        clips->push_back(&c);
+      else
+        add(*list, c);
+    }
+  }
+  if (clipsNow.size() != clipsBefore.size()) return Change{true, {}};
+  for (std::size_t i = 0; i < clipsNow.size(); ++i) {
+    if (clipsNow[i]->op != clipsBefore[i]->op) return Change{true, {}};
+    if (SameCall(*clipsNow[i], *clipsBefore[i])) continue;
+    add(*this, *clipsNow[i]);
+    add(before, *clipsBefore[i]);
+  }
+  return change;
 }
 
 void DrawList::swap(DrawList& other) noexcept {

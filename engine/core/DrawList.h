@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -42,9 +43,28 @@ class DrawList final : public Canvas {
   void Replay(Canvas& target, std::optional<RectF> screen = std::nullopt) const;
   // Which calls Replay skips, by index.
   std::vector<bool> HiddenCalls(std::optional<RectF> screen = std::nullopt) const;
+  // Replay for a frame drawn again only within `within` (design space): the images, fills and
+  // outlines that lie wholly outside it are left out; everything else is made as recorded.
+  void ReplayWithin(Canvas& target, RectF within) const;
   // Whether both lists make the same calls with the same values, in the same order. Textures
   // are compared by id, never by address; floats exactly.
   bool SamePicture(const DrawList& other) const;
+  // Where a picture drawn as `before` must be drawn again to show this one, in design space.
+  struct Change {
+    // The picture differs in ways the area cannot say (a clear, or clips added or removed).
+    bool whole = false;
+    // Rects whose union holds the bounds of the differing calls, before and now, at most
+    // kMaxAreas of them (apart ones are merged the least wastefully); none when none differ.
+    std::vector<RectF> areas;
+    bool none() const { return !whole && areas.empty(); }
+  };
+  // Separate changes (a timer at the top and a card below) are redrawn apart, up to this many.
+  static constexpr std::size_t kMaxAreas = 4;
+  // Where a text is drawn, in design space: it may reach past its box.
+  using TextBounds = std::function<RectF(std::string_view utf8, RectF box, const TextStyle& style)>;
+  // What differs from `before`, so that only that area is drawn again over `before`'s picture:
+  // the calls there are drawn in the same order and under the same clips either way.
+  Change ChangeFrom(const DrawList& before, const TextBounds& textBounds) const;
   // The number of recorded calls.
   std::size_t size() const { return commands_.size(); }
 
@@ -72,6 +92,12 @@ class DrawList final : public Canvas {
     std::uint32_t textSize = 0;
   };
   static bool SameCall(const Command& a, const Command& b);
+  void Make(Canvas& target, const Command& c) const;
+  // Same call, with the same text where it draws one (texts compare by their bytes).
+  bool SameCallAs(const Command& mine, const DrawList& other, const Command& theirs) const;
+  // The design-space area `c` (one of this list's) may touch; clips are not taken in.
+  RectF Bounds(const Command& c, const TextBounds& textBounds) const;
+  std::string_view TextOf(const Command& c) const { return std::string_view(text_).substr(c.textOffset, c.textSize); }
 
   std::vector<Command> commands_;
   // Every text of the frame end to end, so recording a text seldom allocates.

@@ -4,6 +4,7 @@
 #include <chrono>
 
 #include "engine/core/DrawList.h"
+#include "engine/core/Log.h"
 #include "engine/core/Platform.h"
 #include "engine/core/Scene.h"
 #include "engine/core/Tween.h"
@@ -152,6 +153,7 @@ void Engine::Draw() {
   if (presentedFrames_ > 0 && frame_->SamePicture(*presented_) && platform_->lastFrameIntact()) {
     ++unchangedFrames_;
     ++stillStreak_;
+    NoteSceneShown(true);
     return;
   }
   Canvas& canvas = platform_->BeginFrame();
@@ -160,6 +162,23 @@ void Engine::Draw() {
   std::swap(frame_, presented_);
   ++presentedFrames_;
   stillStreak_ = 0;
+  NoteSceneShown(false);
+}
+
+void Engine::NoteSceneShown(bool unchanged) {
+  const Scene* scene = scenes_->activeScene();
+  if (!scene) return;
+  const bool first = scenes_->loadCount() != shownSceneLoad_;
+  if (!first && (shownSceneSettled_ || !unchanged)) return;
+  const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - started_);
+  if (first) {
+    shownSceneLoad_ = scenes_->loadCount();
+    shownSceneSettled_ = false;
+    LogDetail("scene " + scene->name() + " shown " + std::to_string(ms.count()) + " ms after the engine started");
+  } else {
+    shownSceneSettled_ = true;
+    LogDetail("scene " + scene->name() + " settled " + std::to_string(ms.count()) + " ms after the engine started");
+  }
 }
 
 }  // namespace engine

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <chrono>
 #include <cstddef>
 #include <cstdint>
 #include <filesystem>
@@ -77,6 +78,12 @@ class Engine {
 
  private:
   void PumpAudio(float realSeconds);
+  // Tells the log (details) when a scene's first frame is presented and when its picture first
+  // stays the same from one frame to the next: how long start-up and scene changes take.
+  void NoteSceneShown(bool unchanged);
+  std::uint64_t shownSceneLoad_ = 0;
+  bool shownSceneSettled_ = false;
+  std::chrono::steady_clock::time_point started_ = std::chrono::steady_clock::now();
   // Applies the window events among `events` and returns the rest.
   std::vector<InputEvent> TakeWindowEvents(std::vector<InputEvent> events);
   // Tells the components when the application's suspension starts or ends.

@@ -74,6 +74,7 @@ void SceneManager::LoadSceneNow(const std::string& name) {
   if (it == builders_.end()) throw std::runtime_error("no scene named \"" + name + "\" is registered");
   UnloadActive();
   active_ = std::make_unique<Scene>(name);
+  ++loadCount_;
   Scene& scene = *active_;
   scene.building_ = true;
   it->second(scene);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <functional>
 #include <map>
 #include <memory>
@@ -59,6 +60,8 @@ class SceneManager {
   // Set by the engine while it steps a frame.
   void SetInFrameStep(bool inStep) { inFrameStep_ = inStep; }
   Scene* activeScene() const { return active_.get(); }
+  // How many scenes were loaded so far: a new number means a new scene, even under the same name.
+  std::uint64_t loadCount() const { return loadCount_; }
   Scene& persistentScene() const { return *persistent_; }
   // The loaded scene first, then the scene of the survivors.
   std::vector<Scene*> loadedScenes() const;
@@ -133,6 +136,7 @@ class SceneManager {
 
   std::map<std::string, Builder, std::less<>> builders_;
   std::unique_ptr<Scene> active_;
+  std::uint64_t loadCount_ = 0;
   std::vector<std::unique_ptr<SceneObject>> graveyard_;
   std::vector<std::unique_ptr<Component>> deadComponents_;
   bool inFrameStep_ = false;

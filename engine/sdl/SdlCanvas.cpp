@@ -171,6 +171,9 @@ struct SdlCanvas::Impl {
   RectF ToTarget(RectF r) const {
     return {offset.x + (r.x - origin.x) * scale.x, offset.y + (r.y - origin.y) * scale.y, r.w * scale.x, r.h * scale.y};
   }
+  RectF ToDesign(RectF r) const {
+    return {origin.x + (r.x - offset.x) / scale.x, origin.y + (r.y - offset.y) / scale.y, r.w / scale.x, r.h / scale.y};
+  }
   // Text is rendered at the vertical scale; a view within 1 % of the window's ratio is stretched,
   // and that little does not show in glyphs.
   float textScale() const { return scale.y; }
@@ -391,8 +394,46 @@ struct SdlCanvas::Impl {
     return texts.Insert(std::move(key), std::move(texture), bytes, surface->w, surface->h);
   }
 
+  struct PlacedText {
+    const TextureLru<std::string>::Entry* entry = nullptr;
+    SDL_FRect target{};
+  };
+
+  // The rendered text and where in the target it goes.
+  PlacedText PlaceText(std::string_view utf8, RectF box, const TextStyle& style) {
+    // Glyphs are rendered and laid out in target pixels, at the size the scale makes of them.
+    const float s = textScale();
+    const RectF at = ToTarget(box);
+    int sizePx = std::max(1, static_cast<int>(std::lround(style.sizePx * s)));
+    const std::string text(utf8);
+    const TextureLru<std::string>::Entry* entry = nullptr;
+    if (style.growPx > style.sizePx) {
+      // The larger size where its lines still fit the box, else half as much larger, else the
+      // layout's own size: texts side by side grow alike unless one is tight in its box.
+      for (float grow : {style.growPx, (style.sizePx + style.growPx) / 2}) {
+        entry = RenderText(text, static_cast<int>(std::lround(grow * s)), style.bold, at.w, style.align);
+        if (entry && entry->height <= at.h + 0.5f && entry->width <= at.w + 0.5f) break;
+        entry = nullptr;
+      }
+    }
+    if (!entry) entry = RenderText(text, sizePx, style.bold, at.w, style.align);
+    if (!entry || !entry->texture) return {entry, {}};
+    float w = static_cast<float>(entry->width), h = static_cast<float>(entry->height);
+    float x = at.x;
+    if (style.align == TextAlign::Center) x = at.x + (at.w - w) / 2;
+    if (style.align == TextAlign::Right) x = at.x + at.w - w;
+    float y = at.y + (at.h - h) / 2;
+    // Whole target pixels keep the glyphs as sharp as they were rendered.
+    return {entry, SDL_FRect{std::round(x), std::round(y), w, h}};
+  }
+
   void ApplyClip() {
     clipEmpty = false;
+    if (bounds && (bounds->w <= 0 || bounds->h <= 0)) {
+      // SDL would take an empty rect as "no clip".
+      clipEmpty = true;
+      return;
+    }
     if (clips.empty()) {
       SDL_RenderSetClipRect(renderer, bounds ? &*bounds : nullptr);
       return;
@@ -478,6 +519,7 @@ void SdlCanvas::Clear(Color color) {
     SDL_RenderClear(impl_->renderer);
     return;
   }
+  if (impl_->bounds->w <= 0 || impl_->bounds->h <= 0) return;
   // A clear ignores the clip; within bounds it replaces the pixels as a clear would, whatever
   // clip is pushed.
   SDL_RenderSetClipRect(impl_->renderer, &*impl_->bounds);
@@ -538,34 +580,33 @@ void SdlCanvas::DrawOutline(RectF rect, float thickness, float radius, Color col
 
 void SdlCanvas::DrawText(std::string_view utf8, RectF box, const TextStyle& style) {
   if (impl_->clipEmpty || utf8.empty() || style.color.a <= 0 || style.sizePx <= 0) return;
-  // Glyphs are rendered and laid out in target pixels, at the size the scale makes of them.
-  const float scale = impl_->textScale();
-  const RectF at = impl_->ToTarget(box);
-  int sizePx = std::max(1, static_cast<int>(std::lround(style.sizePx * scale)));
-  const std::string text(utf8);
-  const TextureLru<std::string>::Entry* entry = nullptr;
-  if (style.growPx > style.sizePx) {
-    // The larger size where its lines still fit the box, else half as much larger, else the
-    // layout's own size: texts side by side grow alike unless one is tight in its box.
-    for (float grow : {style.growPx, (style.sizePx + style.growPx) / 2}) {
-      entry = impl_->RenderText(text, static_cast<int>(std::lround(grow * scale)), style.bold, at.w, style.align);
-      if (entry && entry->height <= at.h + 0.5f && entry->width <= at.w + 0.5f) break;
-      entry = nullptr;
-    }
-  }
-  if (!entry) entry = impl_->RenderText(text, sizePx, style.bold, at.w, style.align);
-  if (!entry || !entry->texture) return;
-  SDL_Texture* t = entry->texture.get();
-  float w = static_cast<float>(entry->width), h = static_cast<float>(entry->height);
-  float x = at.x;
-  if (style.align == TextAlign::Center) x = at.x + (at.w - w) / 2;
-  if (style.align == TextAlign::Right) x = at.x + at.w - w;
-  float y = at.y + (at.h - h) / 2;
-  // Whole target pixels keep the glyphs as sharp as they were rendered.
-  SDL_FRect target{std::round(x), std::round(y), w, h};
+  const Impl::PlacedText placed = impl_->PlaceText(utf8, box, style);
+  if (!placed.entry || !placed.entry->texture) return;
+  SDL_Texture* t = placed.entry->texture.get();
   SDL_SetTextureColorMod(t, ToByte(style.color.r), ToByte(style.color.g), ToByte(style.color.b));
   SDL_SetTextureAlphaMod(t, ToByte(style.color.a));
-  SDL_RenderCopyF(impl_->renderer, t, nullptr, &target);
+  SDL_RenderCopyF(impl_->renderer, t, nullptr, &placed.target);
+}
+
+RectF SdlCanvas::TextBounds(std::string_view utf8, RectF box, const TextStyle& style) {
+  if (utf8.empty() || style.sizePx <= 0) return {box.x, box.y, 0, 0};
+  const Impl::PlacedText placed = impl_->PlaceText(utf8, box, style);
+  if (!placed.entry || !placed.entry->texture) return {box.x, box.y, 0, 0};
+  return impl_->ToDesign({placed.target.x, placed.target.y, placed.target.w, placed.target.h});
+}
+
+void SdlCanvas::LimitTo(RectI area) {
+  SDL_Rect whole{0, 0, 0, 0};
+  if (impl_->bounds) {
+    whole = *impl_->bounds;
+  } else {
+    SDL_GetRendererOutputSize(impl_->renderer, &whole.w, &whole.h);
+  }
+  const SDL_Rect limit{area.x, area.y, std::max(0, area.w), std::max(0, area.h)};
+  SDL_Rect both{};
+  if (!SDL_IntersectRect(&whole, &limit, &both)) both = {whole.x, whole.y, 0, 0};
+  impl_->bounds = both;
+  impl_->ApplyClip();
 }
 
 void SdlCanvas::PushClip(RectF clip) {

@@ -39,6 +39,12 @@ class SdlCanvas final : public Canvas {
   // design pixel; nothing lands outside `frame`, even a Clear. Texts are rendered at their
   // scaled size, so they stay as sharp as at one pixel per design pixel.
   void SetView(Vec2 origin, RectF frame, Vec2 scale);
+  // Keeps this frame's drawing, clears too, within `area` of the target (target pixels), so a
+  // frame drawn over the last one redraws only what changed. Until the next SetView or SetOrigin.
+  void LimitTo(RectI area);
+  // Where DrawText draws `utf8` in design space, under the current view: it may reach past its
+  // box. Renders the text (into the cache DrawText then uses) when it is new.
+  RectF TextBounds(std::string_view utf8, RectF box, const TextStyle& style);
   // Drops the clips still pushed without a warning, for a frame drawn only in part on purpose.
   void DropClips();
   Vec2 origin() const;

@@ -255,8 +255,16 @@ struct SdlWindowPlatform::Impl {
   sdl::TexturePtr target;
   // The part of design space the window shows and the target holds; it follows the window's ratio.
   RectI view{0, 0, kDesignW, kDesignH};
-  // The frame being drawn, or the last one; drawn straight into the window at its size.
+  // The frame being drawn, or the last one.
   DrawList frame;
+  // The window's picture at its drawable size, kept between frames so that a frame redraws only
+  // what changed since the one drawn before it (`shown`); copied whole into the window to present.
+  sdl::TexturePtr store;
+  Vec2 storeSize;
+  bool storeValid = false;
+  DrawList shown;
+  // Between BeginFrame and EndFrame: a frame begun again before it ended was never drawn.
+  bool frameOpen = false;
   SdlCodec codec;
   std::optional<SdlCanvas> canvas;
   std::optional<AudioOutput> audio;
@@ -410,6 +418,8 @@ struct SdlWindowPlatform::Impl {
   void RecoverDevice() {
     LogWarning("the render device was reset; uploading images again");
     canvas->DropCaches();
+    store.reset();
+    storeValid = false;
     target = CreateTarget(renderer.get(), view);
     if (!target) LogError("cannot recreate the frame texture: " + sdl::LastError());
   }
@@ -427,6 +437,50 @@ struct SdlWindowPlatform::Impl {
     target = std::move(resized);
     view = now;
     intact = false;
+    storeValid = false;
+  }
+
+  // A store of the drawable's size; none when the renderer cannot make one (then frames are
+  // drawn whole, straight into the window).
+  SDL_Texture* Store(Vec2 drawable) {
+    if (store && storeSize.x == drawable.x && storeSize.y == drawable.y) return store.get();
+    store.reset();
+    storeValid = false;
+    if (drawable.x < 1 || drawable.y < 1) return nullptr;
+    store.reset(SDL_CreateTexture(renderer.get(), SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET,
+                                  static_cast<int>(drawable.x), static_cast<int>(drawable.y)));
+    if (!store) {
+      LogWarning("cannot keep the window's picture between frames (" + sdl::LastError() +
+                 "); every frame is drawn whole");
+      return nullptr;
+    }
+    SDL_SetTextureBlendMode(store.get(), SDL_BLENDMODE_NONE);
+    SDL_SetTextureScaleMode(store.get(), SDL_ScaleModeNearest);
+    storeSize = drawable;
+    return store.get();
+  }
+
+  // The parts of the drawable to draw again, in whole pixels with a pixel to spare for filtered
+  // edges; none for all of it.
+  std::optional<std::vector<RectI>> Damage(const RectF& onScreen, Vec2 drawable) {
+    if (!storeValid) return std::nullopt;
+    const DrawList::Change change =
+        frame.ChangeFrom(shown, [this](std::string_view utf8, RectF box, const TextStyle& style) {
+          return canvas->TextBounds(utf8, box, style);
+        });
+    if (change.whole) return std::nullopt;
+    const float sx = onScreen.w / static_cast<float>(view.w), sy = onScreen.h / static_cast<float>(view.h);
+    std::vector<RectI> parts;
+    for (const RectF& area : change.areas) {
+      const float x = onScreen.x + (area.x - static_cast<float>(view.x)) * sx;
+      const float y = onScreen.y + (area.y - static_cast<float>(view.y)) * sy;
+      const int left = std::max(0, static_cast<int>(std::floor(x)) - 1);
+      const int top = std::max(0, static_cast<int>(std::floor(y)) - 1);
+      const int right = std::min(static_cast<int>(drawable.x), static_cast<int>(std::ceil(x + area.w * sx)) + 1);
+      const int bottom = std::min(static_cast<int>(drawable.y), static_cast<int>(std::ceil(y + area.h * sy)) + 1);
+      if (right > left && bottom > top) parts.push_back({left, top, right - left, bottom - top});
+    }
+    return parts;
   }
 };
 
@@ -524,7 +578,10 @@ std::vector<InputEvent> SdlWindowPlatform::PollEvents() {
       }
       case SDL_WINDOWEVENT: impl_->OnWindowEvent(e.window.event, events, quit); break;
       case SDL_QUIT: quit = true; break;
-      case SDL_RENDER_TARGETS_RESET: impl_->intact = false; break;
+      case SDL_RENDER_TARGETS_RESET:
+        impl_->intact = false;
+        impl_->storeValid = false;
+        break;
       case SDL_RENDER_DEVICE_RESET:
         impl_->RecoverDevice();
         impl_->intact = false;
@@ -540,6 +597,10 @@ std::vector<InputEvent> SdlWindowPlatform::PollEvents() {
 
 Canvas& SdlWindowPlatform::BeginFrame() {
   impl_->FollowWindowRatio();
+  // The frame before is what the store shows: the new one is drawn over it where they differ.
+  if (impl_->frameOpen) impl_->storeValid = false;
+  impl_->frameOpen = true;
+  impl_->frame.swap(impl_->shown);
   impl_->frame.Reset();
   return impl_->frame;
 }
@@ -549,20 +610,46 @@ void SdlWindowPlatform::EndFrame() {
   const Vec2 drawable = impl_->DrawableSize();
   const RectI& view = impl_->view;
   RectF onScreen = ViewOnScreen(drawable, view);
-  // Only bars need clearing; the frame's own clear covers the rest.
-  if (onScreen.x > 0 || onScreen.y > 0 || onScreen.w < drawable.x || onScreen.h < drawable.y) {
-    SDL_SetRenderDrawColor(r, 0, 0, 0, 255);
-    SDL_RenderClear(r);
-  }
-  if (onScreen.w > 0 && onScreen.h > 0) {
-    SdlCanvas& canvas = *impl_->canvas;
+  SDL_Texture* store = impl_->Store(drawable);
+  if (store) SDL_SetRenderTarget(r, store);
+  SdlCanvas& canvas = *impl_->canvas;
+  const bool visible = onScreen.w > 0 && onScreen.h > 0;
+  if (visible) {
     canvas.BeginFrame();
     canvas.SetView({static_cast<float>(view.x), static_cast<float>(view.y)}, onScreen,
                    {onScreen.w / static_cast<float>(view.w), onScreen.h / static_cast<float>(view.h)});
-    impl_->frame.Replay(canvas);
+  }
+  const std::optional<std::vector<RectI>> damage = store && visible ? impl_->Damage(onScreen, drawable) : std::nullopt;
+  if (!damage) {
+    // Only bars need clearing; the frame's own clear covers the rest.
+    if (onScreen.x > 0 || onScreen.y > 0 || onScreen.w < drawable.x || onScreen.h < drawable.y) {
+      SDL_SetRenderDrawColor(r, 0, 0, 0, 255);
+      SDL_RenderClear(r);
+    }
+    if (visible) impl_->frame.Replay(canvas);
+  } else {
+    // The whole frame again within each part, over black as a whole frame is drawn; what
+    // lies outside the part (a design pixel to spare) is left out.
+    const float sx = onScreen.w / static_cast<float>(view.w), sy = onScreen.h / static_cast<float>(view.h);
+    for (const RectI& part : *damage) {
+      canvas.SetView({static_cast<float>(view.x), static_cast<float>(view.y)}, onScreen, {sx, sy});
+      canvas.LimitTo(part);
+      canvas.Clear(Color::Black());
+      const RectF within{static_cast<float>(view.x) + (static_cast<float>(part.x) - onScreen.x) / sx - 1,
+                         static_cast<float>(view.y) + (static_cast<float>(part.y) - onScreen.y) / sy - 1,
+                         static_cast<float>(part.w) / sx + 2, static_cast<float>(part.h) / sy + 2};
+      impl_->frame.ReplayWithin(canvas, within);
+    }
+  }
+  if (store) {
+    SDL_SetRenderTarget(r, nullptr);
+    SDL_RenderSetClipRect(r, nullptr);
+    SDL_RenderCopy(r, store, nullptr, nullptr);
+    impl_->storeValid = true;
   }
   SDL_RenderPresent(r);
   impl_->intact = true;
+  impl_->frameOpen = false;
 }
 
 bool SdlWindowPlatform::lastFrameIntact() const { return impl_->intact; }

@@ -49,8 +49,10 @@ class NoDisplayError : public std::runtime_error {
   using std::runtime_error::runtime_error;
 };
 
-// A resizable window. Every frame is drawn straight into the window at the window's size, the
-// visible part of design space (VisibleDesignRect) scaled to fit it (see ViewOnScreen); ReadFrame
+// A resizable window. Every frame is drawn at the window's size, the visible part of design
+// space (VisibleDesignRect) scaled to fit it (see ViewOnScreen), into a texture that keeps the
+// picture between frames: only where the frame's calls differ from the last frame's is it drawn
+// again (see DrawList::ChangeFrom), and the texture is then copied into the window; ReadFrame
 // draws the frame again into a target of one pixel per design pixel, so it returns exactly the
 // design frame whatever the window's size. Pointer input is the
 // left mouse button (moves only while it is held) or the first finger down; the wheel scrolls

@@ -5,6 +5,7 @@
 #include <sanitizer/lsan_interface.h>
 #endif
 
+#include <algorithm>
 #include <fstream>
 #include <iterator>
 #include <memory>
@@ -554,6 +555,63 @@ TEST_F(SdlWindowAtSizeTest, ScreenshotEqualsTheHeadlessFrameAtEveryWindowSize) {
     std::size_t differing = 0;
     for (std::size_t i = 0; i < shot->pixels.size(); ++i) differing += shot->pixels[i] != expected->pixels[i];
     EXPECT_EQ(differing, 0u) << "expected the window's screenshot to equal the headless frame, got " << differing
+                             << " differing bytes";
+  }
+}
+
+// A frame drawn over the one before, where they differ, shows what it shows drawn whole:
+// images moved, texts changed for longer ones that reach past their boxes, a clip moved, a bar
+// shrunk, then a call added.
+TEST_F(SdlWindowAtSizeTest, AFrameDrawnOverTheLastShowsWhatItShowsDrawnWhole) {
+  engine::Bitmap pixels(8, 8);
+  for (int y = 0; y < 8; ++y)
+    for (int x = 0; x < 8; ++x) {
+      std::uint8_t* p = pixels.At(x, y);
+      p[0] = static_cast<std::uint8_t>(x * 32);
+      p[1] = static_cast<std::uint8_t>(y * 32);
+      p[2] = 200;
+      p[3] = 255;
+    }
+  const engine::Texture texture(pixels, "gradient");
+  auto record = [&](engine::Canvas& c, int v) {
+    c.Clear(engine::Color::Black());
+    c.FillRect({-400, -100, 1600, 1500}, {0.2f, 0.3f, 0.4f, 1});
+    engine::TextStyle style;
+    style.sizePx = 48;
+    style.color = {1, 1, 1, 1};
+    // Wider than its box: it reaches past it on both sides.
+    c.DrawText(v ? "12.35 seconds left" : "12.34", {310, 40, 100, 60}, style);
+    c.DrawText(v == 2 ? "Wide" : "W", {600, 900, 10, 100}, style);
+    c.FillRect({60, 120, 600.f - 7.3f * static_cast<float>(v), 20}, {0.3f, 0.9f, 0.5f, 1});
+    c.DrawTexture(texture, {}, {40.f + 33.3f * static_cast<float>(v), 300, 300, 200}, {1, 1, 1, 0.7f});
+    c.PushClip({0, 600.f + 25.5f * static_cast<float>(std::min(v, 1)), 500, 300});
+    c.FillRect({-50, 550, 800, 400}, {0, 1, 0, 0.5f});
+    c.DrawOutline({100, 640, 300, 160}, 6, 24, {1, 1, 0, 1});
+    c.PopClip();
+    if (v == 2) c.FillRect({600, 1100, 50, 50}, {1, 0, 1, 0.5f});
+  };
+  const std::pair<int, int> sizes[] = {{450, 800}, {900, 640}};
+  for (const auto& [width, height] : sizes) {
+    SCOPED_TRACE(std::to_string(width) + "x" + std::to_string(height));
+    platform_.reset();
+    Open(width, height);
+    if (!platform_) return;
+    for (int v : {0, 1, 2}) {
+      record(platform_->BeginFrame(), v);
+      platform_->EndFrame();
+    }
+    std::optional<engine::Bitmap> over = platform_->ReadWindowPixels();
+    platform_.reset();
+    Open(width, height);
+    record(platform_->BeginFrame(), 2);
+    platform_->EndFrame();
+    std::optional<engine::Bitmap> whole = platform_->ReadWindowPixels();
+    ASSERT_TRUE(over && whole);
+    ASSERT_EQ(over->width, whole->width);
+    ASSERT_EQ(over->height, whole->height);
+    std::size_t differing = 0;
+    for (std::size_t i = 0; i < over->pixels.size(); ++i) differing += over->pixels[i] != whole->pixels[i];
+    EXPECT_EQ(differing, 0u) << "expected the frame drawn over the last to equal it drawn whole, got " << differing
                              << " differing bytes";
   }
 }

@@ -121,6 +121,24 @@ TEST_F(DrawListTest, ReplayMakesTheRecordedCallsInOrder) {
   for (std::size_t i = 0; i < direct.calls.size(); ++i) EXPECT_EQ(replayed.calls[i], direct.calls[i]) << "call " << i;
 }
 
+TEST_F(DrawListTest, ReplayWithinAnAreaLeavesOutOnlyWhatLiesWhollyOutsideIt) {
+  DrawList list;
+  list.Clear(Color::Black());
+  list.PushClip({0, 0, 720, 640});
+  list.DrawTexture(card_, {}, {0, 0, 100, 100}, Color::White());      // inside
+  list.DrawTexture(card_, {}, {500, 500, 100, 100}, Color::White());  // outside
+  list.FillRect({90, 90, 400, 20}, Color::White());                   // reaches in
+  list.DrawOutline({600, 0, 100, 100}, 4, 8, Color::White());         // outside
+  list.PopClip();
+  list.DrawText("far away", {600, 1200, 100, 40}, {});  // a text may reach anywhere
+  RecordingCanvas all, some;
+  list.Replay(all);
+  list.ReplayWithin(some, {0, 0, 200, 200});
+  std::vector<std::string> expected;
+  for (std::size_t i : {0, 1, 2, 4, 6, 7}) expected.push_back(all.calls[i]);
+  EXPECT_EQ(some.calls, expected);
+}
+
 TEST_F(DrawListTest, IdenticalFramesAreTheSamePicture) {
   EXPECT_TRUE(Recorded(Base()).SamePicture(Recorded(Base())));
   EXPECT_TRUE(DrawList().SamePicture(DrawList())) << "expected two empty frames to be the same picture";
@@ -212,6 +230,124 @@ TEST_F(DrawListTest, SwappingKeepsTheLastPresentedFrame) {
   EXPECT_TRUE(current.SamePicture(Recorded(Base())));
   DrawList moved = std::move(presented);
   EXPECT_TRUE(moved.SamePicture(Recorded(second)));
+}
+
+}  // namespace
+
+namespace {
+
+bool Inside(RectF inner, RectF outer) {
+  return inner.x >= outer.x && inner.y >= outer.y && inner.x + inner.w <= outer.x + outer.w &&
+         inner.y + inner.h <= outer.y + outer.h;
+}
+bool Overlaps(RectF a, RectF b) { return a.x < b.x + b.w && b.x < a.x + a.w && a.y < b.y + b.h && b.y < a.y + a.h; }
+
+// Texts reach 30 px past either side of their box, as a wide text centred in a narrow box does.
+RectF WideText(std::string_view, RectF box, const TextStyle&) { return {box.x - 30, box.y, box.w + 60, box.h}; }
+
+TEST_F(DrawListTest, ChangeFromHoldsWhatDifferedBeforeAndNowAndNothingElse) {
+  const Frame base = Base();
+  struct Case {
+    const char* what;
+    std::function<void(Frame&)> change;
+    bool whole;
+    std::vector<RectF> covered;  // each inside one area
+    std::vector<RectF> spared;   // overlapping none
+  };
+  const RectF wideBox{-30, 50, 780, 60};
+  const Case cases[] = {
+      {"nothing", [](Frame&) {}, false, {}, {base.dst, base.box, base.outline}},
+      {"an image moved",
+       [](Frame& f) {
+         f.dst = {400, 700, 100, 100};
+       },
+       false,
+       {base.dst, {400, 700, 100, 100}},
+       {base.fill}},
+      {"a text changed, drawn past its box",
+       [](Frame& f) { f.texts[1] = "Stage 4"; },
+       false,
+       {wideBox},
+       {base.outline, base.fill}},
+      {"a clip moved",
+       [](Frame& f) {
+         f.clip = {0, 0, 100, 100};
+       },
+       false,
+       {base.clip, {0, 0, 100, 100}},
+       {base.fill}},
+      {"the clear colour", [](Frame& f) { f.clear = Color::Black(); }, true, {}, {}},
+      {"a call came",
+       [](Frame& f) { f.extra = [](engine::Canvas& c) {
+                        c.FillRect({5, 6, 7, 8}, Color::White());
+                      }; },
+       false,
+       {{5, 6, 7, 8}},
+       {base.dst, base.box, base.outline}},
+      {"a text went", [](Frame& f) { f.texts.pop_back(); }, false, {wideBox}, {base.outline, base.fill}},
+      {"a clip came",
+       [](Frame& f) {
+         f.extra = [](engine::Canvas& c) {
+           c.PushClip({0, 0, 10, 10});
+           c.PopClip();
+         };
+       },
+       true,
+       {},
+       {}},
+      {"calls swapped places",
+       [](Frame& f) { f.fillFirst = true; },
+       false,
+       {base.dst, base.fill},
+       {{400, 600, 100, 100}}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Frame now = base;
+    c.change(now);
+    const DrawList::Change change = Recorded(now).ChangeFrom(Recorded(base), WideText);
+    EXPECT_EQ(change.whole, c.whole);
+    if (c.whole) continue;
+    EXPECT_LE(change.areas.size(), DrawList::kMaxAreas);
+    EXPECT_EQ(change.none(), c.covered.empty());
+    for (const RectF& r : c.covered) {
+      bool held = false;
+      for (const RectF& a : change.areas) held = held || Inside(r, a);
+      EXPECT_TRUE(held) << "expected an area to hold " << Show(r);
+    }
+    for (const RectF& r : c.spared)
+      for (const RectF& a : change.areas) EXPECT_FALSE(Overlaps(r, a)) << Show(a) << " takes in " << Show(r);
+  }
+}
+
+TEST_F(DrawListTest, ChangesApartStayApartUpToTheLimitThenMergeIntoFewerAreas) {
+  std::vector<RectF> spots;
+  for (int i = 0; i < 7; ++i) spots.push_back({static_cast<float>(i * 100), static_cast<float>(i * 150), 20, 20});
+  auto frame = [&](float shift) {
+    DrawList list;
+    list.Clear(Color::Black());
+    for (const RectF& s : spots) list.FillRect({s.x + shift, s.y, s.w, s.h}, Color::White());
+    return list;
+  };
+  for (std::size_t count : {std::size_t{2}, spots.size()}) {
+    SCOPED_TRACE(count);
+    DrawList before = frame(0), now = frame(0);
+    now.Reset();
+    now.Clear(Color::Black());
+    for (std::size_t i = 0; i < spots.size(); ++i)
+      now.FillRect({spots[i].x + (i < count ? 5.f : 0.f), spots[i].y, spots[i].w, spots[i].h}, Color::White());
+    const DrawList::Change change = now.ChangeFrom(before, nullptr);
+    ASSERT_FALSE(change.whole);
+    EXPECT_EQ(change.areas.size(), std::min(count, DrawList::kMaxAreas));
+    for (std::size_t i = 0; i < count; ++i) {
+      bool held = false;
+      for (const RectF& a : change.areas) held = held || Inside({spots[i].x, spots[i].y, 25, 20}, a);
+      EXPECT_TRUE(held) << "expected an area to hold spot " << i;
+    }
+    if (count == 2) {
+      for (const RectF& a : change.areas) EXPECT_FALSE(Overlaps(a, spots[4])) << "an unchanged spot is in an area";
+    }
+  }
 }
 
 }  // namespace
