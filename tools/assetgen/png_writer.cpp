@@ -22,9 +22,9 @@ struct CompressorFree {
   void operator()(libdeflate_compressor* c) const { libdeflate_free_compressor(c); }
 };
 
-// libdeflate's slower levels search for the shortest encoding rather than the first good
-// match: the pictures come out about a tenth smaller than with zlib's best, in less time than
-// zlib's best takes. 12 is its most thorough.
+// From 10 up, libdeflate searches for the shortest encoding rather than the first good match:
+// the pictures come out a tenth smaller than with zlib's default level and a twentieth smaller
+// than with its best, which took longer. 12 saves little more and takes half as long again.
 constexpr int kDeflateLevel = 10;
 
 void appendBytes(png_structp png, png_bytep data, png_size_t length) {
