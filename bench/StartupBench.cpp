@@ -47,7 +47,9 @@ fs::path GeneratedAssets(int stages) {
   const fs::path dir = shippedDir.parent_path() / ("bench_assets_" + std::to_string(stages));
   if (fs::is_regular_file(dir / "BaseTable.json")) return dir;
   for (const auto& entry : fs::recursive_directory_iterator(shippedDir)) {
-    const fs::path to = dir / fs::relative(entry.path(), shippedDir);
+    // Lexically: fs::relative follows links, and would put a font linked to the system's file
+    // at that file's own place.
+    const fs::path to = dir / entry.path().lexically_relative(shippedDir);
     if (entry.is_directory())
       fs::create_directories(to);
     else if (entry.path().filename() != "BaseTable.json")

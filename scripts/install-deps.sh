@@ -24,7 +24,7 @@ done
 packages=(
   build-essential cmake ninja-build pkg-config
   libsdl2-dev libsdl2-ttf-dev fonts-dejavu-core fonts-noto-cjk
-  nlohmann-json3-dev libpng-dev libssl-dev libcurl4-openssl-dev
+  nlohmann-json3-dev libpng-dev libdeflate-dev libssl-dev libcurl4-openssl-dev
   xdg-utils
 )
 # The tests, the benchmarks and the validators the packaging tests run; netpbm for
@@ -74,6 +74,7 @@ need_module sdl2 libsdl2-dev
 need_module SDL2_ttf libsdl2-ttf-dev
 need_module nlohmann_json nlohmann-json3-dev
 need_module libpng libpng-dev
+need_module libdeflate libdeflate-dev
 need_module openssl libssl-dev
 need_module libcurl libcurl4-openssl-dev
 need_file /usr/share/fonts/truetype/dejavu/DejaVuSans.ttf fonts-dejavu-core

@@ -250,7 +250,9 @@ void finishScene(Scene& s, uint32_t seed) {
       float stroke = noise2(along / 40, across / 2.5f, seed + 3);
       float u = px / float(s.w) - 0.5f, v = py / float(s.h) - 0.5f;
       float vig = 1 - 0.28f * smoothstep(0.18f, 0.75f, u * u * 1.6f + v * v * 1.1f);
-      float k = vig * (1 + 0.018f * stroke) * (1 + 0.02f * (hashUnit(x, y, seed) - 0.5f));
+      // No grain of random noise per pixel on top: at 2 % it did not show beside the strokes, yet
+      // deflate could not compress it, and it made every picture a seventh larger.
+      float k = vig * (1 + 0.018f * stroke);
       s.art.at(x, y) = {c.r * k, c.g * k, c.b * k, 1};
       Pixel& q = s.shade.at(x, y);
       q.r *= vig;

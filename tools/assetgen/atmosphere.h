@@ -66,7 +66,7 @@ void water(Scene& s, const Water& w);
 // Glints of light on water in a narrowing path below a light source at x.
 void glitter(Scene& s, float x, float horizon, float yEnd, float width, Color col, float strength, uint32_t seed);
 
-// Grain and a gentle vignette, applied last.
+// The edge wobble, the stroke texture and a gentle vignette, applied last.
 void finishScene(Scene& s, uint32_t seed);
 
 template <class Density>

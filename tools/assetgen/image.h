@@ -50,5 +50,5 @@ class Image {
 // Area-weighted resample: every source pixel contributes by how much of it falls into the target pixel.
 Image resizeArea(const Image& src, int w, int h);
 
-// Unpremultiplied 8-bit RGBA; `dither` adds a deterministic sub-LSB noise so smooth skies do not band.
+// Unpremultiplied 8-bit RGBA; `dither` adds an ordered sub-LSB pattern so smooth skies do not band.
 std::vector<uint8_t> toRgba8(const Image& img, bool dither);

@@ -30,7 +30,9 @@ AssetOverlay::AssetOverlay(const fs::path& assets, const std::string& tableText)
   // Plain files, not symbolic links, which the game's data check refuses as images: hard links
   // where the folders share a file system, copies where not.
   for (const auto& entry : fs::recursive_directory_iterator(assets)) {
-    const fs::path relative = fs::relative(entry.path(), assets);
+    // Lexically: fs::relative follows links, and would put a font linked to the system's file
+    // at that file's own place.
+    const fs::path relative = entry.path().lexically_relative(assets);
     if (relative == "BaseTable.json") continue;
     const fs::path target = path() / relative;
     if (entry.is_directory()) {

@@ -122,7 +122,9 @@ inline void LinkBuiltAssets(const std::filesystem::path& dir) {
   namespace fs = std::filesystem;
   const fs::path built = VEYRIN_TEST_ASSET_DIR;
   for (const auto& entry : fs::recursive_directory_iterator(built)) {
-    const fs::path target = dir / fs::relative(entry.path(), built);
+    // Lexically: fs::relative follows links, and would put a font linked to the system's file
+    // at that file's own place.
+    const fs::path target = dir / entry.path().lexically_relative(built);
     if (entry.is_directory()) {
       fs::create_directories(target);
     } else if (entry.is_regular_file() && entry.path().filename() != "BaseTable.json") {
