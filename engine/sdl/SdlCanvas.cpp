@@ -331,19 +331,23 @@ struct SdlCanvas::Impl {
     if (failedTextures.count(texture.id())) return nullptr;
     // A new texture is usually one the store just decoded in place of one it let go.
     textures.DropExpired();
-    const Bitmap& bitmap = texture.bitmap();
+    const std::shared_ptr<const Bitmap> pixels = texture.pixels();
+    const int width = texture.width(), height = texture.height();
+    const bool whole =
+        pixels && pixels->width == width && pixels->height == height && pixels->pixels.size() == texture.pixelBytes();
     TexturePtr uploaded(
-        SDL_CreateTexture(renderer, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STATIC, bitmap.width, bitmap.height));
-    if (!uploaded || SDL_UpdateTexture(uploaded.get(), nullptr, bitmap.pixels.data(), bitmap.width * 4) != 0) {
-      LogError("cannot upload texture '" + texture.name() + "' (" + std::to_string(bitmap.width) + "x" +
-               std::to_string(bitmap.height) + "): " + sdl::LastError());
+        whole ? SDL_CreateTexture(renderer, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STATIC, width, height) : nullptr);
+    if (!uploaded || SDL_UpdateTexture(uploaded.get(), nullptr, pixels->pixels.data(), width * 4) != 0) {
+      LogError("cannot upload texture '" + texture.name() + "' (" + std::to_string(width) + "x" +
+               std::to_string(height) + "): " + (whole ? sdl::LastError() : std::string("its pixels are missing")));
       failedTextures.insert(texture.id());
       return nullptr;
     }
     SDL_SetTextureBlendMode(uploaded.get(), SDL_BLENDMODE_BLEND);
     SDL_SetTextureScaleMode(uploaded.get(), SDL_ScaleModeLinear);
-    return textures.Insert(texture.id(), std::move(uploaded), bitmap.pixels.size(), bitmap.width, bitmap.height,
-                           texture.liveness());
+    // The renderer holds the picture now; one that can be decoded again is not kept twice.
+    texture.ReleasePixels();
+    return textures.Insert(texture.id(), std::move(uploaded), texture.pixelBytes(), width, height, texture.liveness());
   }
 
   const TextureLru<std::string>::Entry* RenderText(const std::string& text, int sizePx, bool isBold, float boxWidth,

@@ -99,7 +99,10 @@ void LocalDeviceGallery::SaveImageToGallery(const Texture& texture, const std::s
     return finish(false, {});
   }
   const fs::path partial = scratch / name;
-  bool saved = platform->codec().WritePng(texture.bitmap(), partial, &error);
+  // Decoded again if the texture let its pixels go once the renderer had them.
+  const std::shared_ptr<const Bitmap> pixels = texture.pixels();
+  if (!pixels) error = "its pixels cannot be read again";
+  bool saved = pixels && platform->codec().WritePng(*pixels, partial, &error);
   if (!saved) {
     LogWarning("device gallery: cannot write " + file.string() + ": " + error);
   } else {

@@ -93,7 +93,7 @@ TEST_F(DeviceGalleryTest, ASaveWritesThePngWithDotPngAppendedAndReportsItsPath) 
   std::string why;
   auto decoded = platform_->codec().Decode(bytes, &why);
   ASSERT_TRUE(decoded) << why;
-  EXPECT_EQ(decoded->pixels, Picture().bitmap().pixels) << "the whole texture, pixel for pixel";
+  EXPECT_EQ(decoded->pixels, Picture().pixels()->pixels) << "the whole texture, pixel for pixel";
   EXPECT_EQ(Files().size(), 1u) << "no partial file is left beside it";
 }
 
