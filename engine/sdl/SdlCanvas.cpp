@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
-#include <fstream>
 #include <list>
 #include <map>
 #include <memory>
@@ -100,16 +99,14 @@ constexpr std::size_t kFailedEntryBytes = 64;
 
 Uint8 ToByte(float v) { return static_cast<Uint8>(std::lround(std::clamp(v, 0.f, 1.f) * 255.f)); }
 
-std::vector<std::uint8_t> ReadFontFile(const std::filesystem::path& file) {
-  std::ifstream in(file, std::ios::binary | std::ios::ate);
-  if (!in) throw std::runtime_error("missing font file: " + file.string());
-  std::streamoff size = in.tellg();
-  if (size <= 0) throw std::runtime_error("empty font file: " + file.string());
-  std::vector<std::uint8_t> bytes(static_cast<std::size_t>(size));
-  in.seekg(0);
-  if (!in.read(reinterpret_cast<char*>(bytes.data()), size))
-    throw std::runtime_error("cannot read font file: " + file.string());
-  return bytes;
+// A font is read from its file as glyphs are needed, not held whole in memory; this checks at
+// start that it is there, so a missing one is named at once.
+void CheckFontFile(const std::filesystem::path& file) {
+  std::error_code ec;
+  if (!std::filesystem::is_regular_file(file, ec)) throw std::runtime_error("missing font file: " + file.string());
+  const std::uintmax_t size = std::filesystem::file_size(file, ec);
+  if (ec) throw std::runtime_error("cannot read font file: " + file.string());
+  if (size == 0) throw std::runtime_error("empty font file: " + file.string());
 }
 
 // Keeps SDL_ttf initialised while a canvas lives; TTF_Init and TTF_Quit are reference counted.
@@ -136,12 +133,11 @@ int WrappedAlign(TextAlign align) {
 struct SdlCanvas::Impl {
   struct FontFile {
     std::filesystem::path path;
-    std::vector<std::uint8_t> bytes;
   };
 
   SDL_Renderer* renderer;
   TtfLibrary ttf;
-  // Fonts read their file lazily from these bytes, so the bytes outlive every open font.
+  // Each open font reads its glyphs from its own handle on the file.
   FontFile regular;
   FontFile bold;
   // Draw what the main fonts have no glyph for (Hangul, kana, ideographs); may be absent.
@@ -177,15 +173,15 @@ struct SdlCanvas::Impl {
 
   Impl(SDL_Renderer* r, const std::filesystem::path& assetDir, SdlCanvasLimits limits)
       : renderer(r),
-        regular{assetDir / "Fonts" / "DejaVuSans.ttf", {}},
-        bold{assetDir / "Fonts" / "DejaVuSans-Bold.ttf", {}},
+        regular{assetDir / "Fonts" / "DejaVuSans.ttf"},
+        bold{assetDir / "Fonts" / "DejaVuSans-Bold.ttf"},
         fallbackRegular{assetDir / "Fonts" / "NotoSansCJK-Regular.ttc"},
         fallbackBold{assetDir / "Fonts" / "NotoSansCJK-Bold.ttc"},
         textures(limits.textureCacheBytes),
         texts(limits.textCacheBytes) {
     if (!renderer) throw std::invalid_argument("SdlCanvas needs a renderer");
     for (FontFile* file : {&regular, &bold}) {
-      file->bytes = ReadFontFile(file->path);
+      CheckFontFile(file->path);
       if (!Open(*file, 16))
         throw std::runtime_error("not a usable font file: " + file->path.string() + " (" + sdl::LastError() + ")");
     }
@@ -232,7 +228,7 @@ struct SdlCanvas::Impl {
   }
 
   static FontPtr Open(const FontFile& file, int sizePx) {
-    SDL_RWops* rw = SDL_RWFromConstMem(file.bytes.data(), static_cast<int>(file.bytes.size()));
+    SDL_RWops* rw = SDL_RWFromFile(file.path.string().c_str(), "rb");
     if (!rw) return nullptr;
     return FontPtr(TTF_OpenFontRW(rw, 1, sizePx));
   }
