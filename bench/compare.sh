@@ -10,7 +10,7 @@
 #
 # What is measured, per run:
 # - Veyrin, launch to a settled lobby: from just before exec until the game answers on its
-#   --script fifo that the lobby (Canvas/Main) is shown, has been drawn, and did not move
+#   --script pipe that the lobby (Canvas/Main) is shown, has been drawn, and did not move
 #   between two frames. The player has cleared stages 1 to 3, so the title opens the lobby when
 #   tapped; the tap is sent as soon as the title answers. Frames under --script advance 1/60 s
 #   each and are drawn and presented as fast as the renderer allows, so an animation counts by
@@ -20,9 +20,9 @@
 # - The bare SDL window (bench/bare_window): a 450x800 window, the renderer made with the game's
 #   flags, a cleared frame presented for 5 s; its maximum resident size.
 # - GCompris (gcompris-qt, on PATH or in /usr/games), started straight in its memory activity
-#   with --window --mute --launch memory, with a fresh HOME: launch to its first interactive screen is from exec until its window is
-#   mapped and the process has then used under 5 % of a core for 0.5 s (the time reported is
-#   the start of that quiet half second); its peak RSS is VmHWM after PLAY_SECONDS of clicks
+#   with --window --mute --launch memory, with a fresh HOME: launch to its first interactive
+#   screen is from exec until its window is mapped and it has logged loading the activity's
+#   settings, which it does as the activity starts; its peak RSS is VmHWM after PLAY_SECONDS of clicks
 #   over the window, so cards turn.
 #
 # Needs xvfb and xdotool; installs them with apt-get when missing. Starts its own Xvfb when
@@ -94,41 +94,44 @@ seed_data() {
   printf '%s' '{"user-data":"{\"clearStageDataSet\":{\"1\":1,\"2\":1,\"3\":1}}"}' >"$1/prefs.json"
 }
 
-# Sets `result` to the seconds from exec to a settled lobby.
+# Sets `result` to the seconds from exec to a settled lobby. The game reads its commands from a
+# pipe and answers each on a line, so every step waits for the game's answer.
 veyrin_launch() {
-  local run=$1 data="$work/lobby-$run" in="$work/in-$run" out="$work/out-$run" line previous="" current start
+  local run=$1 data="$work/lobby-$run"
   seed_data "$data"
-  mkfifo "$in" "$out"
-  start=$(now)
-  "$binary" --script "$in" --data-dir "$data" --culture en-US --seed 1 >"$out" 2>"$work/err-$run" &
-  child_pid=$!
-  exec 8<"$out"
-  exec 7>"$in"
-  ask() {
-    echo "$1" >&7
-    read -r -u 8 line || fail "the game stopped: $(cat "$work/err-$run")"
-  }
-  ask "frames 1"
-  for _ in $(seq 600); do
-    ask "tap Canvas/Start"
-    [[ $line == *'"ok":true'* ]] && break
-  done
-  [[ $line == *'"ok":true'* ]] || fail "the title took no tap: $line"
-  for _ in $(seq 6000); do
-    ask "frames 1"
-    ask "dump Canvas/Main"
-    current=$line
-    if [[ $current == *'"path":"Canvas/Main","activeSelf":true,"activeInHierarchy":true'* && $current == "$previous" ]]; then
-      break
-    fi
-    previous=$current
-  done
-  [[ $current == "$previous" ]] || fail "the lobby never settled"
-  result=$(awk -v a="$(now)" -v b="$start" 'BEGIN { printf "%.3f", a - b }')
-  ask "quit"
-  exec 7>&- 8<&-
-  wait "$child_pid" || true
-  child_pid=
+  result=$(python3 - "$binary" "$data" 2>"$work/launch-err" <<'PY'
+import json, subprocess, sys, time
+start = time.monotonic()
+game = subprocess.Popen([sys.argv[1], "--script", "-", "--data-dir", sys.argv[2], "--culture", "en-US", "--seed", "1"],
+                        stdin=subprocess.PIPE, stdout=subprocess.PIPE, stderr=subprocess.DEVNULL, text=True)
+def ask(command):
+    game.stdin.write(command + "\n")
+    game.stdin.flush()
+    line = game.stdout.readline()
+    if not line:
+        sys.exit("the game stopped before answering " + command)
+    return json.loads(line)
+ask("frames 1")
+for _ in range(600):  # the title's button comes with its first frames
+    if ask("tap Canvas/Start")["ok"]:
+        break
+    ask("frames 1")
+else:
+    sys.exit("the title took no tap")
+previous = None
+for _ in range(6000):
+    ask("frames 1")  # drawn and presented
+    tree = ask("dump Canvas/Main").get("tree")
+    if tree and tree["activeInHierarchy"] and tree == previous:
+        break
+    previous = tree
+else:
+    sys.exit("the lobby never settled")
+print(f"{time.monotonic() - start:.3f}")
+ask("quit")
+game.wait()
+PY
+  ) || fail "cannot time the launch: $(cat "$work/launch-err")"
 }
 
 # The script that plays stage 5 as dealt with seed 7: one mismatch, then every pair.
@@ -174,18 +177,9 @@ bare_rss() {
   result=$(tail -n1 "$work/time")
 }
 
-# CPU ticks (user and system, all threads) the process has used so far.
-cpu_ticks() {
-  local stat fields
-  stat=$(<"/proc/$1/stat") || return 1
-  read -ra fields <<<"${stat##*) }"
-  echo $((fields[11] + fields[12]))
-}
-
 # Sets `launch` (seconds) and `peak` (KB) for one run of GCompris's memory activity.
 gcompris_run() {
-  local run=$1 home="$work/gcompris-$run" start window quiet_since ticks last t hz
-  hz=$(getconf CLK_TCK)
+  local run=$1 home="$work/gcompris-$run" start window
   mkdir -p "$home"
   start=$(now)
   HOME=$home XDG_CONFIG_HOME=$home/.config XDG_DATA_HOME=$home/.local/share XDG_CACHE_HOME=$home/.cache \
@@ -193,21 +187,15 @@ gcompris_run() {
   child_pid=$!
   window=$(timeout 60 xdotool search --sync --onlyvisible --pid "$child_pid" 2>/dev/null | head -n1) ||
     fail "GCompris showed no window within 60 s: $(tail -n5 "$home/log")"
-  # Quiet: under 5 % of a core (hz / 20 ticks a second) over half a second.
-  last=$(cpu_ticks "$child_pid")
-  quiet_since=$(now)
-  for _ in $(seq 600); do
-    sleep 0.1
-    t=$(now)
-    ticks=$(cpu_ticks "$child_pid") || fail "GCompris ended: $(tail -n5 "$home/log")"
-    if ((ticks - last > (hz + 199) / 200)); then
-      quiet_since=$t
-      last=$ticks
-    elif awk -v a="$t" -v b="$quiet_since" 'BEGIN { exit !(a - b >= 0.5) }'; then
-      break
-    fi
+  # The activity is up once GCompris logs that it loaded the activity's settings, which it does
+  # as the activity starts. (It never goes quiet to wait on: it keeps drawing, some cores busy.)
+  for _ in $(seq 3000); do
+    grep -q 'load configuration for: "memory"' "$home/log" && break
+    kill -0 "$child_pid" 2>/dev/null || fail "GCompris ended: $(tail -n5 "$home/log")"
+    sleep 0.02
   done
-  launch=$(awk -v a="$quiet_since" -v b="$start" 'BEGIN { printf "%.3f", a - b }')
+  grep -q 'load configuration for: "memory"' "$home/log" || fail "GCompris did not start its memory activity"
+  launch=$(awk -v a="$(now)" -v b="$start" 'BEGIN { printf "%.3f", a - b }')
   # Clicks over a grid of the window, two a second, so cards turn and pairs are found.
   local w h end x y
   eval "$(xdotool getwindowgeometry --shell "$window")"
@@ -231,6 +219,7 @@ gcompris_run() {
 make_play_script
 launches=() plays=() bares=()
 for ((run = 0; run < runs; run++)); do
+  say "run $((run + 1)) of $runs: veyrin and the bare window"
   veyrin_launch "$run"
   launches+=("$result")
   veyrin_play "$run"
@@ -251,6 +240,7 @@ echo "veyrin above the bare window     $((play - floor)) KB"
 if command -v gcompris-qt >/dev/null; then
   glaunches=() gpeaks=()
   for ((run = 0; run < runs; run++)); do
+    say "run $((run + 1)) of $runs: gcompris"
     gcompris_run "$run"
     glaunches+=("$launch") gpeaks+=("$peak")
   done
