@@ -200,7 +200,7 @@ gcompris_run() {
   local w h end x y
   eval "$(xdotool getwindowgeometry --shell "$window")"
   w=$WIDTH h=$HEIGHT
-  end=$(awk -v a="$(now)" -v s="$play_seconds" 'BEGIN { print a + s }')
+  end=$(awk -v a="$(now)" -v s="$play_seconds" 'BEGIN { printf "%.3f", a + s }')
   while awk -v a="$(now)" -v e="$end" 'BEGIN { exit !(a < e) }'; do
     for y in 0.35 0.5 0.65; do
       for x in 0.2 0.4 0.6 0.8; do
