@@ -4,10 +4,12 @@
 
 #include "CheckData.h"
 #include "GameApp.h"
+#include "MemoryPolicy.h"
 #include "Options.h"
 #include "engine/core/Log.h"
 
 int main(int argc, char** argv) {
+  KeepLargeBuffersOutOfTheHeap();
   engine::SetLogName("veyrin");
   std::vector<std::string> args(argv + 1, argv + argc);
   std::string error;

@@ -30,7 +30,7 @@ void BM_BlurChainStage(benchmark::State& state) {
   const int levels = static_cast<int>(state.range(0));
   for (auto _ : state) {
     engine::BlurChain chain(source, levels);
-    benchmark::DoNotOptimize(chain.level(levels).bitmap().pixels.data());
+    benchmark::DoNotOptimize(chain.level(levels).pixels()->pixels.data());
   }
   state.SetItemsProcessed(state.iterations() * 720 * 1280);
 }
@@ -40,7 +40,7 @@ void BM_BlurChainTranslucentStage(benchmark::State& state) {
   auto source = std::make_shared<const engine::Texture>(Illustration(720, 1280, false), "stage");
   for (auto _ : state) {
     engine::BlurChain chain(source);
-    benchmark::DoNotOptimize(chain.level(chain.maxLevel()).bitmap().pixels.data());
+    benchmark::DoNotOptimize(chain.level(chain.maxLevel()).pixels()->pixels.data());
   }
   state.SetItemsProcessed(state.iterations() * 720 * 1280);
 }

@@ -115,7 +115,7 @@ void BM_PagingChapters(benchmark::State& state) {
   state.SetLabel(state.range(0) < 0 ? "no budget" : std::to_string(state.range(0)) + " MB budget");
 }
 
-// -1: no budget, as the store was before it had one; 48: the default.
-BENCHMARK(BM_PagingChapters)->Arg(-1)->Arg(48)->Arg(0)->Iterations(1)->Unit(benchmark::kMillisecond);
+// -1: no budget, as the store was before it had one; 48: the first default; 4: the default.
+BENCHMARK(BM_PagingChapters)->Arg(-1)->Arg(48)->Arg(4)->Arg(0)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -281,7 +281,9 @@ std::vector<Bitmap> ComputeBlurLevels(const Bitmap& source, int levels) {
 
 BlurChain::BlurChain(std::shared_ptr<const Texture> source, int levels) {
   if (!source) source = std::make_shared<const Texture>(Bitmap{});
-  std::vector<Bitmap> blurred = ComputeBlurLevels(source->bitmap(), levels);
+  // Decoded again for this if the source let its pixels go; an unreadable one blurs to nothing.
+  const std::shared_ptr<const Bitmap> pixels = source->pixels();
+  std::vector<Bitmap> blurred = ComputeBlurLevels(pixels ? *pixels : Bitmap{}, levels);
   levels_.reserve(blurred.size() + 1);
   const std::string name = source->name();
   levels_.push_back(std::move(source));

@@ -1,8 +1,12 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <memory>
+#include <mutex>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -22,21 +26,42 @@ struct Bitmap {
   const std::uint8_t* At(int x, int y) const { return &pixels[(static_cast<size_t>(y) * width + x) * 4]; }
 };
 
+// Decodes an image's pixels again, for a texture that let its own copy go; none on failure,
+// which it logs, naming the file and the fault. May run on any thread.
+using PixelSource = std::function<std::optional<Bitmap>()>;
+
 // An immutable image the renderer may upload once; `id` keys the backend's cache and is never
 // given to another texture in the process (copies share it, as they share the pixels).
+// A texture made with a PixelSource may let its pixels go once a backend holds its own copy
+// (ReleasePixels): an uploaded picture is then not kept twice. Reading them afterwards decodes
+// them again for that reader only. Safe to use from several threads.
 class Texture {
  public:
-  explicit Texture(Bitmap bitmap, std::string name = {});
-  const Bitmap& bitmap() const { return bitmap_; }
-  int width() const { return bitmap_.width; }
-  int height() const { return bitmap_.height; }
+  explicit Texture(Bitmap bitmap, std::string name = {}, PixelSource source = {});
+  // The pixels, decoded again if they were let go; null if that fails.
+  std::shared_ptr<const Bitmap> pixels() const;
+  int width() const { return width_; }
+  int height() const { return height_; }
+  // What the pixels take wherever they are kept: here, or uploaded by a backend.
+  std::size_t pixelBytes() const { return static_cast<std::size_t>(width_) * height_ * 4; }
+  // Lets this texture's copy of the pixels go if they can be decoded again; true if it did.
+  bool ReleasePixels() const;
+  // Whether the pixels are in memory now (not let go).
+  bool holdsPixels() const;
   std::uint64_t id() const { return id_; }
   const std::string& name() const { return name_; }
   // Expires once this texture and all its copies are gone, so a backend can free its upload.
   std::weak_ptr<const void> liveness() const { return alive_; }
 
  private:
-  Bitmap bitmap_;
+  struct Pixels {
+    std::mutex mutex;
+    std::shared_ptr<const Bitmap> held;
+    PixelSource source;
+  };
+  int width_;
+  int height_;
+  std::shared_ptr<Pixels> pixels_;
   std::shared_ptr<const void> alive_;
   std::string name_;
   std::uint64_t id_;

@@ -98,6 +98,25 @@ RectI SheetRect(const std::string& sprite, const nlohmann::json& rect, const Tex
   return {static_cast<int>(x), static_cast<int>(y), static_cast<int>(w), static_cast<int>(h)};
 }
 
+// The pixels of an image the store read before, for a texture that let its copy go. Touches no
+// state of the store, so a texture may ask from any thread.
+PixelSource DecodeAgain(fs::path file, ImageCodec* codec) {
+  return [file = std::move(file), codec]() -> std::optional<Bitmap> {
+    std::ifstream in(file, std::ios::binary);
+    std::ostringstream bytes;
+    if (in) bytes << in.rdbuf();
+    if (!in) {
+      LogError("cannot read image " + file.string() + " again");
+      return std::nullopt;
+    }
+    const std::string data = std::move(bytes).str();
+    std::string why;
+    auto bitmap = codec->Decode(std::span(reinterpret_cast<const std::uint8_t*>(data.data()), data.size()), &why);
+    if (!bitmap) LogError("cannot decode image " + file.string() + " again: " + why);
+    return bitmap;
+  };
+}
+
 bool IsInside(const fs::path& file, const fs::path& root) {
   auto fileIt = file.begin();
   for (auto rootIt = root.begin(); rootIt != root.end(); ++rootIt, ++fileIt) {
@@ -195,7 +214,7 @@ void ResourceStore::TrimImages() {
             [](const auto& a, const auto& b) { return a->second.lastUse < b->second.lastUse; });
   for (auto it : unheld) {
     if (imageBytes_ <= imageBudgetBytes_) break;
-    imageBytes_ -= it->second.texture->bitmap().pixels.size();
+    imageBytes_ -= it->second.texture->pixelBytes();
     images_.erase(it);
   }
 }
@@ -217,13 +236,13 @@ std::shared_ptr<const Texture> ResourceStore::LoadTexture(std::string_view path)
     LogWarning(lastError_);
     return nullptr;
   }
-  return AddTexture(path, std::move(*bitmap));
+  return AddTexture(path, std::move(*bitmap), DecodeAgain(*file, codec_));
 }
 
-std::shared_ptr<const Texture> ResourceStore::AddTexture(std::string_view path, Bitmap bitmap) {
+std::shared_ptr<const Texture> ResourceStore::AddTexture(std::string_view path, Bitmap bitmap, PixelSource source) {
   if (ImageEntry* entry = FindImage(path)) return entry->texture;
-  auto texture = std::make_shared<const Texture>(std::move(bitmap), std::string(path));
-  imageBytes_ += texture->bitmap().pixels.size();
+  auto texture = std::make_shared<const Texture>(std::move(bitmap), std::string(path), std::move(source));
+  imageBytes_ += texture->pixelBytes();
   images_.emplace(std::string(path), ImageEntry{texture, nullptr, nullptr, ++useClock_});
   // `texture` is held here, so the image just added stays whatever the budget.
   TrimImages();

@@ -23,8 +23,11 @@ class AudioClip;
 // that would leave the folder (absolute, "..", a link pointing out) is treated as missing.
 class ResourceStore {
  public:
-  // Decoded pixels the store may keep for images nothing else holds: a few screens' worth.
-  static constexpr std::size_t kDefaultImageBudgetBytes = std::size_t{48} << 20;
+  // Pixels the store may keep for images nothing else holds: one full-screen picture or eight
+  // thumbnails, so stepping back one picture or one page of stages decodes nothing again.
+  // Each megabyte here is a megabyte of the game's memory (in a window, as the renderer's copy),
+  // and what it saves is a decode of about 15 ms per picture, 2 ms per thumbnail.
+  static constexpr std::size_t kDefaultImageBudgetBytes = std::size_t{4} << 20;
 
   explicit ResourceStore(std::filesystem::path root, std::size_t imageBudgetBytes = kDefaultImageBudgetBytes);
 
@@ -46,7 +49,7 @@ class ResourceStore {
   // An image made at run time from others (a blur of a picture, say), cached and budgeted as
   // if it had been loaded from `path`: a later LoadTexture(path) finds it until it is dropped.
   // When `path` is cached already, that image is kept and returned instead.
-  std::shared_ptr<const Texture> AddTexture(std::string_view path, Bitmap bitmap);
+  std::shared_ptr<const Texture> AddTexture(std::string_view path, Bitmap bitmap, PixelSource source = {});
   // A sprite takes its borders from "<path>.borders.json" when there is one (see
   // SpriteBorderFile.h); a bad one is logged, naming the file, and the sprite has none.
   std::shared_ptr<const Sprite> LoadSprite(std::string_view path);
@@ -61,7 +64,8 @@ class ResourceStore {
   // A budget of 0 keeps only the images someone holds. Shrinking it drops images at once.
   void SetImageBudgetBytes(std::size_t bytes);
   std::size_t imageBudgetBytes() const { return imageBudgetBytes_; }
-  // Decoded pixels of every cached image, held or not; may exceed the budget while held.
+  // Pixels of every cached image, held or not, whether kept by the texture or only by the
+  // renderer it was uploaded to; may exceed the budget while held.
   std::size_t imageBytes() const { return imageBytes_; }
   // Drops unheld images, least recently loaded first, until the cache fits the budget.
   void TrimImages();

@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
-#include <fstream>
 #include <list>
 #include <map>
 #include <memory>
@@ -100,16 +99,14 @@ constexpr std::size_t kFailedEntryBytes = 64;
 
 Uint8 ToByte(float v) { return static_cast<Uint8>(std::lround(std::clamp(v, 0.f, 1.f) * 255.f)); }
 
-std::vector<std::uint8_t> ReadFontFile(const std::filesystem::path& file) {
-  std::ifstream in(file, std::ios::binary | std::ios::ate);
-  if (!in) throw std::runtime_error("missing font file: " + file.string());
-  std::streamoff size = in.tellg();
-  if (size <= 0) throw std::runtime_error("empty font file: " + file.string());
-  std::vector<std::uint8_t> bytes(static_cast<std::size_t>(size));
-  in.seekg(0);
-  if (!in.read(reinterpret_cast<char*>(bytes.data()), size))
-    throw std::runtime_error("cannot read font file: " + file.string());
-  return bytes;
+// A font is read from its file as glyphs are needed, not held whole in memory; this checks at
+// start that it is there, so a missing one is named at once.
+void CheckFontFile(const std::filesystem::path& file) {
+  std::error_code ec;
+  if (!std::filesystem::is_regular_file(file, ec)) throw std::runtime_error("missing font file: " + file.string());
+  const std::uintmax_t size = std::filesystem::file_size(file, ec);
+  if (ec) throw std::runtime_error("cannot read font file: " + file.string());
+  if (size == 0) throw std::runtime_error("empty font file: " + file.string());
 }
 
 // Keeps SDL_ttf initialised while a canvas lives; TTF_Init and TTF_Quit are reference counted.
@@ -136,12 +133,11 @@ int WrappedAlign(TextAlign align) {
 struct SdlCanvas::Impl {
   struct FontFile {
     std::filesystem::path path;
-    std::vector<std::uint8_t> bytes;
   };
 
   SDL_Renderer* renderer;
   TtfLibrary ttf;
-  // Fonts read their file lazily from these bytes, so the bytes outlive every open font.
+  // Each open font reads its glyphs from its own handle on the file.
   FontFile regular;
   FontFile bold;
   // Draw what the main fonts have no glyph for (Hangul, kana, ideographs); may be absent.
@@ -180,15 +176,15 @@ struct SdlCanvas::Impl {
 
   Impl(SDL_Renderer* r, const std::filesystem::path& assetDir, SdlCanvasLimits limits)
       : renderer(r),
-        regular{assetDir / "Fonts" / "DejaVuSans.ttf", {}},
-        bold{assetDir / "Fonts" / "DejaVuSans-Bold.ttf", {}},
+        regular{assetDir / "Fonts" / "DejaVuSans.ttf"},
+        bold{assetDir / "Fonts" / "DejaVuSans-Bold.ttf"},
         fallbackRegular{assetDir / "Fonts" / "NotoSansCJK-Regular.ttc"},
         fallbackBold{assetDir / "Fonts" / "NotoSansCJK-Bold.ttc"},
         textures(limits.textureCacheBytes),
         texts(limits.textCacheBytes) {
     if (!renderer) throw std::invalid_argument("SdlCanvas needs a renderer");
     for (FontFile* file : {&regular, &bold}) {
-      file->bytes = ReadFontFile(file->path);
+      CheckFontFile(file->path);
       if (!Open(*file, 16))
         throw std::runtime_error("not a usable font file: " + file->path.string() + " (" + sdl::LastError() + ")");
     }
@@ -235,7 +231,7 @@ struct SdlCanvas::Impl {
   }
 
   static FontPtr Open(const FontFile& file, int sizePx) {
-    SDL_RWops* rw = SDL_RWFromConstMem(file.bytes.data(), static_cast<int>(file.bytes.size()));
+    SDL_RWops* rw = SDL_RWFromFile(file.path.string().c_str(), "rb");
     if (!rw) return nullptr;
     return FontPtr(TTF_OpenFontRW(rw, 1, sizePx));
   }
@@ -334,19 +330,23 @@ struct SdlCanvas::Impl {
     if (failedTextures.count(texture.id())) return nullptr;
     // A new texture is usually one the store just decoded in place of one it let go.
     textures.DropExpired();
-    const Bitmap& bitmap = texture.bitmap();
+    const std::shared_ptr<const Bitmap> pixels = texture.pixels();
+    const int width = texture.width(), height = texture.height();
+    const bool whole =
+        pixels && pixels->width == width && pixels->height == height && pixels->pixels.size() == texture.pixelBytes();
     TexturePtr uploaded(
-        SDL_CreateTexture(renderer, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STATIC, bitmap.width, bitmap.height));
-    if (!uploaded || SDL_UpdateTexture(uploaded.get(), nullptr, bitmap.pixels.data(), bitmap.width * 4) != 0) {
-      LogError("cannot upload texture '" + texture.name() + "' (" + std::to_string(bitmap.width) + "x" +
-               std::to_string(bitmap.height) + "): " + sdl::LastError());
+        whole ? SDL_CreateTexture(renderer, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STATIC, width, height) : nullptr);
+    if (!uploaded || SDL_UpdateTexture(uploaded.get(), nullptr, pixels->pixels.data(), width * 4) != 0) {
+      LogError("cannot upload texture '" + texture.name() + "' (" + std::to_string(width) + "x" +
+               std::to_string(height) + "): " + (whole ? sdl::LastError() : std::string("its pixels are missing")));
       failedTextures.insert(texture.id());
       return nullptr;
     }
     SDL_SetTextureBlendMode(uploaded.get(), SDL_BLENDMODE_BLEND);
     SDL_SetTextureScaleMode(uploaded.get(), SDL_ScaleModeLinear);
-    return textures.Insert(texture.id(), std::move(uploaded), bitmap.pixels.size(), bitmap.width, bitmap.height,
-                           texture.liveness());
+    // The renderer holds the picture now; one that can be decoded again is not kept twice.
+    texture.ReleasePixels();
+    return textures.Insert(texture.id(), std::move(uploaded), texture.pixelBytes(), width, height, texture.liveness());
   }
 
   const TextureLru<std::string>::Entry* RenderText(const std::string& text, int sizePx, bool isBold, float boxWidth,

@@ -251,7 +251,9 @@ struct SdlWindowPlatform::Impl {
   VideoSubsystem video;
   sdl::WindowPtr window;
   sdl::RendererPtr renderer;
-  // Screenshots only: the frame is drawn again into it at one pixel per design pixel.
+  // Screenshots only: the frame is drawn again into it at one pixel per design pixel. Made for
+  // each screenshot and let go after, since it is as large as a full picture; one is made at
+  // start only to learn that the renderer can draw into textures.
   sdl::TexturePtr target;
   // The part of design space the window shows and the target holds; it follows the window's ratio.
   RectI view{0, 0, kDesignW, kDesignH};
@@ -317,6 +319,7 @@ struct SdlWindowPlatform::Impl {
       target = CreateTarget(renderer.get(), view);
       if (!target) throw std::runtime_error("cannot create the frame texture: " + sdl::LastError());
     }
+    target.reset();
     canvas.emplace(renderer.get(), config.assetDir);
     audio.emplace(config.audio, config.audioDriver);
     gamepads.emplace();
@@ -420,21 +423,12 @@ struct SdlWindowPlatform::Impl {
     canvas->DropCaches();
     store.reset();
     storeValid = false;
-    target = CreateTarget(renderer.get(), view);
-    if (!target) LogError("cannot recreate the frame texture: " + sdl::LastError());
   }
 
   // A window resized to another ratio shows another part of design space.
   void FollowWindowRatio() {
     RectI now = VisibleDesignRect(DrawableSize());
-    if (now.x == view.x && now.y == view.y && now.w == view.w && now.h == view.h && target) return;
-    sdl::TexturePtr resized = CreateTarget(renderer.get(), now);
-    if (!resized) {
-      LogError("cannot resize the frame texture to " + std::to_string(now.w) + "x" + std::to_string(now.h) + ": " +
-               sdl::LastError());
-      return;
-    }
-    target = std::move(resized);
+    if (now.x == view.x && now.y == view.y && now.w == view.w && now.h == view.h) return;
     view = now;
     intact = false;
     storeValid = false;
@@ -677,7 +671,11 @@ void SdlWindowPlatform::RaiseWindowEvent(InputKind kind) {
 
 std::optional<Bitmap> SdlWindowPlatform::ReadFrame() {
   SDL_Renderer* r = impl_->renderer.get();
-  if (!impl_->target) return std::nullopt;
+  impl_->target = CreateTarget(r, impl_->view);
+  if (!impl_->target) {
+    LogError("cannot create the frame texture for a screenshot: " + sdl::LastError());
+    return std::nullopt;
+  }
   // The window's picture is scaled; a screenshot is the same frame at one pixel per design pixel.
   SDL_SetRenderTarget(r, impl_->target.get());
   SdlCanvas& canvas = *impl_->canvas;
@@ -689,6 +687,7 @@ std::optional<Bitmap> SdlWindowPlatform::ReadFrame() {
   Bitmap frame(impl_->view.w, impl_->view.h);
   int rc = SDL_RenderReadPixels(r, nullptr, SDL_PIXELFORMAT_RGBA32, frame.pixels.data(), impl_->view.w * 4);
   SDL_SetRenderTarget(r, nullptr);
+  impl_->target.reset();
   if (rc != 0) {
     LogError("cannot read the frame: " + sdl::LastError());
     return std::nullopt;

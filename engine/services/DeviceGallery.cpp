@@ -94,7 +94,11 @@ void LocalDeviceGallery::SaveImageToGallery(const Texture& texture, const std::s
   const fs::path file = job.base / job.below / name;
   try {
     if (!writer_) writer_ = std::make_unique<PictureWriter>();
-    job.pixels = texture.bitmap();
+    // Decoded again here, on the main thread, if the texture let its pixels go once the
+    // renderer had them: the worker gets a copy of its own.
+    const std::shared_ptr<const Bitmap> pixels = texture.pixels();
+    if (!pixels) return Refuse(id, "cannot write " + file.string() + ": its pixels cannot be read again");
+    job.pixels = *pixels;
     writer_->Submit(id, std::move(job));
   } catch (const std::exception& e) {
     Refuse(id, "cannot write " + file.string() + ": " + e.what());

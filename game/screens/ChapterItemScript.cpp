@@ -32,17 +32,22 @@ void ChapterItemScript::Setup(std::int32_t chapterId, std::vector<std::shared_pt
   for (const auto& stage : stages)
     if (ClearValue(stage->id) > 0) pictured = stage;
 
-  if (engine::Image* thumbnail = uiThumbnail.get(); thumbnail && pictured) {
-    const auto& illust = BaseTable::Illust::Get(pictured->illustId, "stage " + std::to_string(pictured->id));
-    thumbnail->sprite = engine::LoadSprite("Images/Thumbnail/thumbnail_" + illust->filename);
+  const bool hidden = chapter->prevStageId != 0 && (stages.empty() || ClearValue(stages.front()->id) == 0);
+  // Only the one shown is decoded.
+  if (engine::Image* thumbnail = uiThumbnail.get()) {
+    thumbnail->sprite = nullptr;
+    if (pictured && !hidden) {
+      const auto& illust = BaseTable::Illust::Get(pictured->illustId, "stage " + std::to_string(pictured->id));
+      thumbnail->sprite = engine::LoadSprite("Images/Thumbnail/thumbnail_" + illust->filename);
+    }
   }
   if (engine::Image* silhouette = uiSilhouette.get())
-    silhouette->sprite = engine::LoadSprite("Images/Thumbnail/thumbnail_" + chapter->thumbnailname + "_lock");
+    silhouette->sprite =
+        hidden ? engine::LoadSprite("Images/Thumbnail/thumbnail_" + chapter->thumbnailname + "_lock") : nullptr;
   if (engine::Label* name = uiCharacterName.get())
     name->text = chapter->name + "(" + std::to_string(chapter->age) + ")";
   if (engine::Label* description = uiDescription.get()) description->text = chapter->job;
 
-  const bool hidden = chapter->prevStageId != 0 && (stages.empty() || ClearValue(stages.front()->id) == 0);
   Show(uiSilhouette.get(), hidden);
   Show(uiThumbnail.get(), !hidden);
 }

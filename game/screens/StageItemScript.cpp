@@ -24,9 +24,7 @@ void StageItemScript::SetStage(std::shared_ptr<const BaseTable::Stage> stage) {
   stageId_ = stageData->id;
   const auto& illust = BaseTable::Illust::Get(stageData->illustId, "stage " + std::to_string(stageData->id));
   // The item is a fraction of the thumbnail's size: the full picture would be decoded for nothing.
-  const std::string thumbnailPath = "Images/Thumbnail/thumbnail_" + illust->filename;
-  if (engine::Image* thumbnail = uiThumbnail.get()) thumbnail->sprite = engine::LoadSprite(thumbnailPath);
-  if (engine::Image* silhouette = uiSilhouette.get()) silhouette->sprite = engine::LoadSprite(thumbnailPath + "_lock");
+  thumbnailPath_ = "Images/Thumbnail/thumbnail_" + illust->filename;
   if (engine::Label* number = uiNumber.get()) number->text = std::to_string(stageData->number);
   UpdateUI();
 }
@@ -44,7 +42,13 @@ void StageItemScript::UpdateUI() {
   const std::int32_t clear = ClearValue(stageData->id);
   Show(goClear.get(), clear > 0);
   Show(goIllustParent.get(), clear > 0);
-  if (engine::Image* silhouette = uiSilhouette.get()) silhouette->object().SetActive(clear == 0);
+  // Only the one shown is decoded: a list of stages would otherwise hold every picture twice.
+  if (engine::Image* thumbnail = uiThumbnail.get())
+    thumbnail->sprite = clear > 0 ? engine::LoadSprite(thumbnailPath_) : nullptr;
+  if (engine::Image* silhouette = uiSilhouette.get()) {
+    silhouette->sprite = clear == 0 ? engine::LoadSprite(thumbnailPath_ + "_lock") : nullptr;
+    silhouette->object().SetActive(clear == 0);
+  }
   Show(goLock.get(), false);
   if (clear <= 0 && stageData->prevStageId != 0) Show(goLock.get(), ClearValue(stageData->prevStageId) == 0);
 }

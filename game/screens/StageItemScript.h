@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <string>
 
 #include "data/BaseTable.h"
 #include "engine/core/Component.h"
@@ -28,6 +29,7 @@ class StageItemScript : public engine::Component {
 
  private:
   std::int32_t stageId_ = 0;
+  std::string thumbnailPath_;
 
  public:
   std::shared_ptr<const BaseTable::Stage> stageData;

@@ -94,7 +94,10 @@ using HeldLevels = std::array<std::shared_ptr<const Texture>, kLevels + 1>;
 // adding one to the store may let it drop another.
 void ComputeLevels(PictureBlur& blur, const std::shared_ptr<const Texture>& source, ResourceStore* store,
                    HeldLevels& held) {
-  std::vector<Bitmap> computed = ComputeBlurLevels(source->bitmap(), kLevels);
+  // Decoded again if the picture let its pixels go once the renderer had them.
+  const std::shared_ptr<const Bitmap> pixels = source->pixels();
+  if (!pixels) return;
+  std::vector<Bitmap> computed = ComputeBlurLevels(*pixels, kLevels);
   for (int k = 1; k <= kLevels; ++k) {
     Level& level = blur.levels[static_cast<std::size_t>(k)];
     if (!level.texture.expired()) continue;
@@ -133,7 +136,8 @@ const Texture* Acquire(PictureBlur& blur, const std::shared_ptr<const Texture>& 
 
 bool OpaqueLevel(Level& level, const Texture& texture) {
   if (level.opaqueFor != texture.id()) {
-    level.opaque = IsOpaque(texture.bitmap());
+    const std::shared_ptr<const Bitmap> pixels = texture.pixels();
+    level.opaque = pixels && IsOpaque(*pixels);
     level.opaqueFor = texture.id();
   }
   return level.opaque;

@@ -10,7 +10,10 @@
 #include <vector>
 
 #include "BackendTestSupport.h"
+#include "engine/core/ResourceStore.h"
 #include "engine/headless/HeadlessPlatform.h"
+#include "engine/sdl/SdlCodec.h"
+#include "support/LogCapture.h"
 
 namespace {
 
@@ -461,6 +464,69 @@ TEST_F(HeadlessCanvasTest, AGoneTexturesUploadIsDroppedAndItsIdNeverComesBack) {
     ASSERT_NE(fresh.id(), second.id());
     ASSERT_NE(fresh.id(), third.id());
   }
+}
+
+// A picture read from a file is not kept twice once uploaded: the texture lets its pixels go and
+// decodes them again from the file when a new renderer (another screen size), a blur or a save
+// asks for them. One made from pixels alone has nowhere to read them again and keeps them.
+class HeadlessCanvasPixelsTest : public HeadlessCanvasTest {
+ protected:
+  static constexpr Rgba kRed{200, 0, 0, 255};
+  void SetUp() override {
+    HeadlessCanvasTest::SetUp();
+    std::string why;
+    ASSERT_TRUE(codec_.WritePng(SolidBitmap(8, 8, kRed), dir_.path() / "picture.png", &why)) << why;
+    store_.SetCodec(&codec_);
+  }
+  // Draws the texture over the frame's top-left corner and reads the frame.
+  engine::Bitmap Draw(const engine::Texture& texture) {
+    Begin().DrawTexture(texture, {}, {0, 0, 16, 16}, Color::White());
+    return EndAndRead();
+  }
+
+  engine::SdlCodec codec_;
+  engine::ResourceStore store_{dir_.path()};
+};
+
+TEST_F(HeadlessCanvasPixelsTest, AStoredPictureLetsItsPixelsGoOnceUploadedAndReadsThemAgainFromItsFile) {
+  auto texture = store_.LoadTexture("picture");
+  ASSERT_NE(texture, nullptr) << store_.lastError();
+  ASSERT_TRUE(texture->holdsPixels()) << "expected the pixels kept until a renderer has them";
+  EXPECT_TRUE(PixelNear(Draw(*texture), 8, 8, kRed));
+  EXPECT_FALSE(texture->holdsPixels()) << "expected the pixels let go once uploaded";
+  EXPECT_EQ(store_.imageBytes(), 8u * 8 * 4) << "expected the store to count the picture wherever it is kept";
+
+  auto again = texture->pixels();
+  ASSERT_NE(again, nullptr);
+  EXPECT_TRUE(PixelNear(*again, 3, 5, kRed)) << "expected the same pixels decoded again";
+  EXPECT_FALSE(texture->holdsPixels()) << "expected a reader's copy not to be kept in the texture";
+
+  // Another size builds a new renderer, whose upload reads the file again.
+  platform_->SetScreenSize({720, 1000});
+  platform_->SetScreenSize({720, 1280});
+  EXPECT_TRUE(PixelNear(Draw(*texture), 8, 8, kRed)) << "expected the picture drawn by the new renderer";
+}
+
+TEST_F(HeadlessCanvasPixelsTest, ATextureMadeFromPixelsKeepsThem) {
+  engine::Texture texture(SolidBitmap(8, 8, kRed), "made");
+  EXPECT_TRUE(PixelNear(Draw(texture), 8, 8, kRed));
+  EXPECT_TRUE(texture.holdsPixels()) << "expected pixels with no file behind them kept";
+  EXPECT_FALSE(texture.ReleasePixels());
+}
+
+TEST_F(HeadlessCanvasPixelsTest, APictureWhoseFileWentDrawsNothingAndSaysWhich) {
+  auto texture = store_.LoadTexture("picture");
+  ASSERT_NE(texture, nullptr) << store_.lastError();
+  Draw(*texture);
+  ASSERT_FALSE(texture->holdsPixels());
+  std::filesystem::remove(dir_.path() / "picture.png");
+  testing_support::LogCapture log;
+  EXPECT_EQ(texture->pixels(), nullptr);
+  platform_->SetScreenSize({720, 1000});
+  platform_->SetScreenSize({720, 1280});
+  EXPECT_TRUE(PixelNear(Draw(*texture), 8, 8, kBlack)) << "expected nothing drawn";
+  EXPECT_NE(log.Joined(engine::LogLevel::Error).find("picture.png"), std::string::npos)
+      << "expected the missing file named, got: " << log.Joined();
 }
 
 struct FontCase {

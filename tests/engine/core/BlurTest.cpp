@@ -135,7 +135,7 @@ TEST(BlurChain, LevelsMatchTheFreeFunction) {
   BlurChain chain(MakeTexture(bitmap), 3);
   ASSERT_EQ(levels.size(), 3u);
   for (int k = 1; k <= 3; ++k) {
-    EXPECT_EQ(chain.level(k).bitmap().pixels, levels[static_cast<size_t>(k - 1)].pixels) << "level " << k;
+    EXPECT_EQ(chain.level(k).pixels()->pixels, levels[static_cast<size_t>(k - 1)].pixels) << "level " << k;
   }
 }
 

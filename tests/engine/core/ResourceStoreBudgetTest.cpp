@@ -155,7 +155,7 @@ TEST_F(ResourceStoreBudgetTest, AnImageLoadedAgainAfterEvictionIsTheSame) {
   const std::string name = first->name;
   const engine::SpriteBorder border = first->border;
   const engine::RectI rect = first->rect;
-  const std::vector<std::uint8_t> pixels = first->texture->bitmap().pixels;
+  const std::vector<std::uint8_t> pixels = first->texture->pixels()->pixels;
   const std::uint64_t firstId = first->texture->id();
   first.reset();
   IdOf(*store, "Images/Illust/other");
@@ -169,7 +169,7 @@ TEST_F(ResourceStoreBudgetTest, AnImageLoadedAgainAfterEvictionIsTheSame) {
   EXPECT_EQ(again->rect.y, rect.y);
   EXPECT_EQ(again->rect.w, rect.w);
   EXPECT_EQ(again->rect.h, rect.h);
-  EXPECT_EQ(again->texture->bitmap().pixels, pixels) << "expected the same pixels";
+  EXPECT_EQ(again->texture->pixels()->pixels, pixels) << "expected the same pixels";
 }
 
 TEST_F(ResourceStoreBudgetTest, ShrinkingTheBudgetDropsAtOnceAndErrorsReadAsBefore) {

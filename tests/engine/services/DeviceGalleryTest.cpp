@@ -116,7 +116,7 @@ TEST_F(DeviceGalleryTest, ASaveWritesThePngWithDotPngAppendedAndReportsItsPath) 
   std::string why;
   auto decoded = platform_->codec().Decode(bytes, &why);
   ASSERT_TRUE(decoded) << why;
-  EXPECT_EQ(decoded->pixels, Picture().bitmap().pixels) << "the whole texture, pixel for pixel";
+  EXPECT_EQ(decoded->pixels, Picture().pixels()->pixels) << "the whole texture, pixel for pixel";
   EXPECT_EQ(Files().size(), 1u) << "no partial file is left beside it";
 }
 
@@ -302,7 +302,7 @@ TEST_F(DeviceGalleryTest, SavesInARowLandUnderTheirOwnNamesAndCompleteInTheOrder
     std::string why;
     auto decoded = platform_->codec().Decode(testing_support::ReadBytes(Album() / name), &why);
     ASSERT_TRUE(decoded) << name << ": " << why;
-    EXPECT_EQ(decoded->pixels, Picture().bitmap().pixels) << name;
+    EXPECT_EQ(decoded->pixels, Picture().pixels()->pixels) << name;
   }
   EXPECT_EQ(Files().size(), 2u);
 }
@@ -342,7 +342,7 @@ TEST_F(DeviceGalleryTest, EndingTheGameWhileSavesAreWrittenFinishesThemWhole) {
     std::string why;
     auto decoded = platform_->codec().Decode(testing_support::ReadBytes(Album() / name), &why);
     ASSERT_TRUE(decoded) << name << ": " << why;
-    EXPECT_EQ(decoded->pixels, picture.bitmap().pixels) << name;
+    EXPECT_EQ(decoded->pixels, picture.pixels()->pixels) << name;
   }
 }
 

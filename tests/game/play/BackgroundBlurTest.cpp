@@ -107,16 +107,18 @@ TEST_F(BackgroundBlurTest, EveryIllustrationsLevelFilesAreItsComputedBlur) {
     const std::string picture = "Images/Illust/" + illust->filename;
     auto source = store.LoadTexture(picture);
     ASSERT_TRUE(source) << store.lastError();
-    const std::vector<engine::Bitmap> expected = engine::ComputeBlurLevels(source->bitmap());
+    const std::vector<engine::Bitmap> expected = engine::ComputeBlurLevels(*source->pixels());
     for (int k = 1; k <= engine::kDefaultBlurLevels; ++k) {
       auto file = store.LoadTexture(engine::BlurLevelPath(picture, k));
       ASSERT_TRUE(file) << store.lastError();
       const engine::Bitmap& want = expected[static_cast<std::size_t>(k - 1)];
       ASSERT_EQ(file->width(), want.width) << picture << " level " << k;
       ASSERT_EQ(file->height(), want.height) << picture << " level " << k;
+      const std::shared_ptr<const engine::Bitmap> filePixels = file->pixels();
+      ASSERT_TRUE(filePixels) << picture << " level " << k;
       int worst = 0;
       for (std::size_t i = 0; i < want.pixels.size(); ++i)
-        worst = std::max(worst, std::abs(int{file->bitmap().pixels[i]} - int{want.pixels[i]}));
+        worst = std::max(worst, std::abs(int{filePixels->pixels[i]} - int{want.pixels[i]}));
       // Exact with the same compiler and flags; a step of rounding elsewhere is not seen.
       EXPECT_LE(worst, 1) << picture << " level " << k;
     }

@@ -278,8 +278,10 @@ TEST_F(StageSelectTest, StageItemsShowTheirClearedPlayableAndLockedStates) {
     EXPECT_EQ(Shown(item->uiSilhouette), c.silhouette);
     EXPECT_EQ(Shown(item->goClear.get()), c.clearMark);
     EXPECT_EQ(Shown(item->goLock.get()), c.lock);
-    EXPECT_EQ(SpriteOf(item->uiThumbnail), "thumbnail_illust_10" + std::to_string(c.stage));
-    EXPECT_EQ(SpriteOf(item->uiSilhouette), "thumbnail_illust_10" + std::to_string(c.stage) + "_lock");
+    // Only the picture shown is decoded; the other holds none.
+    const std::string picture = "thumbnail_illust_10" + std::to_string(c.stage);
+    EXPECT_EQ(SpriteOf(item->uiThumbnail), c.picture ? picture : "<none>");
+    EXPECT_EQ(SpriteOf(item->uiSilhouette), c.silhouette ? picture + "_lock" : "<none>");
   }
   lobby().DoOnClickRight();
   EXPECT_TRUE(Shown(Item(6)->goLock.get())) << "stage 6 waits for stage 5 of the previous chapter";
@@ -311,8 +313,10 @@ TEST_F(StageSelectTest, ChapterCardsShowTheHighestClearOrTheSilhouette) {
     card.Setup(c.chapter);
     EXPECT_EQ(Shown(card.uiThumbnail), c.picture) << "picture shown: expected " << c.picture;
     EXPECT_EQ(Shown(card.uiSilhouette), !c.picture) << "silhouette shown: expected " << !c.picture;
-    EXPECT_EQ(SpriteOf(card.uiThumbnail), c.thumbnail);
-    EXPECT_EQ(SpriteOf(card.uiSilhouette), "thumbnail_chapter_0" + std::to_string(c.chapter) + "_lock");
+    // Only the picture shown is decoded; the other holds none.
+    EXPECT_EQ(SpriteOf(card.uiThumbnail), c.picture ? c.thumbnail : "<none>");
+    EXPECT_EQ(SpriteOf(card.uiSilhouette),
+              c.picture ? "<none>" : "thumbnail_chapter_0" + std::to_string(c.chapter) + "_lock");
   }
 }
 
@@ -331,6 +335,8 @@ TEST_F(StageSelectTest, AClearRefreshesTheLobbyInPlaceAndKeepsTheHighlight) {
   EXPECT_EQ(after, before) << "the list must be refreshed, not rebuilt";
   EXPECT_TRUE(Shown(Item(3)->goClear.get())) << "stage 3 shows its cleared mark";
   EXPECT_TRUE(Shown(Item(3)->goIllustParent.get()));
+  EXPECT_EQ(SpriteOf(Item(3)->uiThumbnail), "thumbnail_illust_103") << "the cleared stage's picture is read now";
+  EXPECT_EQ(SpriteOf(Item(3)->uiSilhouette), "<none>") << "and its silhouette let go";
   EXPECT_FALSE(Shown(Item(4)->goLock.get())) << "stage 4 is unlocked";
   EXPECT_TRUE(Shown(Item(5)->goLock.get()));
   EXPECT_EQ(lobby().selectedStageId, 1) << "the selection does not move";

@@ -60,7 +60,9 @@ TEST(UiBordersTest, EveryBorderedSpriteIsUniformBetweenItsBorders) {
     ASSERT_NE(sprite, nullptr) << store.lastError();
     const engine::SpriteBorder b = sprite->border;
     ASSERT_FALSE(b.empty()) << "the border file did not load";
-    const engine::Bitmap& bitmap = sprite->texture->bitmap();
+    const auto pixels = sprite->texture->pixels();
+    ASSERT_NE(pixels, nullptr);
+    const engine::Bitmap& bitmap = *pixels;
     const int w = bitmap.width, h = bitmap.height;
     for (int y = 0; y < h; ++y)
       for (int x = b.left + 1; x < w - b.right; ++x)

@@ -148,7 +148,7 @@ TEST_P(MissingLevelTest, IsComputedOnceWithAWarningNamingItsFile) {
   for (const auto& call : canvas.calls)
     if (call.texture->name() == engine::BlurLevelPath(kPicture, missing)) {
       drawn = true;
-      EXPECT_EQ(call.texture->bitmap().pixels, expected.pixels) << "the computed level is the one the file holds";
+      EXPECT_EQ(call.texture->pixels()->pixels, expected.pixels) << "the computed level is the one the file holds";
     }
   EXPECT_TRUE(drawn) << "level " << missing << " is drawn at one of the fades";
 }
@@ -167,7 +167,7 @@ TEST_F(BlurredSpriteTest, ALevelFileOfAnotherSizeIsComputedInsteadWithAWarning) 
   EXPECT_NE(log.warnings()[0].find("3 x 3"), std::string::npos) << log.warnings()[0];
   for (const auto& call : canvas.calls)
     if (call.texture->name() == engine::BlurLevelPath(kPicture, 2)) {
-      EXPECT_EQ(call.texture->bitmap().pixels, levels_[1].pixels);
+      EXPECT_EQ(call.texture->pixels()->pixels, levels_[1].pixels);
     }
 }
 
