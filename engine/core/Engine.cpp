@@ -131,6 +131,9 @@ void Engine::Step(float realSeconds) {
   scenes_->ApplyPendingLoad();
   // Nothing of this frame's code is on the stack any more.
   scenes_->ReleaseDestroyed();
+  // Pictures let go this frame (a list scrolled, a panel hidden) leave the cache now, not at
+  // the next load; under the budget this is one comparison.
+  resources_.TrimImages();
   UpdateSuspension();
 }
 

@@ -28,6 +28,12 @@ void GalleryPanelScript::OnShow() {
   SetList();
 }
 
+void GalleryPanelScript::OnHide() {
+  BasePanelScript::OnHide();
+  if (engine::SceneObject* contents = goContents.get())
+    if (auto* grid = contents->GetComponent<engine::RecyclingGrid>()) grid->SetCount(0);
+}
+
 void GalleryPanelScript::DoOnClickClose() {
   if (MainSceneScript* hub = MainSceneScript::i()) hub->DisablePanel("Gallery");
 }
@@ -80,8 +86,10 @@ void GalleryItemScript::SetItem(std::int32_t id, std::function<void(std::int32_t
   if (engine::SceneObject* lock = goLock.get()) lock->SetActive(!unlocked);
   if (engine::Image* image = uiIllust.get()) image->object().SetActive(unlocked);
   const std::string thumbnail = "Images/Thumbnail/thumbnail_" + IllustOf(id)->filename;
-  if (engine::Image* image = uiIllust.get()) image->sprite = engine::LoadSprite(thumbnail);
-  if (engine::Image* image = uilock.get()) image->sprite = engine::LoadSprite(thumbnail + "_lock");
+  // Only the picture shown is loaded: a thumbnail and its silhouette are half a megabyte each
+  // decoded, and a screen of entries holds two dozen.
+  if (engine::Image* image = uiIllust.get()) image->sprite = unlocked ? engine::LoadSprite(thumbnail) : nullptr;
+  if (engine::Image* image = uilock.get()) image->sprite = unlocked ? nullptr : engine::LoadSprite(thumbnail + "_lock");
 }
 
 void GalleryItemScript::Clear() {

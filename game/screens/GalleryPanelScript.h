@@ -93,4 +93,6 @@ class GalleryPanelScript : public BasePanelScript {
 
  protected:
   void OnShow() override;
+  // Lets every entry's thumbnail go: a hidden gallery holds no pictures.
+  void OnHide() override;
 };

@@ -121,8 +121,12 @@ TEST_F(GalleryPanelTest, ItemsShowTheThumbnailsOfTheirIllustrationInTableOrder) 
     ASSERT_TRUE(n >= 1 && n <= records.size()) << item->object().name();
     const std::string file = BaseTable::Illust::GetDictionary().at(records[n - 1]->illustId)->filename;
     EXPECT_EQ(item->illustId, records[n - 1]->illustId) << "item " << n;
-    EXPECT_EQ(item->uiIllust->sprite, Sprite("Images/Thumbnail/thumbnail_" + file)) << "item " << n;
-    EXPECT_EQ(item->uilock->sprite, Sprite("Images/Thumbnail/thumbnail_" + file + "_lock")) << "item " << n;
+    // The picture shown is loaded, and only that one: the thumbnail once unlocked, else its silhouette.
+    const bool unlocked = DataManager::i()->userData()->hasIllust(records[n - 1]->illustId);
+    const auto thumbnail = Sprite("Images/Thumbnail/thumbnail_" + file);
+    const auto silhouette = Sprite("Images/Thumbnail/thumbnail_" + file + "_lock");
+    EXPECT_EQ(item->uiIllust->sprite, unlocked ? thumbnail : nullptr) << "item " << n;
+    EXPECT_EQ(item->uilock->sprite, unlocked ? nullptr : silhouette) << "item " << n;
   }
   EXPECT_FALSE(gallery().galleryItem->object().activeSelf()) << "the template stays hidden";
   EXPECT_NE(gallery().galleryItem->object().parent(), gallery().goContents.get()) << "the template lies outside";
@@ -225,14 +229,17 @@ TEST_F(GalleryTapTest, TapsDuringAShakeDoNotMoveItsPlace) {
   Frames(4);
   ASSERT_NE(X(2), rest);
   hub().DisablePanel("Gallery");
-  EXPECT_EQ(X(2), rest) << "closing the gallery mid-shake puts the item back";
+  hub().EnablePanel("Gallery");
+  ASSERT_NE(Find(Item(2)), nullptr);
+  EXPECT_EQ(X(2), rest) << "closing the gallery mid-shake and opening it again shows the item in its place";
 }
 
 TEST_F(GalleryPanelTest, ReopeningAfterAClearShowsTheNewThumbnailAndAHigherCount) {
   BootToLobby(R"({"clearStageDataSet":{"1":1},"illustDataSet":[101]})", 2);
   hub().EnablePanel("Gallery");
   EXPECT_EQ(Count(), "1/40");
-  EXPECT_TRUE(Items()[1]->goLock->activeSelf());
+  ASSERT_NE(ItemOf(2), nullptr);
+  EXPECT_TRUE(ItemOf(2)->goLock->activeSelf());
   hub().DisablePanel("Gallery");
   hub().EnablePanel("Ingame");
   GameManager& gm = *GameManager::i();
@@ -243,8 +250,10 @@ TEST_F(GalleryPanelTest, ReopeningAfterAClearShowsTheNewThumbnailAndAHigherCount
   hub().DisablePanel("Ingame");
   hub().EnablePanel("Gallery");
   EXPECT_EQ(Count(), "2/40");
-  EXPECT_FALSE(Items()[1]->goLock->activeSelf());
-  EXPECT_TRUE(Items()[1]->uiIllust->object().activeSelf());
+  ASSERT_NE(ItemOf(2), nullptr);
+  EXPECT_FALSE(ItemOf(2)->goLock->activeSelf());
+  EXPECT_TRUE(ItemOf(2)->uiIllust->object().activeSelf());
+  EXPECT_NE(ItemOf(2)->uiIllust->sprite, nullptr) << "the new thumbnail is loaded";
 }
 
 TEST_F(GalleryPanelTest, TheBackKeyClosesZoomPopupGalleryThenAsksBeforeLeaving) {
@@ -343,7 +352,10 @@ class LongGalleryTest : public GalleryPanelTest {
       const int n = std::stoi(name.substr(4));
       const int illust = records.at(static_cast<std::size_t>(n - 1))->illustId;
       const std::string file = BaseTable::Illust::GetDictionary().at(illust)->filename;
-      if (item->illustId != illust || item->uiIllust->sprite != Sprite("Images/Thumbnail/thumbnail_" + file))
+      const bool unlocked = DataManager::i()->userData()->hasIllust(illust);
+      const auto shown = unlocked ? item->uiIllust->sprite : item->uilock->sprite;
+      const std::string expected = "Images/Thumbnail/thumbnail_" + file + (unlocked ? "" : "_lock");
+      if (item->illustId != illust || shown != Sprite(expected))
         return ::testing::AssertionFailure()
                << name << " shows illustration " << item->illustId << ", expected " << illust;
       if (item->goLock->activeSelf() != !DataManager::i()->userData()->hasIllust(illust))
