@@ -1,0 +1,144 @@
+// The browser build played in headless Chromium: the page is loaded from a local server, the
+// title tapped, stage 1 played to its clear by tapping the canvas where the dump says the cards
+// are, and the stored progress read back from localStorage. Screenshots go to the artifact folder.
+//   node web/test/browser-test.mjs [PAGE_DIR] [ARTIFACT_DIR]
+// Prints one line per check and "N passed, N failed"; exits 1 when a check failed.
+import { createServer } from 'node:http';
+import { readFile, mkdir } from 'node:fs/promises';
+import { extname, join, resolve, normalize } from 'node:path';
+import { fileURLToPath } from 'node:url';
+import puppeteer from 'puppeteer-core';
+
+const here = fileURLToPath(new URL('.', import.meta.url));
+const pageDir = resolve(process.argv[2] || join(here, '../../build-web'));
+const artifacts = resolve(process.argv[3] || join(pageDir, 'test-artifacts'));
+const chromium = process.env.CHROMIUM || '/usr/bin/chromium';
+// The stored form after stage 1's first clear, as the desktop's prefs.json holds it.
+const kClearedStageOne = '{"clearStageDataSet":{"1":1},"itemDataSet":{},"shopDataSet":{},"illustDataSet":[101]}';
+// A 9:16 page, so one design pixel is 450 / 720 CSS pixels and the view fills the canvas.
+const kWidth = 450, kHeight = 800, kScale = kWidth / 720;
+
+const types = { '.html': 'text/html', '.js': 'text/javascript', '.wasm': 'application/wasm',
+                '.json': 'application/json', '.webmanifest': 'application/manifest+json', '.png': 'image/png' };
+// Serves the page's folder on 127.0.0.1, on a port the system picks.
+function serve(root) {
+  const server = createServer(async (req, res) => {
+    const path = normalize(decodeURIComponent(new URL(req.url, 'http://x').pathname)).replace(/^(\.\.[/\\])+/, '');
+    try {
+      const body = await readFile(join(root, path === '/' ? 'index.html' : path));
+      res.writeHead(200, { 'Content-Type': types[extname(path)] || 'application/octet-stream' });
+      res.end(body);
+    } catch {
+      res.writeHead(404);
+      res.end();
+    }
+  });
+  return new Promise((ok) => server.listen(0, '127.0.0.1', () => ok(server)));
+}
+
+let passed = 0, failed = 0;
+function check(what, ok, detail = '') {
+  if (ok) passed++; else failed++;
+  console.log(`${ok ? 'ok  ' : 'FAIL'} ${what}${ok || !detail ? '' : ': ' + detail}`);
+}
+
+const sleep = (ms) => new Promise((r) => setTimeout(r, ms));
+
+// Every active CardObject under `node`, as {path, id, center} in design pixels.
+function cards(node, out = []) {
+  if (!node.activeInHierarchy) return out;
+  for (const c of node.components || [])
+    if (c.type === 'CardObject') out.push({ path: node.path, id: c.id, faceUp: c.faceUp,
+      x: node.rect[0] + node.rect[2] / 2, y: node.rect[1] + node.rect[3] / 2 });
+  for (const child of node.children || []) cards(child, out);
+  return out;
+}
+
+await mkdir(artifacts, { recursive: true });
+const server = await serve(pageDir);
+const url = `http://127.0.0.1:${server.address().port}/index.html`;
+const browser = await puppeteer.launch({
+  executablePath: chromium, headless: 'new',
+  // Software WebGL: the test machine has no GPU.
+  args: ['--no-sandbox', '--use-gl=swiftshader', '--enable-unsafe-swiftshader', '--ignore-gpu-blocklist',
+         '--autoplay-policy=no-user-gesture-required'],
+});
+const started = Date.now();
+try {
+  const page = await browser.newPage();
+  const errors = [];
+  page.on('pageerror', (e) => errors.push(e.message));
+  page.on('console', (m) => { if (m.type() === 'error') errors.push(m.text()); });
+  await page.setViewport({ width: kWidth, height: kHeight, deviceScaleFactor: 1 });
+  await page.goto(url);
+  // The first interactive frame: the game has started and a frame has been presented after it.
+  const firstFrameMs = await page.evaluate(() => veyrin.ready.then(() => new Promise((ok) =>
+    requestAnimationFrame(() => requestAnimationFrame(() => ok(performance.now()))))));
+  console.log(`first interactive frame after ${Math.round(firstFrameMs)} ms`);
+  const run = (line) => page.evaluate((l) => veyrin.run(l), line);
+  const shown = async (path) => { const a = await run('dump ' + path); return a.ok && a.tree.activeInHierarchy; };
+  const tap = async (x, y, touch) => {
+    if (touch) await page.touchscreen.tap(x * kScale, y * kScale);
+    else await page.mouse.click(x * kScale, y * kScale);
+  };
+  const until = async (what, test, ms = 10000) => {
+    for (const end = Date.now() + ms; Date.now() < end; await sleep(50)) if (await test()) return true;
+    check(what, false, `not within ${ms} ms`);
+    return false;
+  };
+
+  await sleep(500);
+  await page.screenshot({ path: join(artifacts, 'title.png') });
+  check('the page starts on the title', await shown('Canvas/Start'));
+  check('a fresh page has no stored progress', (await page.evaluate(() => localStorage.getItem('user-data'))) === null);
+
+  // Through the title with the mouse, as a first visit: straight into stage 1.
+  const start = (await run('dump Canvas/Start')).tree.rect;
+  await tap(start[0] + start[2] / 2, start[1] + start[3] / 2, false);
+  await until('a first visit goes into stage 1', () => shown('Canvas/Ingame'));
+  // The preview shows every card, then turns them down.
+  await until('the preview ends', async () => {
+    const all = cards((await run('dump Canvas/Ingame/UIContents/Boards')).tree);
+    return all.length > 0 && all.every((c) => !c.faceUp);
+  });
+  await page.screenshot({ path: join(artifacts, 'board.png') });
+  const board = cards((await run('dump Canvas/Ingame/UIContents/Boards')).tree);
+  const pairs = new Map();
+  for (const c of board) pairs.set(c.id, [...(pairs.get(c.id) || []), c]);
+  check('stage 1 deals six pairs', pairs.size === 6 && [...pairs.values()].every((p) => p.length === 2),
+        JSON.stringify([...pairs.values()].map((p) => p.length)));
+
+  // Each pair by touch, where the dump says its cards are; a pair's check takes 0.5 s.
+  let index = 0;
+  for (const [id, [a, b]] of pairs) {
+    await tap(a.x, a.y, true);
+    await until(`the first card of pair ${id} turns`, async () => (await run('dump ' + a.path)).tree.components
+      .some((c) => c.type === 'CardObject' && c.faceUp), 3000);
+    await tap(b.x, b.y, true);
+    await until(`pair ${id} leaves the board`, async () => !(await shown(b.path)), 5000);
+    if (++index === 3) await page.screenshot({ path: join(artifacts, 'board-half.png') });
+  }
+  await until('the clear panel comes up', () => shown('Canvas/Ingame/GameClear'));
+  await sleep(800);
+  await page.screenshot({ path: join(artifacts, 'clear.png') });
+
+  const stored = await page.evaluate(() => localStorage.getItem('user-data'));
+  check('localStorage "user-data" holds the stored form of the clear', stored === kClearedStageOne, stored);
+  const prefs = await run('prefs');
+  check('the game reads the same progress', prefs.ok && prefs.prefs['user-data'] === stored, JSON.stringify(prefs));
+
+  // The page hidden holds the game as a minimised window does.
+  await run('minimize');
+  const held = await run('dump');
+  await run('restore');
+  check('a hidden page suspends the game', held.suspended === true, JSON.stringify(held.suspended));
+  check('the page raised no errors', errors.length === 0, errors.join(' | '));
+} catch (e) {
+  check('the browser test ran to its end', false, e.stack || String(e));
+} finally {
+  await browser.close();
+  server.close();
+}
+console.log(`browser test took ${((Date.now() - started) / 1000).toFixed(1)} s; screenshots in ${artifacts}`);
+console.log(`${passed} passed, ${failed} failed`);
+process.exit(failed ? 1 : 0);
