@@ -17,6 +17,8 @@
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
 #include "engine/core/services/Services.h"
+#include "engine/services/AdNetwork.h"
+#include "engine/services/Analytics.h"
 #include "engine/web/WebGallery.h"
 #include "engine/web/WebPlatform.h"
 #include "engine/web/WebStorage.h"
@@ -105,7 +107,17 @@ int main() {
   config.version = VEYRIN_VERSION;
   config.productName = "Veyrin";
   config.culture = BrowserCulture();
-  engine::SetServiceFactories({.gallery = [] { return std::make_unique<engine::WebGallery>(); }});
+  // The desktop's house ads and analytics (written to the page's memory), and the gallery as
+  // downloads.
+  engine::SetServiceFactories({
+      .ads = [] { return std::unique_ptr<engine::IAdNetwork>(std::make_unique<engine::LocalAdNetwork>()); },
+      .analytics =
+          [] {
+            return std::unique_ptr<engine::IAnalyticsService>(
+                std::make_unique<engine::LocalAnalytics>(engine::DefaultAnalyticsSettings()));
+          },
+      .gallery = [] { return std::unique_ptr<engine::IDeviceGallery>(std::make_unique<engine::WebGallery>()); },
+  });
   const std::filesystem::path prefsFile = std::filesystem::path(kDataDir) / "prefs.json";
   engine::RestorePrefsFromStorage(prefsFile);
   game->engine = std::make_unique<engine::Engine>(config, game->platform.get());

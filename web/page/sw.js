@@ -2,7 +2,8 @@
 // and served from the cache first. Each build names its own cache (@BUILD@ is the build's
 // hash), so a new build replaces the old files as a whole, never mixing the two.
 const CACHE = 'veyrin-@BUILD@';
-const FILES = ['./', 'index.html', 'veyrin.js', 'veyrin.wasm', 'veyrin.data', 'manifest.webmanifest',
+const FILES = ['./', 'index.html', 'veyrin.js', 'veyrin.wasm', 'veyrin-assets.js', 'veyrin-assets.data',
+               'manifest.webmanifest',
                'icons/veyrin-256.png', 'icons/veyrin-512.png'];
 
 self.addEventListener('install', (event) => {

@@ -11,7 +11,7 @@ import puppeteer from 'puppeteer-core';
 
 const here = fileURLToPath(new URL('.', import.meta.url));
 const pageDir = resolve(process.argv[2] || join(here, '../../build-web'));
-const artifacts = resolve(process.argv[3] || join(pageDir, 'test-artifacts'));
+const artifacts = resolve(process.argv[3] || join(pageDir, '..', 'build-web-test'));
 const chromium = process.env.CHROMIUM || '/usr/bin/chromium';
 // The stored form after stage 1's first clear, as the desktop's prefs.json holds it.
 const kClearedStageOne = '{"clearStageDataSet":{"1":1},"itemDataSet":{},"shopDataSet":{},"illustDataSet":[101]}';
@@ -132,6 +132,20 @@ try {
   const held = await run('dump');
   await run('restore');
   check('a hidden page suspends the game', held.suspended === true, JSON.stringify(held.suspended));
+
+  // Every file of the page is kept for offline play.
+  await until('the service worker has the page', () => page.evaluate(() =>
+    navigator.serviceWorker.ready.then(() => caches.keys()).then((k) => k.some((n) => n.startsWith('veyrin-')))),
+  20000);
+  await page.evaluate(() => navigator.serviceWorker.ready);
+  await page.setOfflineMode(true);
+  await page.reload();
+  await page.evaluate(() => veyrin.ready);
+  await sleep(300);
+  check('offline, the page starts again from its cache', await shown('Canvas/Main') || await shown('Canvas/Start'));
+  check('offline, the progress is still there',
+        (await page.evaluate(() => localStorage.getItem('user-data'))) === kClearedStageOne);
+  await page.screenshot({ path: join(artifacts, 'offline.png') });
   check('the page raised no errors', errors.length === 0, errors.join(' | '));
 } catch (e) {
   check('the browser test ran to its end', false, e.stack || String(e));
