@@ -189,6 +189,8 @@ mergeInto(LibraryManager.library, {
       if (!Context) return;
       VEYRIN.audio = new Context();
       VEYRIN.audioTime = 0;
+      // For the page's own checks (is sound on?).
+      Module['audioContext'] = VEYRIN.audio;
     }
     var ctx = VEYRIN.audio;
     if (ctx.state !== 'running') return;

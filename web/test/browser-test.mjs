@@ -61,7 +61,7 @@ const browser = await puppeteer.launch({
   executablePath: chromium, headless: 'new',
   // Software WebGL: the test machine has no GPU.
   args: ['--no-sandbox', '--use-gl=swiftshader', '--enable-unsafe-swiftshader', '--ignore-gpu-blocklist',
-         '--autoplay-policy=no-user-gesture-required'],
+  ],
 });
 const started = Date.now();
 try {
@@ -102,6 +102,19 @@ try {
     return all.length > 0 && all.every((c) => !c.faceUp);
   });
   await page.screenshot({ path: join(artifacts, 'board.png') });
+  check('the sound runs after the first tap', await page.evaluate(() => Module.audioContext &&
+    Module.audioContext.state === 'running'));
+
+  // Escape and the browser's back gesture are the back key: each pauses the stage.
+  for (const [how, press] of [['Escape', () => page.keyboard.press('Escape')], ['back', () => page.goBack()]]) {
+    await press();
+    if (await until(`${how} pauses the stage`, () => shown('Canvas/Ingame/Pause'), 3000)) {
+      check(`${how} pauses the stage`, true);
+      await run('tap Canvas/Ingame/Pause/Card/Resume');
+      await until(`the stage resumes after ${how}`, async () => !(await shown('Canvas/Ingame/Pause')), 3000);
+    }
+  }
+  check('the back gesture leaves the page where it was', page.url() === url, page.url());
   const board = cards((await run('dump Canvas/Ingame/UIContents/Boards')).tree);
   const pairs = new Map();
   for (const c of board) pairs.set(c.id, [...(pairs.get(c.id) || []), c]);
@@ -127,11 +140,18 @@ try {
   const prefs = await run('prefs');
   check('the game reads the same progress', prefs.ok && prefs.prefs['user-data'] === stored, JSON.stringify(prefs));
 
-  // The page hidden holds the game as a minimised window does.
-  await run('minimize');
-  const held = await run('dump');
-  await run('restore');
-  check('a hidden page suspends the game', held.suspended === true, JSON.stringify(held.suspended));
+  // The page hidden (another tab) holds the game as a minimised window does.
+  const setHidden = (hidden) => page.evaluate((h) => {
+    Object.defineProperty(document, 'hidden', { configurable: true, get: () => h });
+    document.dispatchEvent(new Event('visibilitychange'));
+  }, hidden);
+  await setHidden(true);
+  await sleep(100);
+  const heldAt = (await run('dump')).suspended;
+  await setHidden(false);
+  await sleep(100);
+  check('a hidden page suspends the game, shown again it goes on', heldAt === true &&
+        (await run('dump')).suspended === false, JSON.stringify(heldAt));
 
   // Every file of the page is kept for offline play.
   await until('the service worker has the page', () => page.evaluate(() =>
