@@ -121,13 +121,24 @@ try {
   check('stage 1 deals six pairs', pairs.size === 6 && [...pairs.values()].every((p) => p.length === 2),
         JSON.stringify([...pairs.values()].map((p) => p.length)));
 
-  // Each pair by touch, where the dump says its cards are; a pair's check takes 0.5 s.
+  // Each pair by touch, where the dump says its cards are; a pair's check takes 0.5 s. A tap
+  // while the card before is still turning is not taken, as for a player, who taps again.
+  const faceUpOrGone = async (c) => {
+    const a = await run('dump ' + c.path);
+    return !a.ok || !a.tree.activeInHierarchy ||
+      a.tree.components.some((k) => k.type === 'CardObject' && k.faceUp);
+  };
+  const turn = async (c) => {
+    for (let attempt = 0; attempt < 4; attempt++) {
+      await tap(c.x, c.y, true);
+      for (const end = Date.now() + 1000; Date.now() < end; await sleep(50)) if (await faceUpOrGone(c)) return true;
+    }
+    return false;
+  };
   let index = 0;
   for (const [id, [a, b]] of pairs) {
-    await tap(a.x, a.y, true);
-    await until(`the first card of pair ${id} turns`, async () => (await run('dump ' + a.path)).tree.components
-      .some((c) => c.type === 'CardObject' && c.faceUp), 3000);
-    await tap(b.x, b.y, true);
+    if (!(await turn(a))) check(`the first card of pair ${id} turns`, false);
+    if (!(await turn(b))) check(`the second card of pair ${id} turns`, false);
     await until(`pair ${id} leaves the board`, async () => !(await shown(b.path)), 5000);
     if (++index === 3) await page.screenshot({ path: join(artifacts, 'board-half.png') });
   }
@@ -152,6 +163,31 @@ try {
   await sleep(100);
   check('a hidden page suspends the game, shown again it goes on', heldAt === true &&
         (await run('dump')).suspended === false, JSON.stringify(heldAt));
+
+  // The gallery's save is a download of the PNG, after the house ad.
+  const session = await browser.target().createCDPSession();
+  let downloaded = null;
+  session.on('Browser.downloadProgress', (e) => { if (e.state === 'completed') downloaded = e.guid; });
+  let suggested = '';
+  session.on('Browser.downloadWillBegin', (e) => { suggested = e.suggestedFilename; });
+  await session.send('Browser.setDownloadBehavior',
+    { behavior: 'allowAndName', downloadPath: artifacts, eventsEnabled: true });
+  for (const path of ['Canvas/Ingame/GameClear/Card/Lobby', 'Canvas/Main/Bottom/Gallery',
+                      'Canvas/Gallery/Scroll/Contents/Item1', 'Canvas/GalleryItemPopup/Card/Download']) {
+    await until(`${path} is shown`, () => shown(path), 5000);
+    await run('tap ' + path);
+  }
+  await until('the ad offers its close button', () => shown('AdRewarded/Card/Close'), 10000);
+  // The reward needs five seconds of the ad: stepped at once through the script.
+  await run('wait 5.5');
+  await run('tap AdRewarded/Card/Close');
+  if (await until('the picture downloads', async () => downloaded !== null, 10000)) {
+    const png = await readFile(join(artifacts, downloaded));
+    const width = png.readUInt32BE(16), height = png.readUInt32BE(20);
+    check(`the picture downloads as a PNG (${suggested})`, png.readUInt32BE(0) === 0x89504e47 &&
+          width === 720 && height === 1280 && suggested.endsWith('.png'), `${width}x${height} ${suggested}`);
+  }
+  await page.screenshot({ path: join(artifacts, 'gallery.png') });
 
   // Every file of the page is kept for offline play.
   await until('the service worker has the page', () => page.evaluate(() =>
