@@ -46,8 +46,9 @@ rm -rf "$stage"
 mkdir -p "$stage"
 cp -r build/assets/. "$stage/"
 rm -rf "$stage/Fonts" "$stage/.stamp" "$stage/.generated"
+# Its reminder to link with -sFORCE_FILESYSTEM (web/CMakeLists.txt does) is left out.
 (cd "$stage" && python3 /usr/share/emscripten/tools/file_packager.py ../veyrin-assets.data --preload ".@/assets" \
-  --js-output=../veyrin-assets.js --no-heap-copy >/dev/null)
+  --js-output=../veyrin-assets.js > /dev/null 2> >(grep -v -e 'FORCE_FILESYSTEM' -e '^$' >&2))
 rm -rf "$stage"
 
 # The page: what the build made, and the page's own files beside it.

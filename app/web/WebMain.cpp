@@ -92,6 +92,16 @@ extern "C" EMSCRIPTEN_KEEPALIVE char* veyrin_run(const char* line) {
   return out;
 }
 
+// With `held`, the animation frames stop stepping the game, and only the script's frames and
+// wait commands do: a test then plays in game time, whatever the machine's load.
+extern "C" EMSCRIPTEN_KEEPALIVE void veyrin_hold(int held) {
+  if (!game || game->stopped) return;
+  if (held)
+    emscripten_pause_main_loop();
+  else
+    emscripten_resume_main_loop();
+}
+
 int main() {
   engine::SetLogName("veyrin");
   game = new Game;
