@@ -11,7 +11,7 @@ namespace engine {
 
 // The preferences between visits live in the page's localStorage, one entry per key holding
 // the value's stored form: a string as it is (so "user-data" reads exactly as in prefs.json),
-// an integer in decimal, any other value as its JSON. The entry kTypesKey names the keys whose
+// an integer in decimal, any other value as its JSON. The entry kStorageTypesKey names the keys whose
 // value is not a string, so they read back as what they were.
 inline constexpr const char* kStorageTypesKey = "veyrin.prefs-types";
 
