@@ -8,7 +8,6 @@
 #include "DataFolderLock.h"
 #include "DesktopRun.h"
 #include "ScriptRunner.h"
-#include "StageShortcut.h"
 #include "data/DataManager.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
@@ -20,31 +19,8 @@
 #include "engine/services/AdNetwork.h"
 #include "engine/services/Analytics.h"
 #include "engine/services/LocalServices.h"
-#include "frame/GameShaders.h"
-#include "frame/MainSceneScript.h"
-#include "frame/TitleSceneScript.h"
 #include "play/GameManager.h"
 #include "scenes/GameScenes.h"
-
-void BootGame(std::optional<int> stage) {
-  RegisterGameShaders();
-  auto& scenes = engine::Scenes();
-  if (stage) {
-    // Through the title as a start tap would go, then straight to the stage.
-    scenes.onSceneLoaded = [id = *stage](engine::Scene& scene) {
-      if (scene.name() == "TitleScene") {
-        for (auto& root : scene.roots())
-          if (root->GetComponent<TitleSceneScript>()) root->AddComponent<TitleShortcut>();
-        return;
-      }
-      if (scene.name() != "MainScene") return;
-      for (auto& root : scene.roots())
-        if (root->GetComponent<MainSceneScript>()) root->AddComponent<StageShortcut>().stageId = id;
-      engine::Scenes().onSceneLoaded = nullptr;
-    };
-  }
-  scenes.LoadSceneNow("InitScene");
-}
 
 namespace {
 int Report(const std::string& what) {

@@ -6,11 +6,20 @@
 set -euo pipefail
 
 with_tests=0
+with_web=0
+with_browser=0
 for arg in "$@"; do
   case $arg in
     --with-tests) with_tests=1 ;;
+    # The browser build (scripts/web.sh): Emscripten, stb, and from npm its optimiser's acorn
+    # and terser; --browser-test adds Chromium and puppeteer-core for the browser test.
+    --web) with_web=1 ;;
+    --browser-test)
+      with_web=1
+      with_browser=1
+      ;;
     -h | --help)
-      echo "usage: scripts/install-deps.sh [--with-tests]"
+      echo "usage: scripts/install-deps.sh [--with-tests] [--web] [--browser-test]"
       exit 0
       ;;
     *)
@@ -34,13 +43,35 @@ test_packages=(
   desktop-file-utils appstream groff-base netpbm
 )
 [ "$with_tests" -eq 1 ] && packages+=("${test_packages[@]}")
+if [ "$with_web" -eq 1 ]; then
+  # With the desktop's own: the assets are made by the desktop build's generator.
+  packages+=(emscripten libstb-dev)
+  # npm comes with some Node.js builds; Debian's own only where none is there.
+  command -v npm >/dev/null 2>&1 || packages+=(npm)
+  [ "$with_browser" -eq 1 ] && packages+=(chromium)
+fi
+
+# The npm packages of web/package.json, pinned by its lock file, into web/node_modules.
+install_npm() {
+  [ "$with_web" -eq 1 ] || return 0
+  local here
+  here="$(cd "$(dirname "$0")/.." && pwd)"
+  if [ ! -d "$here/web/node_modules/acorn" ] || [ ! -d "$here/web/node_modules/terser" ] ||
+    [ ! -d "$here/web/node_modules/puppeteer-core" ] ||
+    [ "$here/web/package-lock.json" -nt "$here/web/node_modules/.package-lock.json" ]; then
+    (cd "$here/web" && PUPPETEER_SKIP_DOWNLOAD=1 npm ci --no-audit --no-fund --loglevel=error)
+  fi
+}
 
 if command -v apt-get >/dev/null 2>&1 && command -v dpkg-query >/dev/null 2>&1; then
   missing=()
   for p in "${packages[@]}"; do
     dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
   done
-  [ ${#missing[@]} -eq 0 ] && exit 0
+  if [ ${#missing[@]} -eq 0 ]; then
+    install_npm
+    exit 0
+  fi
   sudo=()
   if [ "$(id -u)" -ne 0 ]; then
     if ! command -v sudo >/dev/null 2>&1; then
@@ -52,6 +83,7 @@ if command -v apt-get >/dev/null 2>&1 && command -v dpkg-query >/dev/null 2>&1; 
   export DEBIAN_FRONTEND=noninteractive
   "${sudo[@]}" apt-get update -qq
   "${sudo[@]}" apt-get install -y -qq --no-install-recommends "${missing[@]}"
+  install_npm
   exit 0
 fi
 

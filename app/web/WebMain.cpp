@@ -1,0 +1,149 @@
+// The game in a browser page: the engine over the web platform, stepped once per animation
+// frame, with the script protocol of --script reachable from the page as veyrin.run(line).
+#include <emscripten/emscripten.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <exception>
+#include <iostream>
+#include <memory>
+#include <string>
+
+#include <nlohmann/json.hpp>
+
+#include "Boot.h"
+#include "ScriptRunner.h"
+#include "engine/core/Application.h"
+#include "engine/core/Engine.h"
+#include "engine/core/Log.h"
+#include "engine/core/services/Services.h"
+#include "engine/services/AdNetwork.h"
+#include "engine/services/Analytics.h"
+#include "engine/web/WebGallery.h"
+#include "engine/web/WebPlatform.h"
+#include "engine/web/WebStorage.h"
+#include "scenes/GameScenes.h"
+
+extern "C" {
+char* veyrin_web_language();
+void veyrin_web_ready();
+}
+
+namespace {
+
+// The page's assets (packed into the .data file) and the preferences' home in its memory.
+constexpr const char* kAssetDir = "/assets";
+constexpr const char* kDataDir = "/data";
+
+// They live as long as the page: the browser ends the program, not main.
+struct Game {
+  std::unique_ptr<engine::WebPlatform> platform;
+  std::unique_ptr<engine::Engine> engine;
+  std::unique_ptr<ScriptRunner> script;
+  double lastTime = 0;
+  bool stopped = false;
+};
+Game* game = nullptr;
+
+std::string BrowserCulture() {
+  char* raw = veyrin_web_language();
+  std::string name = raw ? raw : "";
+  std::free(raw);
+  for (char& c : name)
+    if (c == '-') c = '_';
+  std::string culture = engine::Application::CultureFromLocaleName(name);
+  if (culture == "ko") culture = "ko-KR";
+  return culture;
+}
+
+void Frame() {
+  if (game->stopped) return;
+  const double now = emscripten_get_now() / 1000.0;
+  // A frame after a long pause (the page in the background) counts as one frame, not the pause.
+  const float seconds = game->lastTime == 0 ? 1.f / 60 : static_cast<float>(std::min(now - game->lastTime, 0.1));
+  game->lastTime = now;
+  try {
+    game->engine->Step(seconds);
+  } catch (const std::exception& e) {
+    engine::LogError(std::string("stopped: ") + e.what());
+    game->stopped = true;
+    emscripten_cancel_main_loop();
+  }
+}
+
+}  // namespace
+
+// One line of the script protocol (see ScriptRunner.h); the answer's JSON, malloc'd for the page.
+extern "C" EMSCRIPTEN_KEEPALIVE char* veyrin_run(const char* line) {
+  std::string answer;
+  if (!game || !game->script) {
+    answer = R"({"ok":false,"error":"the game has not started"})";
+  } else {
+    bool stop = false, failed = false;
+    answer = game->script->Execute(line ? line : "", stop, failed)
+                 .dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
+    if (failed) {
+      game->stopped = true;
+      emscripten_cancel_main_loop();
+    }
+  }
+  char* out = static_cast<char*>(std::malloc(answer.size() + 1));
+  std::memcpy(out, answer.c_str(), answer.size() + 1);
+  return out;
+}
+
+// With `held`, the animation frames stop stepping the game, and only the script's frames and
+// wait commands do: a test then plays in game time, whatever the machine's load.
+extern "C" EMSCRIPTEN_KEEPALIVE void veyrin_hold(int held) {
+  if (!game || game->stopped) return;
+  if (held)
+    emscripten_pause_main_loop();
+  else
+    emscripten_resume_main_loop();
+}
+
+int main() {
+  engine::SetLogName("veyrin");
+  game = new Game;
+  try {
+    game->platform = std::make_unique<engine::WebPlatform>();
+  } catch (const std::exception& e) {
+    std::cerr << "veyrin: cannot set up the page: " << e.what() << std::endl;
+    return 1;
+  }
+  engine::EngineConfig config;
+  config.assetDir = kAssetDir;
+  config.dataDir = kDataDir;
+  config.version = VEYRIN_VERSION;
+  config.productName = "Veyrin";
+  config.culture = BrowserCulture();
+  // The desktop's house ads and analytics (written to the page's memory), and the gallery as
+  // downloads.
+  engine::SetServiceFactories({
+      .ads = [] { return std::unique_ptr<engine::IAdNetwork>(std::make_unique<engine::LocalAdNetwork>()); },
+      .analytics =
+          [] {
+            return std::unique_ptr<engine::IAnalyticsService>(
+                std::make_unique<engine::LocalAnalytics>(engine::DefaultAnalyticsSettings()));
+          },
+      .gallery = [] { return std::unique_ptr<engine::IDeviceGallery>(std::make_unique<engine::WebGallery>()); },
+  });
+  const std::filesystem::path prefsFile = std::filesystem::path(kDataDir) / "prefs.json";
+  engine::RestorePrefsFromStorage(prefsFile);
+  game->engine = std::make_unique<engine::Engine>(config, game->platform.get());
+  game->engine->prefs().SetFileWriter(engine::WritePrefsToStorage);
+  std::string prefsError;
+  if (!game->engine->prefs().Load(&prefsError)) engine::LogWarning(prefsError);
+  RegisterGameScenes(game->engine->scenes());
+  try {
+    BootGame(std::nullopt);
+  } catch (const std::exception& e) {
+    std::cerr << "veyrin: cannot start: " << e.what() << std::endl;
+    return 1;
+  }
+  game->script = std::make_unique<ScriptRunner>(*game->engine, 1.f / 60, std::cout);
+  veyrin_web_ready();
+  // The browser's animation frames drive the engine; main returns into the page's event loop.
+  emscripten_set_main_loop(Frame, 0, 0);
+  return 0;
+}

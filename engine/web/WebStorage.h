@@ -1,0 +1,26 @@
+#pragma once
+
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "engine/core/SafeFile.h"
+
+namespace engine {
+
+// The preferences between visits live in the page's localStorage, one entry per key holding
+// the value's stored form: a string as it is (so "user-data" reads exactly as in prefs.json),
+// an integer in decimal, any other value as its JSON. The entry kStorageTypesKey names the keys whose
+// value is not a string, so they read back as what they were.
+inline constexpr const char* kStorageTypesKey = "veyrin.prefs-types";
+
+// Writes the preferences file `file` (in the page's memory file system) from localStorage, for
+// Prefs::Load to read as on the desktop. Without entries it writes nothing: a first visit.
+void RestorePrefsFromStorage(const std::filesystem::path& file);
+
+// A Prefs file writer that mirrors each write into localStorage (and the memory file system).
+// A full quota answers "no space left" as a full disk does, so the game says so the same way.
+std::optional<FileWriteError> WritePrefsToStorage(const std::filesystem::path& file, std::string_view text);
+
+}  // namespace engine

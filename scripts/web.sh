@@ -1,0 +1,63 @@
+#!/usr/bin/env bash
+# Builds the browser version into build-web/: index.html, veyrin.js, veyrin.wasm, the packed
+# assets (veyrin-assets.data and its loader veyrin-assets.js), the manifest, the icons and the
+# service worker; nothing else is needed to serve it. Uses Debian's emscripten as installed, with its prebuilt libraries only (a frozen
+# cache), so nothing is downloaded while building.
+#   scripts/web.sh [--release | --debug]
+set -euo pipefail
+cd "$(dirname "$0")/.."
+build_type=Release
+for arg in "$@"; do
+  case $arg in
+    --release) build_type=Release ;;
+    --debug) build_type=Debug ;;
+    -h | --help)
+      echo "usage: scripts/web.sh [--release | --debug]"
+      exit 0
+      ;;
+    *)
+      echo "web.sh: unknown option \"$arg\"; see scripts/web.sh --help" >&2
+      exit 2
+      ;;
+  esac
+done
+
+scripts/install-deps.sh --web
+# The assets come from the desktop build's generator (a native program), in the folder ./play
+# and ./test build; one already configured is left as it is (./test runs this with its tests on).
+[ -f build/CMakeCache.txt ] ||
+  cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVEYRIN_TESTS=OFF -DVEYRIN_BENCH=OFF >/dev/null
+cmake --build build --target assets
+
+# Emscripten's JavaScript optimiser needs acorn and terser: web/node_modules (install-deps.sh).
+export NODE_PATH="$PWD/web/node_modules${NODE_PATH:+:$NODE_PATH}"
+# Debian's prebuilt system libraries; a missing one is an error, never a download or a build.
+export EM_FROZEN_CACHE=1
+out=build-web
+# emcmake names the configure command on stderr; the rest of stderr is kept.
+emcmake cmake -S web -B "$out/cmake" -G Ninja -DCMAKE_BUILD_TYPE="$build_type" \
+  > /dev/null 2> >(grep -v '^configure: ' >&2)
+cmake --build "$out/cmake" -j"${VEYRIN_JOBS:-4}"
+
+# The assets in one package, loaded before the game starts: the start-up check of the table data
+# wants every picture it names in place. The fonts stay out: the browser draws the text.
+stage="$out/assets"
+rm -rf "$stage"
+mkdir -p "$stage"
+cp -r build/assets/. "$stage/"
+rm -rf "$stage/Fonts" "$stage/.stamp" "$stage/.generated"
+# Its reminder to link with -sFORCE_FILESYSTEM (web/CMakeLists.txt does) is left out.
+(cd "$stage" && python3 /usr/share/emscripten/tools/file_packager.py ../veyrin-assets.data --preload ".@/assets" \
+  --js-output=../veyrin-assets.js > /dev/null 2> >(grep -v -e 'FORCE_FILESYSTEM' -e '^$' >&2))
+rm -rf "$stage"
+
+# The page: what the build made, and the page's own files beside it.
+page="$out/cmake/page"
+cp "$page/veyrin.js" "$page/veyrin.wasm" "$out/"
+cp web/page/index.html web/page/manifest.webmanifest "$out/"
+mkdir -p "$out/icons"
+cp build/assets/Icons/veyrin-256.png build/assets/Icons/veyrin-512.png "$out/icons/"
+# The service worker names this build, so a new build replaces the old one's cache.
+version=$(cat "$out"/veyrin*.js "$out"/veyrin*.wasm "$out"/veyrin*.data | sha256sum | cut -c1-16)
+sed "s/@BUILD@/$version/" web/page/sw.js >"$out/sw.js"
+echo "$out/index.html"
