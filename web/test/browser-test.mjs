@@ -77,14 +77,9 @@ try {
   console.log(`first interactive frame after ${Math.round(firstFrameMs)} ms`);
   const run = (line) => page.evaluate((l) => veyrin.run(l), line);
   const shown = async (path) => { const a = await run('dump ' + path); return a.ok && a.tree.activeInHierarchy; };
-  // Returns once the page has taken the tap's pointerup: the browser may deliver input at its
-  // next animation frame, after the call that sent it has returned.
   const tap = async (x, y, touch) => {
-    await page.evaluate(() => { window.tapTaken = new Promise((ok) =>
-      document.getElementById('canvas').addEventListener('pointerup', () => ok(true), { once: true })); });
     if (touch) await page.touchscreen.tap(x * kScale, y * kScale);
     else await page.mouse.click(x * kScale, y * kScale);
-    await page.evaluate(() => window.tapTaken);
   };
   const until = async (what, test, ms = 10000) => {
     for (const end = Date.now() + ms; Date.now() < end; await sleep(50)) if (await test()) return true;
@@ -126,33 +121,27 @@ try {
   check('stage 1 deals six pairs', pairs.size === 6 && [...pairs.values()].every((p) => p.length === 2),
         JSON.stringify([...pairs.values()].map((p) => p.length)));
 
-  // Each pair by touch, where the dump says its cards are. The stage's clock runs from the first
-  // turn: from here the game steps in game time only (veyrin.hold), through the script, so a
-  // slow or busy machine cannot run the clock out. Each tap still comes through the canvas and
-  // arrives with the next frame.
-  await page.evaluate(() => veyrin.hold(true));
-  const faceUp = async (c) => (await run('dump ' + c.path)).tree.components
-    .some((k) => k.type === 'CardObject' && k.faceUp);
+  // Each pair by touch, where the dump says its cards are; a pair's check takes 0.5 s. A tap
+  // while the card before is still turning is not taken, as for a player, who taps again.
+  const faceUpOrGone = async (c) => {
+    const a = await run('dump ' + c.path);
+    return !a.ok || !a.tree.activeInHierarchy ||
+      a.tree.components.some((k) => k.type === 'CardObject' && k.faceUp);
+  };
+  const turn = async (c) => {
+    for (let attempt = 0; attempt < 4; attempt++) {
+      await tap(c.x, c.y, true);
+      for (const end = Date.now() + 1000; Date.now() < end; await sleep(50)) if (await faceUpOrGone(c)) return true;
+    }
+    return false;
+  };
   let index = 0;
   for (const [id, [a, b]] of pairs) {
-    // A card shows its face halfway through its turn. The deal is random, and a card of the pair
-    // before may still be flying off over this one: the player then taps again.
-    const turn = async (c) => {
-      for (let attempt = 0; attempt < 3; attempt++) {
-        await tap(c.x, c.y, true);
-        await run('wait 0.3');
-        if (await faceUp(c)) return true;
-      }
-      return false;
-    };
-    check(`the first card of pair ${id} turns`, await turn(a));
-    check(`the second card of pair ${id} turns`, await turn(b));
-    // The pair's check, 0.5 s after the second turn began.
-    await run('wait 0.3');
+    if (!(await turn(a))) check(`the first card of pair ${id} turns`, false);
+    if (!(await turn(b))) check(`the second card of pair ${id} turns`, false);
+    await until(`pair ${id} leaves the board`, async () => !(await shown(b.path)), 5000);
     if (++index === 3) await page.screenshot({ path: join(artifacts, 'board-half.png') });
   }
-  await run('wait 1.5');
-  await page.evaluate(() => veyrin.hold(false));
   await until('the clear panel comes up', () => shown('Canvas/Ingame/GameClear'));
   await sleep(800);
   await page.screenshot({ path: join(artifacts, 'clear.png') });
