@@ -143,9 +143,12 @@ struct WebCanvas::Impl {
   GLuint TextureFor(const Texture& texture) {
     auto it = textures.find(texture.id());
     if (it != textures.end()) return it->second.id;
-    const Bitmap& b = texture.bitmap();
-    GLuint id = MakeTexture(b.pixels.data(), b.width, b.height);
+    const std::shared_ptr<const Bitmap> pixels = texture.pixels();
+    if (!pixels) return 0;
+    GLuint id = MakeTexture(pixels->pixels.data(), pixels->width, pixels->height);
     textures[texture.id()] = {id, texture.liveness()};
+    // WebGL holds the picture now: the texture's own copy may go, to be decoded again if asked.
+    texture.ReleasePixels();
     return id;
   }
 

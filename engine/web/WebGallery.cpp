@@ -10,7 +10,8 @@ namespace engine {
 void WebGallery::SaveImageToGallery(const Texture& texture, const std::string& album, const std::string& fileName,
                                     SaveCompletion onComplete) {
   const std::string name = (album.empty() ? "" : album + "-") + fileName + ".png";
-  const std::vector<std::uint8_t> png = WebCodec::EncodePng(texture.bitmap());
+  const std::shared_ptr<const Bitmap> pixels = texture.pixels();
+  const std::vector<std::uint8_t> png = pixels ? WebCodec::EncodePng(*pixels) : std::vector<std::uint8_t>{};
   const bool ok = !png.empty();
   if (ok)
     veyrin_web_download(name.c_str(), png.data(), static_cast<int>(png.size()));
