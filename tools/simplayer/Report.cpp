@@ -1,6 +1,7 @@
 #include "simplayer/Report.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <sstream>
 
@@ -108,7 +109,9 @@ std::string BalanceReport(const ReportInput& in) {
         << " % of its median (10 % to 90 % of the plays, below), the large boards least, so\n"
         << "even a narrow margin is decided by memory more than by the deal. The price is coarseness on the\n"
         << "small boards, whose limits are short: one second more or less moves a stage's clear rate by\n"
-        << "the points per second below, and 300 plays measure a rate within 2 to 3 points, so the measured\n"
+        << "the points per second below, and " << in.runs << " plays measure a rate of 80 % to within "
+        << Format("%.1f", 100 * std::sqrt(0.8 * 0.2 / std::max(1, in.runs)))
+        << " points (one standard error), so the measured\n"
         << "rates scatter a few points around the line. Then every stage is played again with its new\n"
         << "limit, with other dice; the stage table further below is that second play.\n\n"
         << "| board | look (s) | plays | median time (s) | 10 % | 90 % | points per second | median turns | pairs |\n"

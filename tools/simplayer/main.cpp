@@ -150,6 +150,8 @@ std::map<int, std::vector<PlayResult>> Play(const std::vector<Block>& blocks, co
 std::string CommandLine(const Options& o) {
   std::string line = "build/simplayer";
   if (o.tune) line += " --tune";
+  // The plays a stage, when not the default, so the command given remakes the same figures.
+  if (o.runs != Options{}.runs) line += " --runs " + std::to_string(o.runs);
   line += " --table " + o.table;
   if (!o.report.empty()) line += " --report " + o.report;
   return line;
