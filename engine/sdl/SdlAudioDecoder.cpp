@@ -27,18 +27,18 @@ std::optional<AudioClip> SdlAudioDecoder::DecodeWav(std::string name, std::span<
   if (bytes.size() > static_cast<std::size_t>(std::numeric_limits<int>::max())) return fail("file too large");
   SDL_RWops* stream = SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size()));
   if (!stream) return fail(SDL_GetError());
-  SDL_AudioSpec spec{};
+  SDL_AudioSpec wav{};
   Uint8* raw = nullptr;
   Uint32 length = 0;
   // Closes the stream whatever the outcome (freesrc = 1).
-  if (!SDL_LoadWAV_RW(stream, 1, &spec, &raw, &length))
+  if (!SDL_LoadWAV_RW(stream, 1, &wav, &raw, &length))
     return fail(std::string("not a readable WAV file (") + SDL_GetError() + ")");
   std::unique_ptr<Uint8, WavFree> pcm(raw);
-  if (spec.channels < 1 || spec.freq <= 0) return fail("no channels or no sample rate");
-  const Uint8 channels = spec.channels > 2 ? 2 : spec.channels;
+  if (wav.channels < 1 || wav.freq <= 0) return fail("no channels or no sample rate");
+  const Uint8 channels = wav.channels > 2 ? 2 : wav.channels;
 
   SDL_AudioCVT cvt;
-  const int built = SDL_BuildAudioCVT(&cvt, spec.format, spec.channels, spec.freq, AUDIO_S16SYS, channels, spec.freq);
+  const int built = SDL_BuildAudioCVT(&cvt, wav.format, wav.channels, wav.freq, AUDIO_S16SYS, channels, wav.freq);
   if (built < 0) return fail(std::string("cannot convert its samples (") + SDL_GetError() + ")");
   std::vector<std::int16_t> samples;
   if (built == 0) {
@@ -58,7 +58,7 @@ std::optional<AudioClip> SdlAudioDecoder::DecodeWav(std::string name, std::span<
   }
   // A trailing half frame is no sound.
   samples.resize(samples.size() - samples.size() % channels);
-  return AudioClip(std::move(name), spec.freq, channels, std::move(samples));
+  return AudioClip(std::move(name), wav.freq, channels, std::move(samples));
 }
 
 }  // namespace engine

@@ -162,8 +162,8 @@ class AudioOutput {
     std::string name = "default device";
 #if SDL_VERSION_ATLEAST(2, 24, 0)
     char* found = nullptr;
-    SDL_AudioSpec spec{};
-    if (SDL_GetDefaultAudioInfo(&found, &spec, 0) == 0 && found) {
+    SDL_AudioSpec deviceFormat{};
+    if (SDL_GetDefaultAudioInfo(&found, &deviceFormat, 0) == 0 && found) {
       name = found;
       SDL_free(found);
     }
