@@ -7,6 +7,7 @@
 #include <benchmark/benchmark.h>
 #include <nlohmann/json.hpp>
 
+#include "BenchAssets.h"
 #include "GameApp.h"
 #include "data/BaseTable.h"
 #include "engine/core/Engine.h"
@@ -23,23 +24,6 @@ namespace fs = std::filesystem;
 using Json = nlohmann::ordered_json;
 constexpr float kFrame = 1.f / 60.f;
 
-void ForgetTables() {
-  BaseTable::Card::ResetForTests();
-  BaseTable::Chapter::ResetForTests();
-  BaseTable::Gallery::ResetForTests();
-  BaseTable::Illust::ResetForTests();
-  BaseTable::Item::ResetForTests();
-  BaseTable::Shop::ResetForTests();
-  BaseTable::Stage::ResetForTests();
-}
-
-void Link(const fs::path& from, const fs::path& to) {
-  std::error_code ec;
-  fs::remove(to, ec);
-  fs::create_hard_link(from, to, ec);
-  if (ec) fs::copy_file(from, to);
-}
-
 // The built assets with a gallery of `entries` records, each its own illustration: a file name
 // of its own for the picture, its silhouette and their thumbnails, hard links to the shipped
 // ones in turn, so that no two entries share a decoded image (as in a real, large gallery).
@@ -47,15 +31,7 @@ fs::path GalleryAssets(int entries) {
   const fs::path shippedDir = VEYRIN_BENCH_ASSET_DIR;
   const fs::path dir = shippedDir.parent_path() / ("bench_gallery_" + std::to_string(entries));
   if (fs::is_regular_file(dir / "BaseTable.json")) return dir;
-  for (const auto& entry : fs::recursive_directory_iterator(shippedDir)) {
-    // Lexically: fs::relative follows links, and would put a font linked to the system's file
-    // at that file's own place.
-    const fs::path to = dir / entry.path().lexically_relative(shippedDir);
-    if (entry.is_directory())
-      fs::create_directories(to);
-    else if (entry.path().filename() != "BaseTable.json")
-      Link(entry.path(), to);
-  }
+  bench_assets::LinkBuiltAssetsExceptTable(dir);
   std::ifstream in(shippedDir / "BaseTable.json", std::ios::binary);
   Json tables = Json::parse(in)["jsonObject"];
   const Json shippedNames = tables["Illust"]["filename:string"];
@@ -67,10 +43,11 @@ fs::path GalleryAssets(int entries) {
     char name[32];
     std::snprintf(name, sizeof name, "illust_many_%05d", i);
     for (const char* suffix : {".png", "_lock.png"})
-      Link(shippedDir / "Images/Illust" / (shipped + suffix), dir / "Images/Illust" / (std::string(name) + suffix));
+      bench_assets::Link(shippedDir / "Images/Illust" / (shipped + suffix),
+                         dir / "Images/Illust" / (std::string(name) + suffix));
     for (const char* suffix : {".png", "_lock.png"})
-      Link(shippedDir / "Images/Thumbnail" / ("thumbnail_" + shipped + suffix),
-           dir / "Images/Thumbnail" / ("thumbnail_" + std::string(name) + suffix));
+      bench_assets::Link(shippedDir / "Images/Thumbnail" / ("thumbnail_" + shipped + suffix),
+                         dir / "Images/Thumbnail" / ("thumbnail_" + std::string(name) + suffix));
     const int id = 100000 + i;
     illust["id:int"].push_back(std::to_string(id));
     illust["filename:string"].push_back(name);
@@ -88,7 +65,7 @@ fs::path GalleryAssets(int entries) {
 class Lobby {
  public:
   explicit Lobby(int entries) : assets_(GalleryAssets(entries)) {
-    ForgetTables();
+    bench_assets::ForgetTables();
     data_ = fs::temp_directory_path() / "veyrin_gallery_bench";
     fs::remove_all(data_);
     fs::create_directories(data_);

@@ -8,6 +8,7 @@
 #include <benchmark/benchmark.h>
 #include <nlohmann/json.hpp>
 
+#include "BenchAssets.h"
 #include "GameApp.h"
 #include "data/BaseTable.h"
 #include "engine/core/Engine.h"
@@ -22,23 +23,6 @@ namespace {
 namespace fs = std::filesystem;
 using Json = nlohmann::ordered_json;
 
-void ForgetTables() {
-  BaseTable::Card::ResetForTests();
-  BaseTable::Chapter::ResetForTests();
-  BaseTable::Gallery::ResetForTests();
-  BaseTable::Illust::ResetForTests();
-  BaseTable::Item::ResetForTests();
-  BaseTable::Shop::ResetForTests();
-  BaseTable::Stage::ResetForTests();
-}
-
-void Link(const fs::path& from, const fs::path& to) {
-  std::error_code ec;
-  fs::remove(to, ec);
-  fs::create_hard_link(from, to, ec);
-  if (ec) fs::copy_file(from, to);
-}
-
 // The built assets with a table of `stages` stages in chapters of five, kept beside them (hard
 // links need the same file system): every file linked, a background linked for each chapter,
 // the stages and chapters repeating the shipped ones, the other tables as shipped.
@@ -46,15 +30,7 @@ fs::path GeneratedAssets(int stages) {
   const fs::path shippedDir = VEYRIN_BENCH_ASSET_DIR;
   const fs::path dir = shippedDir.parent_path() / ("bench_assets_" + std::to_string(stages));
   if (fs::is_regular_file(dir / "BaseTable.json")) return dir;
-  for (const auto& entry : fs::recursive_directory_iterator(shippedDir)) {
-    // Lexically: fs::relative follows links, and would put a font linked to the system's file
-    // at that file's own place.
-    const fs::path to = dir / entry.path().lexically_relative(shippedDir);
-    if (entry.is_directory())
-      fs::create_directories(to);
-    else if (entry.path().filename() != "BaseTable.json")
-      Link(entry.path(), to);
-  }
+  bench_assets::LinkBuiltAssetsExceptTable(dir);
   std::ifstream in(shippedDir / "BaseTable.json", std::ios::binary);
   Json tables = Json::parse(in)["jsonObject"];
   const Json shippedStages = tables["Stage"], shippedChapters = tables["Chapter"];
@@ -85,7 +61,8 @@ fs::path GeneratedAssets(int stages) {
     std::snprintf(name, sizeof name, "background_%02d.png", c);
     char shipped[48];
     std::snprintf(shipped, sizeof shipped, "background_%02d.png", row + 1);
-    if (c > shippedChapterCount) Link(shippedDir / "Images/backgrounds" / shipped, dir / "Images/backgrounds" / name);
+    if (c > shippedChapterCount)
+      bench_assets::Link(shippedDir / "Images/backgrounds" / shipped, dir / "Images/backgrounds" / name);
   }
   tables["Stage"] = std::move(stage);
   tables["Chapter"] = std::move(chapter);
@@ -165,7 +142,7 @@ void RunStartup(benchmark::State& state, const fs::path& assets) {
   std::size_t stageItems = 0;
   for (auto _ : state) {
     state.PauseTiming();
-    ForgetTables();
+    bench_assets::ForgetTables();
     WriteProgress(data, 3);
     state.ResumeTiming();
 
@@ -215,7 +192,7 @@ void RunPaging(benchmark::State& state, const fs::path& assets) {
   int paged = 0;
   for (auto _ : state) {
     state.PauseTiming();
-    ForgetTables();
+    bench_assets::ForgetTables();
     WriteProgress(data, (kPages + 1) * 5);
     auto game = std::make_unique<Game>(assets, data);
     if (const std::string fault = game->ToLobby(); !fault.empty()) {
