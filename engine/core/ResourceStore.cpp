@@ -5,7 +5,6 @@
 #include <cstdint>
 #include <fstream>
 #include <limits>
-#include <sstream>
 #include <stdexcept>
 #include <vector>
 
@@ -99,18 +98,32 @@ RectI SheetRect(const std::string& sprite, const nlohmann::json& rect, const Tex
   return {static_cast<int>(x), static_cast<int>(y), static_cast<int>(w), static_cast<int>(h)};
 }
 
+// A whole file, read at its size in one go: streaming into a growing buffer copied a large table
+// several times over. Whatever the file gained since its size was taken is read on after it.
+// Touches no state, so any thread may call it.
+std::optional<std::string> ReadWholeFile(const fs::path& file) {
+  std::ifstream in(file, std::ios::binary);
+  if (!in) return std::nullopt;
+  std::error_code ec;
+  const std::uintmax_t size = fs::file_size(file, ec);
+  std::string bytes(ec ? 0 : static_cast<std::size_t>(size), '\0');
+  in.read(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+  bytes.resize(static_cast<std::size_t>(in.gcount()));
+  char chunk[1 << 14];
+  while (in.read(chunk, sizeof chunk) || in.gcount() > 0) bytes.append(chunk, static_cast<std::size_t>(in.gcount()));
+  return bytes;
+}
+
 // The pixels of an image the store read before, for a texture that let its copy go. Touches no
 // state of the store, so a texture may ask from any thread.
 PixelSource DecodeAgain(fs::path file, ImageCodec* codec) {
   return [file = std::move(file), codec]() -> std::optional<Bitmap> {
-    std::ifstream in(file, std::ios::binary);
-    std::ostringstream bytes;
-    if (in) bytes << in.rdbuf();
-    if (!in) {
+    const std::optional<std::string> read = ReadWholeFile(file);
+    if (!read) {
       LogError("cannot read image " + file.string() + " again");
       return std::nullopt;
     }
-    const std::string data = std::move(bytes).str();
+    const std::string& data = *read;
     std::string why;
     auto bitmap = codec->Decode(std::span(reinterpret_cast<const std::uint8_t*>(data.data()), data.size()), &why);
     if (!bitmap) LogError("cannot decode image " + file.string() + " again: " + why);
@@ -158,18 +171,8 @@ std::optional<std::string> ResourceStore::ReadBytes(const fs::path& file) const 
     LogWarning(lastError_);
     return std::nullopt;
   }
-  std::ifstream in(file, std::ios::binary);
-  if (!in) {
-    lastError_ = "cannot open " + file.string();
-    return std::nullopt;
-  }
-  // Read at its size in one go: streaming into a growing buffer copied a large table several
-  // times over. Whatever the file gained since its size was taken is read on after it.
-  std::string bytes(ec ? 0 : static_cast<std::size_t>(size), '\0');
-  in.read(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-  bytes.resize(static_cast<std::size_t>(in.gcount()));
-  char chunk[1 << 14];
-  while (in.read(chunk, sizeof chunk) || in.gcount() > 0) bytes.append(chunk, static_cast<std::size_t>(in.gcount()));
+  auto bytes = ReadWholeFile(file);
+  if (!bytes) lastError_ = "cannot open " + file.string();
   return bytes;
 }
 
