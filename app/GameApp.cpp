@@ -136,7 +136,7 @@ int RunGame(const Options& options, const std::filesystem::path& executable) {
       },
       engine.time().targetFrameRate(),
       // Half a second without a change in the picture.
-      [&] { return engine.stillStreak() >= 30; });
+      [&] { return engine.stillStreak() >= 30; }, [&] { return engine.newSceneUnshown(); });
   RememberWindow(*window, dataDir);
   return status;
 }

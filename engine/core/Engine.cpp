@@ -168,6 +168,8 @@ void Engine::Draw() {
   NoteSceneShown(false);
 }
 
+bool Engine::newSceneUnshown() const { return scenes_->loadCount() != shownSceneLoad_; }
+
 void Engine::NoteSceneShown(bool unchanged) {
   const Scene* scene = scenes_->activeScene();
   if (!scene) return;

@@ -75,6 +75,9 @@ class Engine {
   long long unchangedFrames() const { return unchangedFrames_; }
   // Frames drawn in a row since the picture last changed.
   long long stillStreak() const { return stillStreak_; }
+  // A scene was loaded at the end of the last step and is not on screen yet: a window should
+  // run the frame that shows it at once, not at the next tick.
+  bool newSceneUnshown() const;
 
  private:
   void PumpAudio(float realSeconds);

@@ -23,6 +23,16 @@ Texture::Texture(Bitmap bitmap, std::string name, PixelSource source)
   pixels_->source = std::move(source);
 }
 
+Texture::Texture(int width, int height, std::string name, PixelSource source)
+    : width_(width),
+      height_(height),
+      pixels_(std::make_shared<Pixels>()),
+      alive_(std::make_shared<const char>()),
+      name_(std::move(name)),
+      id_(nextTextureId++) {
+  pixels_->source = std::move(source);
+}
+
 std::shared_ptr<const Bitmap> Texture::pixels() const {
   {
     std::lock_guard lock(pixels_->mutex);

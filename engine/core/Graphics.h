@@ -38,6 +38,8 @@ using PixelSource = std::function<std::optional<Bitmap>()>;
 class Texture {
  public:
   explicit Texture(Bitmap bitmap, std::string name = {}, PixelSource source = {});
+  // A texture whose pixels are not read yet: `source` gives them to the first reader.
+  Texture(int width, int height, std::string name, PixelSource source);
   // The pixels, decoded again if they were let go; null if that fails.
   std::shared_ptr<const Bitmap> pixels() const;
   int width() const { return width_; }

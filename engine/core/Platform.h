@@ -7,6 +7,7 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "engine/core/AudioClip.h"
@@ -104,11 +105,35 @@ struct InputEvent {
   Vec2 delta;
 };
 
+// A decode started by ImageCodec::DecodeLater, maybe running on another core.
+class PendingImage {
+ public:
+  virtual ~PendingImage() = default;
+  // The pixels, waiting for the decode if it still runs; nothing and the fault in `error` if
+  // the file is damaged. Called once.
+  virtual std::optional<Bitmap> Take(std::string* error) = 0;
+};
+
 // Decodes and encodes image files; supplied by the backend. Both calls may come from any
 // thread, several at once: the gallery writes pictures on a thread of its own.
 class ImageCodec {
  public:
   virtual ~ImageCodec() = default;
+  // Whether DecodeLater decodes beside the caller. A scene loading twenty pictures then waits
+  // for the slowest of them, at its first frame, instead of for all of them one by one.
+  virtual bool decodesLater() const { return false; }
+  // The width and height the file's header gives, judged as Decode judges a header; nothing
+  // and the fault in `error` for a file Decode would refuse at once. Only where decodesLater().
+  virtual std::optional<std::pair<int, int>> ReadSize(std::span<const std::uint8_t> bytes, std::string* error) {
+    (void)bytes;
+    if (error) *error = "this decoder reads whole images only";
+    return std::nullopt;
+  }
+  // Starts decoding `bytes` and returns at once; null where !decodesLater().
+  virtual std::unique_ptr<PendingImage> DecodeLater(std::string bytes) {
+    (void)bytes;
+    return nullptr;
+  }
   // Reads a PNG file, and nothing else: every image the game reads is one, and guessing the
   // format from the content would let any file named ".png" reach a decoder never meant for it.
   // Anything else, or a damaged or oversized PNG, gives nothing and the fault in `error`.

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <fstream>
 #include <limits>
+#include <mutex>
 #include <stdexcept>
 #include <vector>
 
@@ -131,6 +132,35 @@ PixelSource DecodeAgain(fs::path file, ImageCodec* codec) {
   };
 }
 
+// The decode started when the image was loaded, for its first reader; then the file again. A
+// file that turns out damaged is told once, not at every frame that tries to draw it.
+PixelSource TakeThenDecodeAgain(std::unique_ptr<PendingImage> pending, fs::path file, ImageCodec* codec) {
+  struct First {
+    std::mutex mutex;
+    std::unique_ptr<PendingImage> pending;
+    bool failed = false;
+  };
+  auto first = std::make_shared<First>();
+  first->pending = std::move(pending);
+  return [first, again = DecodeAgain(file, codec), file]() -> std::optional<Bitmap> {
+    std::unique_ptr<PendingImage> taken;
+    {
+      std::lock_guard lock(first->mutex);
+      if (first->failed) return std::nullopt;
+      taken = std::move(first->pending);
+    }
+    if (!taken) return again();
+    std::string why;
+    std::optional<Bitmap> bitmap = taken->Take(&why);
+    if (!bitmap) {
+      LogWarning("cannot decode image " + file.string() + ": " + why);
+      std::lock_guard lock(first->mutex);
+      first->failed = true;
+    }
+    return bitmap;
+  };
+}
+
 bool IsInside(const fs::path& file, const fs::path& root) {
   auto fileIt = file.begin();
   for (auto rootIt = root.begin(); rootIt != root.end(); ++rootIt, ++fileIt) {
@@ -234,6 +264,22 @@ std::shared_ptr<const Texture> ResourceStore::LoadTexture(std::string_view path)
   auto bytes = ReadBytes(*file);
   if (!bytes) return nullptr;
   std::string why;
+  const std::span<const std::uint8_t> data(reinterpret_cast<const std::uint8_t*>(bytes->data()), bytes->size());
+  if (codec_->decodesLater()) {
+    // The header is judged now, so a file that is plainly no picture fails here as it would
+    // below; the pixels come when something first reads them, usually the frame's upload.
+    if (auto size = codec_->ReadSize(data, &why)) {
+      if (auto pending = codec_->DecodeLater(std::move(*bytes)))
+        return Keep(path, std::make_shared<const Texture>(size->first, size->second, std::string(path),
+                                                          TakeThenDecodeAgain(std::move(pending), *file, codec_)));
+    } else {
+      lastError_ = "cannot decode image " + file->string() + ": " + why;
+      LogWarning(lastError_);
+      return nullptr;
+    }
+    bytes = ReadBytes(*file);
+    if (!bytes) return nullptr;
+  }
   auto bitmap = codec_->Decode(std::span(reinterpret_cast<const std::uint8_t*>(bytes->data()), bytes->size()), &why);
   if (!bitmap) {
     lastError_ = "cannot decode image " + file->string() + ": " + why;
@@ -245,7 +291,10 @@ std::shared_ptr<const Texture> ResourceStore::LoadTexture(std::string_view path)
 
 std::shared_ptr<const Texture> ResourceStore::AddTexture(std::string_view path, Bitmap bitmap, PixelSource source) {
   if (ImageEntry* entry = FindImage(path)) return entry->texture;
-  auto texture = std::make_shared<const Texture>(std::move(bitmap), std::string(path), std::move(source));
+  return Keep(path, std::make_shared<const Texture>(std::move(bitmap), std::string(path), std::move(source)));
+}
+
+std::shared_ptr<const Texture> ResourceStore::Keep(std::string_view path, std::shared_ptr<const Texture> texture) {
   imageBytes_ += texture->pixelBytes();
   images_.emplace(std::string(path), ImageEntry{texture, nullptr, nullptr, ++useClock_});
   // `texture` is held here, so the image just added stays whatever the budget.

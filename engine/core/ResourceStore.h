@@ -76,6 +76,8 @@ class ResourceStore {
  private:
   std::optional<std::string> ReadBytes(const std::filesystem::path& file) const;
   SpriteBorder LoadBorder(std::string_view path, const Texture& texture);
+  // Caches `texture`, made from the file at `path`, and trims to the budget.
+  std::shared_ptr<const Texture> Keep(std::string_view path, std::shared_ptr<const Texture> texture);
 
   std::filesystem::path root_;
   std::filesystem::path canonicalRoot_;

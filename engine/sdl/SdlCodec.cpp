@@ -2,8 +2,10 @@
 
 #include <png.h>
 
+#include <condition_variable>
 #include <cstdio>
 #include <cstring>
+#include <mutex>
 #include <new>
 #include <string_view>
 #include <system_error>
@@ -131,7 +133,80 @@ bool ReadPng(png_structp png, png_infop info, PngInput& input, Bitmap& out) {
   return true;
 }
 
+// One picture decoded later: queued, being decoded (by a worker or by the one who asked), or done.
+struct LaterDecode {
+  enum class Stage { Queued, Decoding, Done };
+  std::mutex mutex;
+  std::condition_variable done;
+  Stage stage = Stage::Queued;
+  std::string bytes;
+  std::optional<Bitmap> bitmap;
+  std::string error;
+
+  // Decodes here if no one has started; false if someone has.
+  bool DecodeIfQueued(SdlCodec& codec) {
+    {
+      std::lock_guard lock(mutex);
+      if (stage != Stage::Queued) return false;
+      stage = Stage::Decoding;
+    }
+    std::string why;
+    std::optional<Bitmap> result =
+        codec.Decode(std::span(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size()), &why);
+    {
+      std::lock_guard lock(mutex);
+      bitmap = std::move(result);
+      error = std::move(why);
+      std::string().swap(bytes);
+      stage = Stage::Done;
+    }
+    done.notify_all();
+    return true;
+  }
+};
+
+class PendingPng final : public PendingImage {
+ public:
+  PendingPng(std::shared_ptr<LaterDecode> decode, SdlCodec& codec) : decode_(std::move(decode)), codec_(codec) {}
+  std::optional<Bitmap> Take(std::string* error) override {
+    decode_->DecodeIfQueued(codec_);
+    std::unique_lock lock(decode_->mutex);
+    decode_->done.wait(lock, [&] { return decode_->stage == LaterDecode::Stage::Done; });
+    if (!decode_->bitmap) SetError(error, decode_->error);
+    return std::move(decode_->bitmap);
+  }
+
+ private:
+  std::shared_ptr<LaterDecode> decode_;
+  SdlCodec& codec_;
+};
+
 }  // namespace
+
+SdlCodec::SdlCodec() = default;
+
+SdlCodec::SdlCodec(int decodeThreads) {
+  if (decodeThreads > 0) workers_ = std::make_unique<WorkerPool>(decodeThreads);
+}
+
+SdlCodec::~SdlCodec() = default;
+
+std::optional<std::pair<int, int>> SdlCodec::ReadSize(std::span<const std::uint8_t> bytes, std::string* error) {
+  if (std::string fault = CheckPngHeader(bytes); !fault.empty()) {
+    SetError(error, std::move(fault));
+    return std::nullopt;
+  }
+  return std::pair{static_cast<int>(BigEndian32(bytes.data() + 16)), static_cast<int>(BigEndian32(bytes.data() + 20))};
+}
+
+std::unique_ptr<PendingImage> SdlCodec::DecodeLater(std::string bytes) {
+  if (!workers_) return nullptr;
+  auto decode = std::make_shared<LaterDecode>();
+  decode->bytes = std::move(bytes);
+  // A job the pool drops unrun, at its end, leaves the picture queued: Take decodes it then.
+  workers_->Post([decode, this] { decode->DecodeIfQueued(*this); });
+  return std::make_unique<PendingPng>(std::move(decode), *this);
+}
 
 std::optional<Bitmap> SdlCodec::Decode(std::span<const std::uint8_t> bytes, std::string* error) {
   if (std::string fault = CheckPngHeader(bytes); !fault.empty()) {

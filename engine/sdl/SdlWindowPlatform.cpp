@@ -7,6 +7,7 @@
 #include <optional>
 #include <stdexcept>
 #include <string_view>
+#include <thread>
 #include <vector>
 
 #include "engine/core/DrawList.h"
@@ -23,6 +24,39 @@
 namespace engine {
 
 namespace {
+
+// Whether a press waits in the queue: a button, a touch, a key.
+bool PressQueued() {
+  return SDL_HasEvent(SDL_MOUSEBUTTONDOWN) || SDL_HasEvent(SDL_FINGERDOWN) || SDL_HasEvent(SDL_KEYDOWN) ||
+         SDL_HasEvent(SDL_CONTROLLERBUTTONDOWN);
+}
+
+// The wait between two frames, cut short by a press, so a tap is answered at once instead of at
+// the next tick (up to a frame later); moves and other events wait for the tick as before. With
+// nothing queued it sleeps until an event comes; with a move queued, which would end that sleep
+// at once, it looks again every couple of milliseconds.
+void SleepUntilPress(Uint32 ms) {
+  constexpr Uint64 kLookEveryMs = 2;
+  const Uint64 end = SDL_GetTicks64() + ms;
+  for (;;) {
+    SDL_PumpEvents();
+    if (PressQueued()) return;
+    const Uint64 now = SDL_GetTicks64();
+    if (now >= end) return;
+    const auto left = static_cast<Uint32>(end - now);
+    if (SDL_HasEvents(SDL_FIRSTEVENT, SDL_LASTEVENT))
+      SDL_Delay(std::min(left, static_cast<Uint32>(kLookEveryMs)));
+    else
+      SDL_WaitEventTimeout(nullptr, static_cast<int>(left));
+  }
+}
+
+// Threads that decode pictures beside the game: a screen that opens with twenty of them waits for
+// the slowest, not for their sum. A core is left to the game and one to the renderer's own.
+int PictureDecodeThreads() {
+  const int cores = static_cast<int>(std::thread::hardware_concurrency());
+  return std::clamp(cores - 2, 1, 4);
+}
 
 constexpr int kDesignW = static_cast<int>(kDesignWidth);
 constexpr int kDesignH = static_cast<int>(kDesignHeight);
@@ -267,7 +301,7 @@ struct SdlWindowPlatform::Impl {
   DrawList shown;
   // Between BeginFrame and EndFrame: a frame begun again before it ended was never drawn.
   bool frameOpen = false;
-  SdlCodec codec;
+  SdlCodec codec{PictureDecodeThreads()};
   std::optional<SdlCanvas> canvas;
   std::optional<AudioOutput> audio;
   std::optional<SdlGamepads> gamepads;
@@ -717,7 +751,7 @@ bool SdlWindowPlatform::OpenUrl(const std::string& url) {
 void SdlWindowPlatform::PumpAudio(AudioMixer& mixer, int frames) { impl_->audio->Pump(mixer, frames); }
 
 void SdlWindowPlatform::Run(const std::function<bool(float realSeconds)>& step, int targetFps,
-                            const std::function<bool()>& still) {
+                            const std::function<bool()>& still, const std::function<bool()>& hurry) {
   // A still window wakes for every kStillBatch frames. Each wake-up costs far more than the
   // steps themselves on some machines, and input still wakes it at once.
   constexpr int kStillBatch = 3;
@@ -752,6 +786,12 @@ void SdlWindowPlatform::Run(const std::function<bool(float realSeconds)>& step, 
       continue;
     }
     if (frameTicks == 0) continue;
+    if (hurry && hurry()) {
+      // The frame that shows the new scene; the tick after it comes a whole frame later.
+      sleptStill = false;
+      deadline = SDL_GetPerformanceCounter();
+      continue;
+    }
     sleptStill = still && still();
     // Renderers may claim vsync and not wait (the software one, hidden or minimised windows),
     // so frames are always paced; where vsync does wait, the delay comes out near zero. A fixed
@@ -765,7 +805,7 @@ void SdlWindowPlatform::Run(const std::function<bool(float realSeconds)>& step, 
         if (sleptStill)
           SDL_WaitEventTimeout(nullptr, static_cast<int>(ms));  // input ends the sleep
         else
-          SDL_Delay(ms);
+          SleepUntilPress(ms);
       }
     } else if (after - deadline > frameTicks) {
       // Far behind (a long frame, a debugger): start afresh instead of rushing to catch up.

@@ -101,9 +101,11 @@ class SdlWindowPlatform final : public Platform {
   // often, at once on any input, and runs the frames it slept through back to back, drawing
   // only the last: the game still steps `targetFps` times a second, for a third of the
   // wake-ups; a change that comes with time alone shows at most two frames late.
+  // While `hurry` answers true (a new scene waits for its first frame) the next frame starts at
+  // once, so a scene change costs no wait for the tick.
   // A browser build swaps this for the browser's main loop; the step stays the same.
   void Run(const std::function<bool(float realSeconds)>& step, int targetFps = 60,
-           const std::function<bool()>& still = nullptr);
+           const std::function<bool()>& still = nullptr, const std::function<bool()>& hurry = nullptr);
 
   static constexpr int kHiddenWakeMs = 200;
 

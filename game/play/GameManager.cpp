@@ -37,17 +37,23 @@ std::string Fixed2(float value) {
 
 void GameManager::OnCreate() {
   MonoSingleton<GameManager>::OnCreate();
+  if (auto* timer = uiTimer.get()) timer->SetEnabled(true);
+  if (auto* background = uiBackground.get(); background && background->material)
+    background->material = background->material->Copy();
+}
+
+const std::vector<std::shared_ptr<const engine::Sprite>>& GameManager::CardFaces() {
+  if (facesLoaded_) return sprites_;
+  facesLoaded_ = true;
   auto& store = engine::Resources();
   auto atlas = store.LoadAtlas(kCardAtlas);
   if (!atlas) {
     engine::LogError("card faces missing: " + store.lastError());
-  } else {
-    for (int n = 1; n <= atlas->spriteCount(); ++n)
-      if (auto sprite = atlas->GetSprite("card_a_" + TwoDigits(n))) sprites.push_back(sprite);
+    return sprites_;
   }
-  if (auto* timer = uiTimer.get()) timer->SetEnabled(true);
-  if (auto* background = uiBackground.get(); background && background->material)
-    background->material = background->material->Copy();
+  for (int n = 1; n <= atlas->spriteCount(); ++n)
+    if (auto sprite = atlas->GetSprite("card_a_" + TwoDigits(n))) sprites_.push_back(sprite);
+  return sprites_;
 }
 
 int GameManager::BlurProperty() {
@@ -104,6 +110,7 @@ void GameManager::SetStageData(std::int32_t id) {
 
 void GameManager::GameInit() {
   if (!stageData) throw std::logic_error("GameInit needs a stage: call SetStageData first");
+  const auto& sprites = CardFaces();
   std::vector<int> candidates;
   for (int k = 0; k < static_cast<int>(sprites.size()); ++k) candidates.push_back(k);
   startTime = 0;

@@ -33,7 +33,6 @@ class GameManager : public MonoSingleton<GameManager> {
   std::vector<engine::Handle<CardObject>> cardList;
   CardPair selectedCard;
   std::vector<Card> cardItems;
-  std::vector<std::shared_ptr<const engine::Sprite>> sprites;
   std::vector<engine::Handle<engine::SceneObject>> goCardContainerList;
   engine::Handle<engine::SceneObject> goCardContainer;
   engine::Handle<engine::Image> uiBackground;
@@ -59,6 +58,9 @@ class GameManager : public MonoSingleton<GameManager> {
 
   void SetStageData(std::int32_t id);
   void GameInit();
+  // The faces cards are dealt from, in number order: read from the card atlas at the first
+  // board, so the lobby, which holds this manager too, opens without decoding the atlas.
+  const std::vector<std::shared_ptr<const engine::Sprite>>& CardFaces();
   std::vector<Card> Shuffle(const std::vector<Card>& list);
   void GameStart();
   void ShowAllCard();
@@ -102,6 +104,8 @@ class GameManager : public MonoSingleton<GameManager> {
   // A new timer replaces a running one, so the elapsed time never counts twice.
   engine::TaskRunner::TaskId timerTask_ = 0;
   TimerAlarm alarm_;
+  std::vector<std::shared_ptr<const engine::Sprite>> sprites_;
+  bool facesLoaded_ = false;
   float shownBlur_ = 1;
   float shownGray_ = 0.2f;
 };

@@ -1,9 +1,11 @@
 #include "scenes/InitScene.h"
 
+#include "engine/core/Engine.h"
 #include "engine/core/ui/Layout.h"
 #include "frame/InitSceneScript.h"
 #include "scenes/Canvas.h"
 #include "scenes/SoundRig.h"
+#include "scenes/TitleScene.h"
 #include "ui/Palette.h"
 
 using engine::Color;
@@ -35,4 +37,5 @@ void BuildInitScene(engine::Scene& scene) {
   notice.SetActive(false);
   auto& script = scene.CreateObject("InitSceneScript").AddComponent<InitSceneScript>();
   script.goCanvas = &notice;
+  script.nextBackdrop = engine::Resources().LoadTexture(kTitleBackdrop);
 }

@@ -10,10 +10,10 @@
 using engine::Color;
 using engine::SceneObject;
 
-namespace {
+// A sea of clouds at sunrise, with open sky for the name.
+const char* const kTitleBackdrop = "Images/Illust/illust_305";
 
-// The picture behind the title: a sea of clouds at sunrise, with open sky for the name.
-constexpr const char* kBackdrop = "Images/Illust/illust_305";
+namespace {
 
 // A label with a soft dark copy under it, so white text reads on any part of the picture.
 void AddShadowedLabel(SceneObject& parent, const std::string& name, engine::RectF rect, const std::string& text,
@@ -30,7 +30,7 @@ void BuildTitleScene(engine::Scene& scene) {
   SceneObject& canvas = AddCanvas(scene);
 
   SceneObject& background = engine::Fill(canvas, "Background");
-  AddScreenImage(background, kBackdrop, Color::White());
+  AddScreenImage(background, kTitleBackdrop, Color::White());
 
   AddShadowedLabel(canvas, "Logo", {0, 190, engine::kDesignWidth, 170}, "Veyrin", 148, true, 6, 0.45f);
   AddShadowedLabel(canvas, "Tagline", {60, 355, 600, 60}, "Match the pairs. Reveal the picture.", 32, false, 2, 0.7f);

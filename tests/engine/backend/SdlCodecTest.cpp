@@ -125,6 +125,24 @@ TEST_P(SdlCodecCorruptTest, GivesAnErrorNotABitmap) {
   EXPECT_FALSE(error.empty()) << c.name << ": expected an error message, got none";
 }
 
+// Decoded on the codec's threads, a damaged file is refused as Decode refuses it: at its header
+// by ReadSize, in its pixels by the pending decode.
+TEST_P(SdlCodecCorruptTest, DecodedLaterGivesAnErrorNotABitmap) {
+  const CorruptCase& c = GetParam();
+  engine::SdlCodec codec(2);
+  ASSERT_TRUE(codec.decodesLater());
+  std::string error;
+  if (!codec.ReadSize(c.bytes, &error)) {
+    EXPECT_FALSE(error.empty()) << c.name;
+    return;
+  }
+  auto pending = codec.DecodeLater(std::string(c.bytes.begin(), c.bytes.end()));
+  ASSERT_NE(pending, nullptr);
+  auto bitmap = pending->Take(&error);
+  EXPECT_FALSE(bitmap) << c.name << ": expected no bitmap";
+  EXPECT_FALSE(error.empty()) << c.name << ": expected an error message, got none";
+}
+
 std::vector<std::uint8_t> Truncated(size_t n) { return {kRgba2x2.begin(), kRgba2x2.begin() + n}; }
 std::vector<std::uint8_t> WithByteFlipped(size_t at) {
   auto bytes = kRgba2x2;
@@ -146,6 +164,42 @@ INSTANTIATE_TEST_SUITE_P(
                                   }()},
                       CorruptCase{"damaged compressed data", WithByteFlipped(43)}),
     [](const auto& test_info) { return std::to_string(test_info.index); });
+
+// Pictures decoded on the codec's threads are the ones Decode gives, whatever the order they are
+// taken in: those still queued when asked for are decoded by the one asking.
+TEST(SdlCodecLaterTest, GivesWhatDecodeGivesInAnyOrder) {
+  engine::SdlCodec now;
+  engine::SdlCodec later(1);
+  EXPECT_FALSE(now.decodesLater());
+  EXPECT_EQ(now.DecodeLater("x"), nullptr);
+  engine::Bitmap picture(64, 48);
+  for (int y = 0; y < picture.height; ++y)
+    for (int x = 0; x < picture.width; ++x) {
+      std::uint8_t* p = picture.At(x, y);
+      p[0] = static_cast<std::uint8_t>(x * 4);
+      p[1] = static_cast<std::uint8_t>(y * 5);
+      p[2] = static_cast<std::uint8_t>(x ^ y);
+      p[3] = 255;
+    }
+  TempDir dir;
+  std::string why;
+  const auto file = dir.path() / "picture.png";
+  ASSERT_TRUE(now.WritePng(picture, file, &why)) << why;
+  const std::vector<std::uint8_t> bytes = ReadBytes(file);
+  const auto size = later.ReadSize(bytes, &why);
+  ASSERT_TRUE(size) << why;
+  EXPECT_EQ(*size, std::make_pair(64, 48));
+
+  std::vector<std::unique_ptr<engine::PendingImage>> pending;
+  for (int i = 0; i < 24; ++i) pending.push_back(later.DecodeLater(std::string(bytes.begin(), bytes.end())));
+  for (auto it = pending.rbegin(); it != pending.rend(); ++it) {
+    auto bitmap = (*it)->Take(&why);
+    ASSERT_TRUE(bitmap) << why;
+    EXPECT_EQ(bitmap->pixels, picture.pixels);
+  }
+  // Dropped untaken, or left queued when the codec goes: neither may hang nor leak.
+  for (int i = 0; i < 8; ++i) later.DecodeLater(std::string(bytes.begin(), bytes.end()));
+}
 
 TEST(SdlCodecWriteTest, RoundTripKeepsEveryPixelAndAlpha) {
   TempDir dir;

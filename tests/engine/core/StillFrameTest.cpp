@@ -64,4 +64,20 @@ TEST_F(StillFrameTest, APictureLostByTheWindowIsDrawnAgainThoughUnchanged) {
   EXPECT_EQ(PresentsOver(10), 1) << "expected the lost picture to be presented again, once";
 }
 
+// The window runs the frame that shows a new scene at once instead of at the next tick: it asks
+// whether a scene was loaded and not yet drawn, which must be true for exactly that frame.
+TEST_F(StillFrameTest, ANewSceneIsUnshownUntilItsFirstFrameIsDrawn) {
+  scenes().Register("Next", [](engine::Scene& s) { s.CreateObject("Empty"); });
+  Frames(2);
+  EXPECT_FALSE(engine_->newSceneUnshown());
+  scenes().LoadScene("Next");
+  EXPECT_FALSE(engine_->newSceneUnshown()) << "asked for, not loaded until the frame's end";
+  Frames(1);
+  EXPECT_TRUE(engine_->newSceneUnshown()) << "loaded at the end of the frame, drawn by none yet";
+  Frames(1);
+  EXPECT_FALSE(engine_->newSceneUnshown());
+  Frames(30);
+  EXPECT_FALSE(engine_->newSceneUnshown()) << "a still screen is not a new one";
+}
+
 }  // namespace

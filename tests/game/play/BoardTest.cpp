@@ -173,11 +173,12 @@ TEST_F(BoardTest, ClicksOnFaceDownCardsReachTheManagerAndFaceUpCardsIgnoreThem) 
 
 TEST_F(BoardTest, CardFacesComeFromTheAtlasInNumberOrder) {
   Boot(1);
-  ASSERT_GE(gm().sprites.size(), 24u);
-  for (std::size_t n = 0; n < gm().sprites.size(); ++n) {
+  const auto& faces = gm().CardFaces();
+  ASSERT_GE(faces.size(), 24u);
+  for (std::size_t n = 0; n < faces.size(); ++n) {
     char name[32];
     std::snprintf(name, sizeof name, "card_a_%02zu", n + 1);
-    EXPECT_EQ(gm().sprites[n]->name, name);
+    EXPECT_EQ(faces[n]->name, name);
   }
 }
 

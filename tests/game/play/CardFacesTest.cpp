@@ -48,7 +48,7 @@ TEST_F(CardFacesTest, FacesAreLookedUpByNumberUpToTheAtlasSpriteCount) {
   for (int n = 1; n <= 19; ++n) names.push_back((n < 10 ? "card_a_0" : "card_a_") + std::to_string(n));
   names.push_back("card_a_21");
   MakeAtlas(names);
-  auto& sprites = engine_->scenes().FindObjectOfType<GameManager>()->sprites;
+  auto& sprites = engine_->scenes().FindObjectOfType<GameManager>()->CardFaces();
   ASSERT_EQ(sprites.size(), 19u) << "20 is missing and 21 lies above the atlas's 20 sprites";
   EXPECT_EQ(sprites.front()->name, "card_a_01");
   EXPECT_EQ(sprites.back()->name, "card_a_19");
