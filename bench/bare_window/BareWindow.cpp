@@ -6,9 +6,12 @@
 // Prints "presented" once the first frame is shown, then runs the given time and exits 0.
 #include <SDL.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <string>
+#include <thread>
 
 namespace {
 int Fail(const char* what) {
@@ -33,6 +36,10 @@ int main(int argc, char** argv) {
       }
     }
   }
+  // The game's software OpenGL setting (at most four llvmpipe threads unless the environment
+  // says otherwise), so both draw with the same renderer.
+  const unsigned cores = std::max(1u, std::min(4u, std::thread::hardware_concurrency()));
+  setenv("LP_NUM_THREADS", std::to_string(cores).c_str(), 0);
   if (SDL_Init(SDL_INIT_VIDEO) != 0) return Fail("cannot start SDL");
   // The game's window: its design size at half scale, resizable, high-DPI aware.
   SDL_Window* window = SDL_CreateWindow("bare", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, 450, 800,

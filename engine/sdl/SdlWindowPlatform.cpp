@@ -103,6 +103,16 @@ bool SoftwareRendererAsked() {
   return driver && SDL_strcasecmp(driver, "software") == 0;
 }
 
+// Mesa's software OpenGL (llvmpipe, where there is no GPU) draws with a thread per core and wakes
+// them all for every frame; the game redraws a few small parts of a phone-sized window a frame,
+// which four threads do as fast, for a third of the processor time. A player's own setting of
+// LP_NUM_THREADS wins; GPU drivers never read it.
+void LimitSoftwareGlThreads() {
+  const unsigned cores = std::thread::hardware_concurrency();
+  const std::string threads = std::to_string(std::clamp(cores, 1u, 4u));
+  setenv("LP_NUM_THREADS", threads.c_str(), 0);
+}
+
 // Video and events stay initialised while the window lives; SDL counts subsystem users.
 class VideoSubsystem {
  public:
@@ -115,6 +125,7 @@ class VideoSubsystem {
     // Mouse input must not come back as touches too; mouse events made from touches are skipped by id.
     SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
     SDL_SetHint(SDL_HINT_ANDROID_TRAP_BACK_BUTTON, "1");
+    LimitSoftwareGlThreads();
     if (SDL_InitSubSystem(kSubsystems) != 0) {
       std::string error = sdl::LastError();
       if (driverSet_) SDL_ResetHint(SDL_HINT_VIDEODRIVER);
