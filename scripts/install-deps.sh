@@ -1,8 +1,10 @@
 #!/usr/bin/env bash
 # Installs the Debian packages that building and playing the game need; with --with-tests, also
-# those of the tests and benchmarks. Off Debian (no apt-get or dpkg) it installs nothing: it
-# checks what the build finds (commands, pkg-config modules, the font files) and names what is
-# missing, failing only then.
+# those of the tests and benchmarks, and what the browser test needs (as --browser-test). Off
+# Debian (no apt-get or dpkg) it installs nothing: it checks what the build finds (commands,
+# pkg-config modules, the font files) and names what is missing, failing only then; there the
+# browser build's tools are looked for only when --web or --browser-test asks for them, since
+# ./test skips the browser test without them.
 set -euo pipefail
 
 with_tests=0
@@ -28,6 +30,14 @@ for arg in "$@"; do
       ;;
   esac
 done
+debian=0
+command -v apt-get >/dev/null 2>&1 && command -v dpkg-query >/dev/null 2>&1 && debian=1
+# ./test plays the browser build too: on Debian its tools come with the tests'.
+web_asked=$with_web
+if [ "$with_tests" -eq 1 ] && [ "$debian" -eq 1 ]; then
+  with_web=1
+  with_browser=1
+fi
 
 # Building and playing. xdg-utils: the settings' links open the browser through xdg-open.
 packages=(
@@ -63,7 +73,7 @@ install_npm() {
   fi
 }
 
-if command -v apt-get >/dev/null 2>&1 && command -v dpkg-query >/dev/null 2>&1; then
+if [ "$debian" -eq 1 ]; then
   missing=()
   for p in "${packages[@]}"; do
     dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
@@ -122,6 +132,14 @@ if [ "$with_tests" -eq 1 ]; then
   need_command appstreamcli appstream
   need_command groff groff-base
   need_command pamscale netpbm
+fi
+if [ "$web_asked" -eq 1 ]; then
+  need_command emcc emscripten
+  need_file /usr/include/stb/stb_image.h libstb-dev
+  need_command npm npm
+  [ -d "$(dirname "$0")/../web/node_modules/terser" ] ||
+    missing+=("the npm modules of web/package-lock.json (run npm ci in web/)")
+  [ "$with_browser" -eq 1 ] && need_command chromium chromium
 fi
 if [ ${#missing[@]} -eq 0 ]; then
   echo "install-deps.sh: not a Debian system (no apt-get or dpkg); everything the build looks for is there"

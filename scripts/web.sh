@@ -27,7 +27,9 @@ scripts/install-deps.sh --web
 # and ./test build; one already configured is left as it is (./test runs this with its tests on).
 [ -f build/CMakeCache.txt ] ||
   cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVEYRIN_TESTS=OFF -DVEYRIN_BENCH=OFF >/dev/null
-cmake --build build --target assets
+# As many jobs as cores unless VEYRIN_JOBS says (./test passes its own).
+jobs="${VEYRIN_JOBS:-$(nproc)}"
+cmake --build build --target assets -j"$jobs"
 
 # Emscripten's JavaScript optimiser needs acorn and terser: web/node_modules (install-deps.sh).
 export NODE_PATH="$PWD/web/node_modules${NODE_PATH:+:$NODE_PATH}"
@@ -37,7 +39,7 @@ out=build-web
 # emcmake names the configure command on stderr; the rest of stderr is kept.
 emcmake cmake -S web -B "$out/cmake" -G Ninja -DCMAKE_BUILD_TYPE="$build_type" \
   > /dev/null 2> >(grep -v '^configure: ' >&2)
-cmake --build "$out/cmake" -j"${VEYRIN_JOBS:-4}"
+cmake --build "$out/cmake" -j"$jobs"
 
 # The assets in one package, loaded before the game starts: the start-up check of the table data
 # wants every picture it names in place. The fonts stay out: the browser draws the text.

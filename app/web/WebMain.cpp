@@ -93,7 +93,8 @@ extern "C" EMSCRIPTEN_KEEPALIVE char* veyrin_run(const char* line) {
 }
 
 // With `held`, the animation frames stop stepping the game, and only the script's frames and
-// wait commands do: a test then plays in game time, whatever the machine's load.
+// wait commands do: a test then plays in game time, whatever the machine's load. The page's
+// input is still taken, queued until the next of those frames, and each of them draws.
 extern "C" EMSCRIPTEN_KEEPALIVE void veyrin_hold(int held) {
   if (!game || game->stopped) return;
   if (held)

@@ -8,6 +8,12 @@ mergeInto(LibraryManager.library, {
     audio: null,
     textCanvas: null,
     push: function (kind, x, y, dx, dy) { VEYRIN.events.push([kind, x, y, dx || 0, dy || 0]); },
+    // Starts the sound from within a gesture, as browsers require. A mouse's press is one, but
+    // a finger's counts only when it lifts (it might have become a scroll): both are asked, and
+    // a key, so the first tap or key of any kind starts it.
+    wakeAudio: function () {
+      if (VEYRIN.audio && VEYRIN.audio.state === 'suspended') VEYRIN.audio.resume();
+    },
     // Where a client point falls on the canvas's backing store, in its pixels.
     toCanvas: function (e) {
       var c = VEYRIN.canvas, r = c.getBoundingClientRect();
@@ -29,7 +35,7 @@ mergeInto(LibraryManager.library, {
       active = e.pointerId;
       try { c.setPointerCapture(e.pointerId); } catch (err) {}
       var p = VEYRIN.toCanvas(e); VEYRIN.push(0, p[0], p[1]);
-      if (VEYRIN.audio && VEYRIN.audio.state === 'suspended') VEYRIN.audio.resume();
+      VEYRIN.wakeAudio();
       e.preventDefault();
     });
     c.addEventListener('pointermove', function (e) {
@@ -40,6 +46,7 @@ mergeInto(LibraryManager.library, {
       if (e.pointerId !== active) return;
       active = null;
       var p = VEYRIN.toCanvas(e); VEYRIN.push(2, p[0], p[1]);
+      VEYRIN.wakeAudio();
     };
     c.addEventListener('pointerup', up);
     c.addEventListener('pointercancel', up);
@@ -53,6 +60,7 @@ mergeInto(LibraryManager.library, {
     window.addEventListener('keydown', function (e) {
       var kinds = { Escape: 3, Backspace: 3, Enter: 9, ' ': 9, Tab: e.shiftKey ? 12 : 11 };
       var dirs = { ArrowUp: 1, ArrowDown: 2, ArrowLeft: 3, ArrowRight: 4 };
+      VEYRIN.wakeAudio();
       if (e.key in kinds) VEYRIN.push(kinds[e.key], 0, 0);
       else if (e.key in dirs) VEYRIN.push(10, dirs[e.key], 0);
       else return;

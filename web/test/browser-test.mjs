@@ -1,6 +1,9 @@
 // The browser build played in headless Chromium: the page is loaded from a local server, the
 // title tapped, stage 1 played to its clear by tapping the canvas where the dump says the cards
 // are, and the stored progress read back from localStorage. Screenshots go to the artifact folder.
+// The game plays in game time: held (veyrin.hold), it steps only when the test runs the script's
+// `wait`, so a slow or busy machine cannot run the stage's clock out. The taps are real input all
+// the same: the browser hands them to the page, which queues them for the next step.
 //   node web/test/browser-test.mjs [PAGE_DIR] [ARTIFACT_DIR]
 // Prints one line per check and "N passed, N failed"; exits 1 when a check failed.
 import { createServer } from 'node:http';
@@ -59,9 +62,10 @@ const server = await serve(pageDir);
 const url = `http://127.0.0.1:${server.address().port}/index.html`;
 const browser = await puppeteer.launch({
   executablePath: chromium, headless: 'new',
-  // Software WebGL: the test machine has no GPU.
+  // Software WebGL: the test machine has no GPU. Sound only after a gesture, as for a visitor,
+  // whatever this build's default.
   args: ['--no-sandbox', '--use-gl=swiftshader', '--enable-unsafe-swiftshader', '--ignore-gpu-blocklist',
-  ],
+         '--autoplay-policy=document-user-activation-required'],
 });
 const started = Date.now();
 try {
@@ -70,48 +74,78 @@ try {
   page.on('pageerror', (e) => errors.push(e.message));
   page.on('console', (m) => { if (m.type() === 'error') errors.push(m.text()); });
   await page.setViewport({ width: kWidth, height: kHeight, deviceScaleFactor: 1 });
+  // Runs `fn(...args)` in the page. Not page.evaluate: puppeteer runs that as a user gesture,
+  // which would start the page's sound before any tap and hide whether a tap starts it.
+  const cdp = await page.createCDPSession();
+  const evaluate = async (fn, ...args) => {
+    const { result, exceptionDetails } = await cdp.send('Runtime.evaluate', {
+      expression: `(${fn})(...${JSON.stringify(args)})`, awaitPromise: true, returnByValue: true, userGesture: false });
+    if (exceptionDetails) throw new Error(`in the page: ${exceptionDetails.exception?.description || exceptionDetails.text}`);
+    return result.value;
+  };
   await page.goto(url);
   // The first interactive frame: the game has started and a frame has been presented after it.
-  const firstFrameMs = await page.evaluate(() => veyrin.ready.then(() => new Promise((ok) =>
+  const firstFrameMs = await evaluate(() => veyrin.ready.then(() => new Promise((ok) =>
     requestAnimationFrame(() => requestAnimationFrame(() => ok(performance.now()))))));
   console.log(`first interactive frame after ${Math.round(firstFrameMs)} ms`);
-  const run = (line) => page.evaluate((l) => veyrin.run(l), line);
+  const run = (line) => evaluate((l) => veyrin.run(l), line);
   const shown = async (path) => { const a = await run('dump ' + path); return a.ok && a.tree.activeInHierarchy; };
+  // The game's own time, stepped 0.1 s at a time: each step draws, so screenshots are current.
+  const step = (seconds) => run(`wait ${seconds}`);
+  // Taps reach the page through the browser's input, as a player's do, and the game takes them
+  // at its next step.
   const tap = async (x, y, touch) => {
     if (touch) await page.touchscreen.tap(x * kScale, y * kScale);
     else await page.mouse.click(x * kScale, y * kScale);
   };
-  const until = async (what, test, ms = 10000) => {
-    for (const end = Date.now() + ms; Date.now() < end; await sleep(50)) if (await test()) return true;
+  // Steps the game until `test` holds, for at most `seconds` of game time.
+  const until = async (what, test, seconds = 10) => {
+    for (let t = 0; t <= seconds; t += 0.1, await step(0.1)) if (await test()) return true;
+    check(what, false, `not within ${seconds} s of game time`);
+    return false;
+  };
+  // For what the browser does on its own (a download, the service worker): real time, the game
+  // stepped meanwhile about as fast as it would run (a save may take it a few frames).
+  const untilReal = async (what, test, ms = 10000) => {
+    for (const end = Date.now() + ms; Date.now() < end; await sleep(50), await step(0.05)) if (await test()) return true;
     check(what, false, `not within ${ms} ms`);
     return false;
   };
+  const audioState = () => evaluate(() => (Module.audioContext ? Module.audioContext.state : 'none'));
+  // The sound starts when resume() settles, off the game's steps.
+  const soundStarts = (what) => untilReal(what, async () => (await audioState()) === 'running', 3000);
 
-  await sleep(500);
+  await evaluate(() => veyrin.hold(true));
+  await step(0.5);
   await page.screenshot({ path: join(artifacts, 'title.png') });
   check('the page starts on the title', await shown('Canvas/Start'));
-  check('a fresh page has no stored progress', (await page.evaluate(() => localStorage.getItem('user-data'))) === null);
+  check('a fresh page has no stored progress', (await evaluate(() => localStorage.getItem('user-data'))) === null);
+  const before = await audioState();
+  check('the sound waits for the first tap', before === 'suspended', before);
 
-  // Through the title with the mouse, as a first visit: straight into stage 1.
+  // Through the title by touch, as a first visit on a phone: straight into stage 1. The sound
+  // starts with this tap; a finger's press alone does not allow it, its lift does.
   const start = (await run('dump Canvas/Start')).tree.rect;
-  await tap(start[0] + start[2] / 2, start[1] + start[3] / 2, false);
+  await tap(start[0] + start[2] / 2, start[1] + start[3] / 2, true);
+  if (await soundStarts('the sound starts on the first tap')) check('the sound starts on the first tap', true);
   await until('a first visit goes into stage 1', () => shown('Canvas/Ingame'));
-  // The preview shows every card, then turns them down.
+  // The preview shows every card, then turns them down. Until its first turn ends every card
+  // shows its back too, so both are waited for: a tap on a card the preview shows is not taken.
+  const boardFaces = async () => cards((await run('dump Canvas/Ingame/UIContents/Boards')).tree).map((c) => c.faceUp);
+  await until('the preview shows the cards', async () => (await boardFaces()).some((up) => up));
   await until('the preview ends', async () => {
-    const all = cards((await run('dump Canvas/Ingame/UIContents/Boards')).tree);
-    return all.length > 0 && all.every((c) => !c.faceUp);
+    const faces = await boardFaces();
+    return faces.length > 0 && faces.every((up) => !up);
   });
   await page.screenshot({ path: join(artifacts, 'board.png') });
-  check('the sound runs after the first tap', await page.evaluate(() => Module.audioContext &&
-    Module.audioContext.state === 'running'));
 
   // Escape and the browser's back gesture are the back key: each pauses the stage.
   for (const [how, press] of [['Escape', () => page.keyboard.press('Escape')], ['back', () => page.goBack()]]) {
     await press();
-    if (await until(`${how} pauses the stage`, () => shown('Canvas/Ingame/Pause'), 3000)) {
+    if (await until(`${how} pauses the stage`, () => shown('Canvas/Ingame/Pause'), 3)) {
       check(`${how} pauses the stage`, true);
       await run('tap Canvas/Ingame/Pause/Card/Resume');
-      await until(`the stage resumes after ${how}`, async () => !(await shown('Canvas/Ingame/Pause')), 3000);
+      await until(`the stage resumes after ${how}`, async () => !(await shown('Canvas/Ingame/Pause')), 3);
     }
   }
   check('the back gesture leaves the page where it was', page.url() === url, page.url());
@@ -121,46 +155,49 @@ try {
   check('stage 1 deals six pairs', pairs.size === 6 && [...pairs.values()].every((p) => p.length === 2),
         JSON.stringify([...pairs.values()].map((p) => p.length)));
 
-  // Each pair by touch, where the dump says its cards are; a pair's check takes 0.5 s. A tap
-  // while the card before is still turning is not taken, as for a player, who taps again.
+  // Each pair where the dump says its cards are, the first card by mouse and the second by
+  // touch; a card shows its face halfway through its turn, and a pair's check takes 0.5 s. A card
+  // of the pair before may still be flying off over this one: the player then taps again.
   const faceUpOrGone = async (c) => {
     const a = await run('dump ' + c.path);
     return !a.ok || !a.tree.activeInHierarchy ||
       a.tree.components.some((k) => k.type === 'CardObject' && k.faceUp);
   };
-  const turn = async (c) => {
+  const turn = async (c, touch) => {
     for (let attempt = 0; attempt < 4; attempt++) {
-      await tap(c.x, c.y, true);
-      for (const end = Date.now() + 1000; Date.now() < end; await sleep(50)) if (await faceUpOrGone(c)) return true;
+      await tap(c.x, c.y, touch);
+      for (let t = 0; t < 0.5; t += 0.1) if (await faceUpOrGone(c)) return true; else await step(0.1);
     }
     return false;
   };
+  const clockAtFirstTurn = (await step(0)).time;
   let index = 0;
   for (const [id, [a, b]] of pairs) {
-    if (!(await turn(a))) check(`the first card of pair ${id} turns`, false);
-    if (!(await turn(b))) check(`the second card of pair ${id} turns`, false);
-    await until(`pair ${id} leaves the board`, async () => !(await shown(b.path)), 5000);
+    if (!(await turn(a, false))) check(`the first card of pair ${id} turns`, false);
+    if (!(await turn(b, true))) check(`the second card of pair ${id} turns`, false);
+    await until(`pair ${id} leaves the board`, async () => !(await shown(b.path)), 2);
     if (++index === 3) await page.screenshot({ path: join(artifacts, 'board-half.png') });
   }
   await until('the clear panel comes up', () => shown('Canvas/Ingame/GameClear'));
-  await sleep(800);
+  console.log(`the board took ${((await step(0)).time - clockAtFirstTurn).toFixed(1)} s of game time`);
+  await step(0.8);
   await page.screenshot({ path: join(artifacts, 'clear.png') });
 
-  const stored = await page.evaluate(() => localStorage.getItem('user-data'));
+  const stored = await evaluate(() => localStorage.getItem('user-data'));
   check('localStorage "user-data" holds the stored form of the clear', stored === kClearedStageOne, stored);
   const prefs = await run('prefs');
   check('the game reads the same progress', prefs.ok && prefs.prefs['user-data'] === stored, JSON.stringify(prefs));
 
   // The page hidden (another tab) holds the game as a minimised window does.
-  const setHidden = (hidden) => page.evaluate((h) => {
+  const setHidden = (hidden) => evaluate((h) => {
     Object.defineProperty(document, 'hidden', { configurable: true, get: () => h });
     document.dispatchEvent(new Event('visibilitychange'));
   }, hidden);
   await setHidden(true);
-  await sleep(100);
+  await step(0.1);
   const heldAt = (await run('dump')).suspended;
   await setHidden(false);
-  await sleep(100);
+  await step(0.1);
   check('a hidden page suspends the game, shown again it goes on', heldAt === true &&
         (await run('dump')).suspended === false, JSON.stringify(heldAt));
 
@@ -174,14 +211,14 @@ try {
     { behavior: 'allowAndName', downloadPath: artifacts, eventsEnabled: true });
   for (const path of ['Canvas/Ingame/GameClear/Card/Lobby', 'Canvas/Main/Bottom/Gallery',
                       'Canvas/Gallery/Scroll/Contents/Item1', 'Canvas/GalleryItemPopup/Card/Download']) {
-    await until(`${path} is shown`, () => shown(path), 5000);
+    await until(`${path} is shown`, () => shown(path), 5);
     await run('tap ' + path);
   }
-  await until('the ad offers its close button', () => shown('AdRewarded/Card/Close'), 10000);
+  await until('the ad offers its close button', () => shown('AdRewarded/Card/Close'));
   // The reward needs five seconds of the ad: stepped at once through the script.
   await run('wait 5.5');
   await run('tap AdRewarded/Card/Close');
-  if (await until('the picture downloads', async () => downloaded !== null, 10000)) {
+  if (await untilReal('the picture downloads', async () => downloaded !== null)) {
     const png = await readFile(join(artifacts, downloaded));
     const width = png.readUInt32BE(16), height = png.readUInt32BE(20);
     check(`the picture downloads as a PNG (${suggested})`, png.readUInt32BE(0) === 0x89504e47 &&
@@ -190,18 +227,24 @@ try {
   await page.screenshot({ path: join(artifacts, 'gallery.png') });
 
   // Every file of the page is kept for offline play.
-  await until('the service worker has the page', () => page.evaluate(() =>
+  await untilReal('the service worker has the page', () => evaluate(() =>
     navigator.serviceWorker.ready.then(() => caches.keys()).then((k) => k.some((n) => n.startsWith('veyrin-')))),
   20000);
-  await page.evaluate(() => navigator.serviceWorker.ready);
+  await evaluate(() => navigator.serviceWorker.ready.then(() => true));
   await page.setOfflineMode(true);
   await page.reload();
-  await page.evaluate(() => veyrin.ready);
+  // A new page, not held: it runs on its animation frames.
+  await evaluate(() => veyrin.ready.then(() => true));
   await sleep(300);
   check('offline, the page starts again from its cache', await shown('Canvas/Main') || await shown('Canvas/Start'));
   check('offline, the progress is still there',
-        (await page.evaluate(() => localStorage.getItem('user-data'))) === kClearedStageOne);
+        (await evaluate(() => localStorage.getItem('user-data'))) === kClearedStageOne);
   await page.screenshot({ path: join(artifacts, 'offline.png') });
+  // A reloaded page waits for a gesture again; here the first is the mouse's.
+  const reloaded = await audioState();
+  check('the reloaded page waits for a tap to sound', reloaded === 'suspended', reloaded);
+  await page.mouse.click(kWidth / 2, 8);
+  if (await soundStarts('a first click starts the sound')) check('a first click starts the sound', true);
   check('the page raised no errors', errors.length === 0, errors.join(' | '));
 } catch (e) {
   check('the browser test ran to its end', false, e.stack || String(e));
