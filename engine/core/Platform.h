@@ -124,6 +124,13 @@ class AudioDecoder {
   // mixer resamples). A damaged or unsupported file gives nothing and the fault in `error`.
   virtual std::optional<AudioClip> DecodeWav(std::string name, std::span<const std::uint8_t> bytes,
                                              std::string* error) = 0;
+  // Ogg Vorbis, as the browser build packs its sounds: a twentieth of the WAVs' bytes to download;
+  // a decoder without it refuses the file, saying so.
+  virtual std::optional<AudioClip> DecodeVorbis(std::string /*name*/, std::span<const std::uint8_t> /*bytes*/,
+                                                std::string* error) {
+    if (error) *error = "not a WAV file: this build reads no Ogg Vorbis (only the browser build does)";
+    return std::nullopt;
+  }
 };
 
 // What a backend gives the engine: a frame to draw into, input, image files, URLs, screen size.

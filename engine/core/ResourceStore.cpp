@@ -143,6 +143,15 @@ bool IsInside(const fs::path& file, const fs::path& root) {
 
 std::optional<fs::path> ResourceStore::Resolve(std::string_view path,
                                                std::initializer_list<std::string_view> extensions) const {
+  return ResolveFirst(path, std::span(extensions.begin(), extensions.size()));
+}
+
+std::optional<fs::path> ResourceStore::ResolveImage(std::string_view path) const {
+  return ResolveFirst(path, kImageExtensions);
+}
+
+std::optional<fs::path> ResourceStore::ResolveFirst(std::string_view path,
+                                                    std::span<const std::string_view> extensions) const {
   if (!IsPlainRelative(path)) {
     lastError_ = "asset path \"" + std::string(path) + "\" is not a plain relative path inside " + root_.string();
     return std::nullopt;
@@ -225,7 +234,7 @@ void ResourceStore::TrimImages() {
 
 std::shared_ptr<const Texture> ResourceStore::LoadTexture(std::string_view path) {
   if (ImageEntry* entry = FindImage(path)) return entry->texture;
-  auto file = Resolve(path, {".png"});
+  auto file = ResolveImage(path);
   if (!file) return nullptr;
   if (!codec_) {
     lastError_ = "no image decoder for " + file->string();
@@ -316,7 +325,7 @@ std::shared_ptr<const SpriteAtlas> ResourceStore::LoadAtlas(std::string_view pat
 
 std::shared_ptr<const AudioClip> ResourceStore::LoadClip(std::string_view path) {
   if (auto it = clips_.find(path); it != clips_.end()) return it->second;
-  auto file = Resolve(path, {".wav"});
+  auto file = ResolveFirst(path, kSoundExtensions);
   if (!file) return nullptr;
   if (!audioDecoder_) {
     lastError_ = "no sound decoder for " + file->string();
@@ -326,8 +335,9 @@ std::shared_ptr<const AudioClip> ResourceStore::LoadClip(std::string_view path) 
   if (!bytes) return nullptr;
   std::string why;
   std::string name(path.substr(path.rfind('/') == std::string_view::npos ? 0 : path.rfind('/') + 1));
-  auto clip = audioDecoder_->DecodeWav(
-      name, std::span(reinterpret_cast<const std::uint8_t*>(bytes->data()), bytes->size()), &why);
+  const std::span data(reinterpret_cast<const std::uint8_t*>(bytes->data()), bytes->size());
+  auto clip = file->extension() == ".ogg" ? audioDecoder_->DecodeVorbis(name, data, &why)
+                                          : audioDecoder_->DecodeWav(name, data, &why);
   if (!clip) {
     lastError_ = "cannot read sound " + file->string() + ": " + why;
     LogWarning(lastError_);

@@ -11,6 +11,7 @@
 #pragma clang diagnostic ignored "-Wsign-compare"
 #define STB_IMAGE_IMPLEMENTATION
 #define STBI_ONLY_PNG
+#define STBI_ONLY_JPEG
 #define STBI_NO_STDIO
 #define STBI_MAX_DIMENSIONS 8192
 #include <stb/stb_image.h>
@@ -26,18 +27,23 @@ std::optional<Bitmap> WebCodec::Decode(std::span<const std::uint8_t> bytes, std:
     if (error) *error = std::move(why);
     return std::nullopt;
   };
-  static constexpr std::uint8_t kSignature[] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n'};
-  if (bytes.size() < sizeof kSignature || std::memcmp(bytes.data(), kSignature, sizeof kSignature) != 0)
-    return fail("not a PNG file");
+  // PNGs, and the JPEG copies the page packs of its opaque pictures.
+  static constexpr std::uint8_t kPng[] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n'};
+  static constexpr std::uint8_t kJpeg[] = {0xff, 0xd8, 0xff};
+  const auto startsWith = [&](std::span<const std::uint8_t> signature) {
+    return bytes.size() >= signature.size() && std::memcmp(bytes.data(), signature.data(), signature.size()) == 0;
+  };
+  const char* kind = startsWith(kPng) ? "PNG" : startsWith(kJpeg) ? "JPEG" : nullptr;
+  if (!kind) return fail("neither a PNG nor a JPEG file");
   if (bytes.size() > static_cast<std::size_t>(INT32_MAX)) return fail("file too large");
   int w = 0, h = 0, channels = 0;
   if (!stbi_info_from_memory(bytes.data(), static_cast<int>(bytes.size()), &w, &h, &channels))
-    return fail(std::string("damaged PNG (") + stbi_failure_reason() + ")");
+    return fail(std::string("damaged ") + kind + " (" + stbi_failure_reason() + ")");
   if (w <= 0 || h <= 0 || w > kMaxSide || h > kMaxSide)
-    return fail("PNG of " + std::to_string(w) + " x " + std::to_string(h) + " pixels, more than " +
+    return fail(std::string(kind) + " of " + std::to_string(w) + " x " + std::to_string(h) + " pixels, more than " +
                 std::to_string(kMaxSide) + " on a side");
   stbi_uc* pixels = stbi_load_from_memory(bytes.data(), static_cast<int>(bytes.size()), &w, &h, &channels, 4);
-  if (!pixels) return fail(std::string("damaged PNG (") + stbi_failure_reason() + ")");
+  if (!pixels) return fail(std::string("damaged ") + kind + " (" + stbi_failure_reason() + ")");
   Bitmap bitmap(w, h);
   std::memcpy(bitmap.pixels.data(), pixels, bitmap.pixels.size());
   stbi_image_free(pixels);
