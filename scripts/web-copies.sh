@@ -10,9 +10,9 @@ set -euo pipefail
 
 # Quality 85: side by side with the PNG at the phone's size, the illustrations look the same;
 # at 3x zoom only the smallest flowers' colours spread. The music is synthesised and holds at
-# Vorbis quality 4 (about 35 kbit/s for its mono).
+# Vorbis quality 6 (about 40 kbit/s for its mono, 34 dB from the WAV).
 jpeg_quality=85
-vorbis_quality=4
+vorbis_quality=6
 
 if [ $# -ne 1 ] || [ ! -d "$1" ]; then
   echo "usage: scripts/web-copies.sh FOLDER (an asset folder to convert in place)" >&2
