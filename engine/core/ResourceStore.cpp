@@ -114,6 +114,12 @@ std::optional<std::string> ReadWholeFile(const fs::path& file) {
   return bytes;
 }
 
+// An image file's pixels, read as the format its extension names.
+std::optional<Bitmap> DecodeImage(ImageCodec& codec, const fs::path& file, const std::string& bytes, std::string* why) {
+  const std::span data(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size());
+  return file.extension() == ".jpg" ? codec.DecodeJpeg(data, why) : codec.Decode(data, why);
+}
+
 // The pixels of an image the store read before, for a texture that let its copy go. Touches no
 // state of the store, so a texture may ask from any thread.
 PixelSource DecodeAgain(fs::path file, ImageCodec* codec) {
@@ -123,9 +129,8 @@ PixelSource DecodeAgain(fs::path file, ImageCodec* codec) {
       LogError("cannot read image " + file.string() + " again");
       return std::nullopt;
     }
-    const std::string& data = *read;
     std::string why;
-    auto bitmap = codec->Decode(std::span(reinterpret_cast<const std::uint8_t*>(data.data()), data.size()), &why);
+    auto bitmap = DecodeImage(*codec, file, *read, &why);
     if (!bitmap) LogError("cannot decode image " + file.string() + " again: " + why);
     return bitmap;
   };
@@ -243,7 +248,7 @@ std::shared_ptr<const Texture> ResourceStore::LoadTexture(std::string_view path)
   auto bytes = ReadBytes(*file);
   if (!bytes) return nullptr;
   std::string why;
-  auto bitmap = codec_->Decode(std::span(reinterpret_cast<const std::uint8_t*>(bytes->data()), bytes->size()), &why);
+  auto bitmap = DecodeImage(*codec_, *file, *bytes, &why);
   if (!bitmap) {
     lastError_ = "cannot decode image " + file->string() + ": " + why;
     LogWarning(lastError_);

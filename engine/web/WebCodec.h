@@ -13,6 +13,7 @@ class WebCodec final : public ImageCodec {
   static constexpr int kMaxSide = 8192;
 
   std::optional<Bitmap> Decode(std::span<const std::uint8_t> bytes, std::string* error) override;
+  std::optional<Bitmap> DecodeJpeg(std::span<const std::uint8_t> bytes, std::string* error) override;
   bool WritePng(const Bitmap& bitmap, const std::filesystem::path& file, std::string* error) override;
   // The PNG file's bytes; empty when encoding failed.
   static std::vector<std::uint8_t> EncodePng(const Bitmap& bitmap);
