@@ -54,8 +54,9 @@ test_packages=(
 )
 [ "$with_tests" -eq 1 ] && packages+=("${test_packages[@]}")
 if [ "$with_web" -eq 1 ]; then
-  # With the desktop's own: the assets are made by the desktop build's generator.
-  packages+=(emscripten libstb-dev)
+  # With the desktop's own: the assets are made by the desktop build's generator; the page packs
+  # JPEG and Ogg Vorbis copies of them (scripts/web-copies.sh: netpbm, vorbis-tools).
+  packages+=(emscripten libstb-dev netpbm vorbis-tools)
   # npm comes with some Node.js builds; Debian's own only where none is there.
   command -v npm >/dev/null 2>&1 || packages+=(npm)
   [ "$with_browser" -eq 1 ] && packages+=(chromium)

@@ -42,12 +42,15 @@ emcmake cmake -S web -B "$out/cmake" -G Ninja -DCMAKE_BUILD_TYPE="$build_type" \
 cmake --build "$out/cmake" -j"$jobs"
 
 # The assets in one package, loaded before the game starts: the start-up check of the table data
-# wants every picture it names in place. The fonts stay out: the browser draws the text.
+# wants every picture it names in place. The fonts stay out: the browser draws the text; so do
+# the window icons, which the page has as files of its own. Opaque pictures go as JPEG and
+# sounds as Ogg Vorbis: the page downloads 8.8 MB, not the 57 MB of the PNGs and WAVs.
 stage="$out/assets"
 rm -rf "$stage"
 mkdir -p "$stage"
 cp -r build/assets/. "$stage/"
-rm -rf "$stage/Fonts" "$stage/.stamp" "$stage/.generated"
+rm -rf "$stage/Fonts" "$stage/Icons" "$stage/.stamp" "$stage/.generated"
+scripts/web-copies.sh "$stage"
 # Its reminder to link with -sFORCE_FILESYSTEM (web/CMakeLists.txt does) is left out.
 (cd "$stage" && python3 /usr/share/emscripten/tools/file_packager.py ../veyrin-assets.data --preload ".@/assets" \
   --js-output=../veyrin-assets.js > /dev/null 2> >(grep -v -e 'FORCE_FILESYSTEM' -e '^$' >&2))

@@ -138,6 +138,12 @@ class ImageCodec {
   // format from the content would let any file named ".png" reach a decoder never meant for it.
   // Anything else, or a damaged or oversized PNG, gives nothing and the fault in `error`.
   virtual std::optional<Bitmap> Decode(std::span<const std::uint8_t> bytes, std::string* error) = 0;
+  // Reads a JPEG file (the store's "<name>.jpg"), likewise nothing else: the browser build packs
+  // its opaque pictures so, at a seventh of the bytes; a codec without it refuses the file.
+  virtual std::optional<Bitmap> DecodeJpeg(std::span<const std::uint8_t> /*bytes*/, std::string* error) {
+    if (error) *error = "not a PNG file: this build reads no JPEG (only the browser build does)";
+    return std::nullopt;
+  }
   virtual bool WritePng(const Bitmap& bitmap, const std::filesystem::path& file, std::string* error) = 0;
 };
 
@@ -149,6 +155,13 @@ class AudioDecoder {
   // mixer resamples). A damaged or unsupported file gives nothing and the fault in `error`.
   virtual std::optional<AudioClip> DecodeWav(std::string name, std::span<const std::uint8_t> bytes,
                                              std::string* error) = 0;
+  // Ogg Vorbis, as the browser build packs its sounds: a twentieth of the WAVs' bytes to download;
+  // a decoder without it refuses the file, saying so.
+  virtual std::optional<AudioClip> DecodeVorbis(std::string /*name*/, std::span<const std::uint8_t> /*bytes*/,
+                                                std::string* error) {
+    if (error) *error = "not a WAV file: this build reads no Ogg Vorbis (only the browser build does)";
+    return std::nullopt;
+  }
 };
 
 // What a backend gives the engine: a frame to draw into, input, image files, URLs, screen size.

@@ -115,6 +115,12 @@ std::optional<std::string> ReadWholeFile(const fs::path& file) {
   return bytes;
 }
 
+// An image file's pixels, read as the format its extension names.
+std::optional<Bitmap> DecodeImage(ImageCodec& codec, const fs::path& file, const std::string& bytes, std::string* why) {
+  const std::span data(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size());
+  return file.extension() == ".jpg" ? codec.DecodeJpeg(data, why) : codec.Decode(data, why);
+}
+
 // The pixels of an image the store read before, for a texture that let its copy go. Touches no
 // state of the store, so a texture may ask from any thread.
 PixelSource DecodeAgain(fs::path file, ImageCodec* codec) {
@@ -124,9 +130,8 @@ PixelSource DecodeAgain(fs::path file, ImageCodec* codec) {
       LogError("cannot read image " + file.string() + " again");
       return std::nullopt;
     }
-    const std::string& data = *read;
     std::string why;
-    auto bitmap = codec->Decode(std::span(reinterpret_cast<const std::uint8_t*>(data.data()), data.size()), &why);
+    auto bitmap = DecodeImage(*codec, file, *read, &why);
     if (!bitmap) LogError("cannot decode image " + file.string() + " again: " + why);
     return bitmap;
   };
@@ -173,6 +178,15 @@ bool IsInside(const fs::path& file, const fs::path& root) {
 
 std::optional<fs::path> ResourceStore::Resolve(std::string_view path,
                                                std::initializer_list<std::string_view> extensions) const {
+  return ResolveFirst(path, std::span(extensions.begin(), extensions.size()));
+}
+
+std::optional<fs::path> ResourceStore::ResolveImage(std::string_view path) const {
+  return ResolveFirst(path, kImageExtensions);
+}
+
+std::optional<fs::path> ResourceStore::ResolveFirst(std::string_view path,
+                                                    std::span<const std::string_view> extensions) const {
   if (!IsPlainRelative(path)) {
     lastError_ = "asset path \"" + std::string(path) + "\" is not a plain relative path inside " + root_.string();
     return std::nullopt;
@@ -255,7 +269,7 @@ void ResourceStore::TrimImages() {
 
 std::shared_ptr<const Texture> ResourceStore::LoadTexture(std::string_view path) {
   if (ImageEntry* entry = FindImage(path)) return entry->texture;
-  auto file = Resolve(path, {".png"});
+  auto file = ResolveImage(path);
   if (!file) return nullptr;
   if (!codec_) {
     lastError_ = "no image decoder for " + file->string();
@@ -264,8 +278,9 @@ std::shared_ptr<const Texture> ResourceStore::LoadTexture(std::string_view path)
   auto bytes = ReadBytes(*file);
   if (!bytes) return nullptr;
   std::string why;
-  const std::span<const std::uint8_t> data(reinterpret_cast<const std::uint8_t*>(bytes->data()), bytes->size());
-  if (codec_->decodesLater()) {
+  // Only PNGs are decoded later: the header read for the size is a PNG's.
+  if (codec_->decodesLater() && file->extension() == ".png") {
+    const std::span<const std::uint8_t> data(reinterpret_cast<const std::uint8_t*>(bytes->data()), bytes->size());
     // The header is judged now, so a file that is plainly no picture fails here as it would
     // below; the pixels come when something first reads them, usually the frame's upload.
     if (auto size = codec_->ReadSize(data, &why)) {
@@ -280,7 +295,7 @@ std::shared_ptr<const Texture> ResourceStore::LoadTexture(std::string_view path)
     bytes = ReadBytes(*file);
     if (!bytes) return nullptr;
   }
-  auto bitmap = codec_->Decode(std::span(reinterpret_cast<const std::uint8_t*>(bytes->data()), bytes->size()), &why);
+  auto bitmap = DecodeImage(*codec_, *file, *bytes, &why);
   if (!bitmap) {
     lastError_ = "cannot decode image " + file->string() + ": " + why;
     LogWarning(lastError_);
@@ -365,7 +380,7 @@ std::shared_ptr<const SpriteAtlas> ResourceStore::LoadAtlas(std::string_view pat
 
 std::shared_ptr<const AudioClip> ResourceStore::LoadClip(std::string_view path) {
   if (auto it = clips_.find(path); it != clips_.end()) return it->second;
-  auto file = Resolve(path, {".wav"});
+  auto file = ResolveFirst(path, kSoundExtensions);
   if (!file) return nullptr;
   if (!audioDecoder_) {
     lastError_ = "no sound decoder for " + file->string();
@@ -375,8 +390,9 @@ std::shared_ptr<const AudioClip> ResourceStore::LoadClip(std::string_view path) 
   if (!bytes) return nullptr;
   std::string why;
   std::string name(path.substr(path.rfind('/') == std::string_view::npos ? 0 : path.rfind('/') + 1));
-  auto clip = audioDecoder_->DecodeWav(
-      name, std::span(reinterpret_cast<const std::uint8_t*>(bytes->data()), bytes->size()), &why);
+  const std::span data(reinterpret_cast<const std::uint8_t*>(bytes->data()), bytes->size());
+  auto clip = file->extension() == ".ogg" ? audioDecoder_->DecodeVorbis(name, data, &why)
+                                          : audioDecoder_->DecodeWav(name, data, &why);
   if (!clip) {
     lastError_ = "cannot read sound " + file->string() + ": " + why;
     LogWarning(lastError_);

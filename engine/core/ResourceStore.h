@@ -1,5 +1,6 @@
 #pragma once
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <filesystem>
@@ -7,6 +8,7 @@
 #include <map>
 #include <memory>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 
@@ -35,13 +37,21 @@ class ResourceStore {
   void SetAudioDecoder(AudioDecoder* decoder) { audioDecoder_ = decoder; }
   const std::filesystem::path& root() const { return root_; }
 
+  // The files an image path may name, in the order tried: the PNGs the asset generator makes,
+  // then the JPEG copies the browser build packs in place of its opaque pictures, a seventh of
+  // their bytes (scripts/web-copies.sh). Sounds likewise: WAV, then the browser's Ogg Vorbis copies.
+  static constexpr std::array<std::string_view, 2> kImageExtensions = {".png", ".jpg"};
+  static constexpr std::array<std::string_view, 2> kSoundExtensions = {".wav", ".ogg"};
+
   // The file for `path`, trying each extension in order ("" means the path as given).
   std::optional<std::filesystem::path> Resolve(std::string_view path,
                                                std::initializer_list<std::string_view> extensions) const;
+  // The image file for `path`, trying each of kImageExtensions.
+  std::optional<std::filesystem::path> ResolveImage(std::string_view path) const;
 
   // Text assets: "<path>.json", "<path>.txt" or the bare path.
   std::optional<std::string> LoadText(std::string_view path) const;
-  // Image assets ("<path>.png"); cached, so the same path gives the same object while anyone
+  // Image assets ("<path>.png" or "<path>.jpg"); cached, so the same path gives the same object while anyone
   // holds it. Past the image budget the least recently loaded images that nothing outside the
   // store holds (texture, sprite, atlas or any of its sprites) are dropped, and a later load
   // decodes the file again.
@@ -55,7 +65,7 @@ class ResourceStore {
   std::shared_ptr<const Sprite> LoadSprite(std::string_view path);
   // "<path>.png" cut by "<path>.json" ({"sprites":{"name":[x,y,w,h],...}}).
   std::shared_ptr<const SpriteAtlas> LoadAtlas(std::string_view path);
-  // Sound assets ("<path>.wav"); cached.
+  // Sound assets ("<path>.wav", or "<path>.ogg" where the decoder reads Vorbis); cached.
   std::shared_ptr<const AudioClip> LoadClip(std::string_view path);
 
   // A file larger than this is refused unread: no asset the game ships comes near it.
@@ -74,6 +84,8 @@ class ResourceStore {
   const std::string& lastError() const { return lastError_; }
 
  private:
+  std::optional<std::filesystem::path> ResolveFirst(std::string_view path,
+                                                    std::span<const std::string_view> extensions) const;
   std::optional<std::string> ReadBytes(const std::filesystem::path& file) const;
   SpriteBorder LoadBorder(std::string_view path, const Texture& texture);
   // Caches `texture`, made from the file at `path`, and trims to the budget.

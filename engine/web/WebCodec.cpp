@@ -11,6 +11,7 @@
 #pragma clang diagnostic ignored "-Wsign-compare"
 #define STB_IMAGE_IMPLEMENTATION
 #define STBI_ONLY_PNG
+#define STBI_ONLY_JPEG
 #define STBI_NO_STDIO
 #define STBI_MAX_DIMENSIONS 8192
 #include <stb/stb_image.h>
@@ -21,27 +22,50 @@
 
 namespace engine {
 
-std::optional<Bitmap> WebCodec::Decode(std::span<const std::uint8_t> bytes, std::string* error) {
+namespace {
+// What stb_image makes of a file that has already shown the signature of `kind`.
+std::optional<Bitmap> DecodeWithStb(std::span<const std::uint8_t> bytes, const char* kind, std::string* error) {
   auto fail = [&](std::string why) -> std::optional<Bitmap> {
     if (error) *error = std::move(why);
     return std::nullopt;
   };
-  static constexpr std::uint8_t kSignature[] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n'};
-  if (bytes.size() < sizeof kSignature || std::memcmp(bytes.data(), kSignature, sizeof kSignature) != 0)
-    return fail("not a PNG file");
   if (bytes.size() > static_cast<std::size_t>(INT32_MAX)) return fail("file too large");
   int w = 0, h = 0, channels = 0;
   if (!stbi_info_from_memory(bytes.data(), static_cast<int>(bytes.size()), &w, &h, &channels))
-    return fail(std::string("damaged PNG (") + stbi_failure_reason() + ")");
-  if (w <= 0 || h <= 0 || w > kMaxSide || h > kMaxSide)
-    return fail("PNG of " + std::to_string(w) + " x " + std::to_string(h) + " pixels, more than " +
-                std::to_string(kMaxSide) + " on a side");
+    return fail(std::string("damaged ") + kind + " (" + stbi_failure_reason() + ")");
+  if (w <= 0 || h <= 0 || w > WebCodec::kMaxSide || h > WebCodec::kMaxSide)
+    return fail(std::string(kind) + " of " + std::to_string(w) + " x " + std::to_string(h) + " pixels, more than " +
+                std::to_string(WebCodec::kMaxSide) + " on a side");
   stbi_uc* pixels = stbi_load_from_memory(bytes.data(), static_cast<int>(bytes.size()), &w, &h, &channels, 4);
-  if (!pixels) return fail(std::string("damaged PNG (") + stbi_failure_reason() + ")");
+  if (!pixels) return fail(std::string("damaged ") + kind + " (" + stbi_failure_reason() + ")");
   Bitmap bitmap(w, h);
   std::memcpy(bitmap.pixels.data(), pixels, bitmap.pixels.size());
   stbi_image_free(pixels);
   return bitmap;
+}
+
+bool StartsWith(std::span<const std::uint8_t> bytes, std::span<const std::uint8_t> signature) {
+  return bytes.size() >= signature.size() && std::memcmp(bytes.data(), signature.data(), signature.size()) == 0;
+}
+}  // namespace
+
+// Each format only from its own signature: stb_image would read either from a file of the other.
+std::optional<Bitmap> WebCodec::Decode(std::span<const std::uint8_t> bytes, std::string* error) {
+  static constexpr std::uint8_t kPng[] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n'};
+  if (!StartsWith(bytes, kPng)) {
+    if (error) *error = "not a PNG file";
+    return std::nullopt;
+  }
+  return DecodeWithStb(bytes, "PNG", error);
+}
+
+std::optional<Bitmap> WebCodec::DecodeJpeg(std::span<const std::uint8_t> bytes, std::string* error) {
+  static constexpr std::uint8_t kJpeg[] = {0xff, 0xd8, 0xff};
+  if (!StartsWith(bytes, kJpeg)) {
+    if (error) *error = "not a JPEG file";
+    return std::nullopt;
+  }
+  return DecodeWithStb(bytes, "JPEG", error);
 }
 
 std::vector<std::uint8_t> WebCodec::EncodePng(const Bitmap& bitmap) {

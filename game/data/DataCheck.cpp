@@ -116,9 +116,9 @@ void CheckLoaded(std::vector<std::string>& faults) {
   if (Record::IsLoaded() && Explained<Record>()) faults.push_back(TableName<Record>() + " " + Record::Condition());
 }
 
-// Whether the asset folder holds "<path>.png", as the store's Resolve says, listing each
-// folder once: a table of thousands of chapters names as many images, and resolving each
-// would cost a walk of its path. What a listing cannot vouch for (a link, which may lead out
+// Whether the asset folder holds "<path>.png" or another of the store's image files, as its
+// ResolveImage says, listing each folder once: a table of thousands of chapters names as many
+// images, and resolving each would cost a walk of its path. What a listing cannot vouch for (a link, which may lead out
 // of the folder; a path with "." or ".." parts) is left to the store.
 class ImageFolders {
  public:
@@ -127,11 +127,16 @@ class ImageFolders {
     const std::size_t slash = path.rfind('/');
     const Folder& folder =
         Listing(slash == std::string::npos ? std::string_view() : std::string_view(path).substr(0, slash));
-    name_.assign(path, slash == std::string::npos ? 0 : slash + 1);
-    name_ += ".png";
-    auto found = folder.files.find(name_);
-    if (found == folder.files.end()) return folder.listed ? false : Resolves(path);
-    return found->second && folder.inside ? true : Resolves(path);
+    if (!folder.listed) return Resolves(path);
+    for (std::string_view ext : engine::ResourceStore::kImageExtensions) {
+      name_.assign(path, slash == std::string::npos ? 0 : slash + 1);
+      name_ += ext;
+      auto found = folder.files.find(name_);
+      if (found == folder.files.end()) continue;
+      // The store takes the first extension there is, so that file decides.
+      return found->second && folder.inside ? true : Resolves(path);
+    }
+    return false;
   }
 
  private:
@@ -141,7 +146,7 @@ class ImageFolders {
     std::unordered_map<std::string, bool> files;  // name -> a regular file that is no link
   };
 
-  static bool Resolves(const std::string& path) { return engine::Resources().Resolve(path, {".png"}).has_value(); }
+  static bool Resolves(const std::string& path) { return engine::Resources().ResolveImage(path).has_value(); }
 
   static bool Plain(std::string_view path) {
     if (path.empty() || path.find_first_of(std::string_view("\\:\0", 3)) != std::string_view::npos) return false;

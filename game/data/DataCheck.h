@@ -24,7 +24,7 @@ struct Setup {
 Setup ForThisGame();
 
 // An image that the screens load for a record: its resource path (the file is the path with
-// ".png") and what it is shown as.
+// ".png", or ".jpg" in the browser's copy) and what it is shown as.
 struct Image {
   std::string path;
   std::string role;

@@ -79,7 +79,7 @@ std::shared_ptr<const Texture> LoadLevelFile(PictureBlur& blur, ResourceStore& s
                                    ", not the " + std::to_string(size.width) + " x " + std::to_string(size.height) +
                                    " of level " + std::to_string(level) + " of its picture"
                              : "cannot be loaded (" + store.lastError() + ")";
-  const bool picture = store.Resolve(source.name(), {".png"}).has_value();
+  const bool picture = store.ResolveImage(source.name()).has_value();
   if (picture && blur.warned.insert(level).second)
     LogWarning("blur level " + (store.root() / (path + ".png")).string() + " " + fault + "; computing the blur of " +
                source.name() + " instead");

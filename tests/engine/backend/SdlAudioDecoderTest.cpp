@@ -134,4 +134,22 @@ TEST(SdlAudioDecoder, ABrokenSoundInTheStoreIsReportedByFileName) {
   EXPECT_EQ(clip->frameCount(), 3u);
 }
 
+// The browser build's Ogg Vorbis copy of a sound: the desktop reads the WAV beside it, and
+// refuses one alone, naming the file and saying why.
+TEST(SdlAudioDecoder, TheStoreReadsTheWavBesideAnOggAndRefusesAnOggAloneByName) {
+  testing_support::TempDir dir;
+  dir.Write("Sounds/alone.ogg", std::string("OggS\0\2", 6));
+  dir.Write("Sounds/both.ogg", std::string("OggS\0\2", 6));
+  dir.Write("Sounds/both.wav", Wav(kPcm, 1, 44100, 16, Samples16({1, 2, 3})));
+  engine::SdlAudioDecoder decoder;
+  engine::ResourceStore store(dir.path());
+  store.SetAudioDecoder(&decoder);
+  auto clip = store.LoadClip("Sounds/both");
+  ASSERT_NE(clip, nullptr) << store.lastError();
+  EXPECT_EQ(clip->frameCount(), 3u);
+  EXPECT_EQ(store.LoadClip("Sounds/alone"), nullptr);
+  EXPECT_NE(store.lastError().find("alone.ogg"), std::string::npos) << store.lastError();
+  EXPECT_NE(store.lastError().find("Ogg Vorbis"), std::string::npos) << store.lastError();
+}
+
 }  // namespace

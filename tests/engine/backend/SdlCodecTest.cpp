@@ -8,8 +8,10 @@
 #include <vector>
 
 #include "BackendTestSupport.h"
+#include "engine/core/ResourceStore.h"
 #include "engine/sdl/SdlCodec.h"
 #include "support/FileText.h"
+#include "support/TempDir.h"
 
 namespace {
 
@@ -272,6 +274,24 @@ TEST(SdlCodecWriteTest, EmptyBitmapGivesAnErrorNamingTheFile) {
   EXPECT_NE(error.find(file.string()), std::string::npos)
       << "expected the error to name " << file << ", got \"" << error << "\"";
   EXPECT_FALSE(std::filesystem::exists(file)) << "expected no file written";
+}
+
+// The desktop reads its PNGs; a JPEG there (the browser build's copy, put in the wrong folder)
+// is refused with its file named and what it is, and a PNG beside it is the one read.
+TEST(SdlCodecStoreTest, TheStoreReadsThePngBesideAJpegAndRefusesAJpegAloneByName) {
+  testing_support::TempDir dir;
+  dir.Write("Images/alone.jpg", std::string("\xff\xd8\xff\xe0\x00\x10JFIF\x00", 11));
+  dir.Write("Images/both.jpg", std::string("\xff\xd8\xff\xe0\x00\x10JFIF\x00", 11));
+  dir.Write("Images/both.png", std::string(kRgba2x2.begin(), kRgba2x2.end()));
+  engine::SdlCodec codec;
+  engine::ResourceStore store(dir.path());
+  store.SetCodec(&codec);
+  auto texture = store.LoadTexture("Images/both");
+  ASSERT_NE(texture, nullptr) << store.lastError();
+  EXPECT_EQ(texture->width(), 2);
+  EXPECT_EQ(store.LoadTexture("Images/alone"), nullptr);
+  EXPECT_NE(store.lastError().find("alone.jpg"), std::string::npos) << store.lastError();
+  EXPECT_NE(store.lastError().find("JPEG"), std::string::npos) << store.lastError();
 }
 
 }  // namespace

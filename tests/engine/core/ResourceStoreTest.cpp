@@ -1,4 +1,6 @@
 #include <filesystem>
+#include <string>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -46,6 +48,35 @@ TEST(ResourceStoreTest, ABrokenSoundFileIsReportedNotCrashed) {
   engine::ResourceStore store(dir.path());
   EXPECT_EQ(store.LoadClip("Sounds/bad"), nullptr);
   EXPECT_NE(store.lastError().find("bad.wav"), std::string::npos) << store.lastError();
+}
+
+// The browser build packs JPEG copies of its opaque pictures in place of the PNGs; the desktop's
+// folder has only PNGs, and where both are the PNG is the one read.
+TEST(ResourceStoreTest, AnImageIsItsPngElseItsJpeg) {
+  struct Case {
+    const char* what;
+    std::vector<const char*> files;
+    const char* expected;  // nullptr: none
+  };
+  const Case cases[] = {
+      {"a PNG", {"pic.png"}, "pic.png"},
+      {"a JPEG", {"pic.jpg"}, "pic.jpg"},
+      {"both", {"pic.jpg", "pic.png"}, "pic.png"},
+      {"another extension only", {"pic.jpeg", "pic.webp", "pic"}, nullptr},
+  };
+  for (const Case& c : cases) {
+    testing_support::TempDir dir;
+    for (const char* file : c.files) dir.Write(std::string("Images/") + file, "x");
+    engine::ResourceStore store(dir.path());
+    const auto found = store.ResolveImage("Images/pic");
+    if (!c.expected) {
+      EXPECT_FALSE(found) << c.what << ": found " << found.value_or("").string();
+      EXPECT_NE(store.lastError().find("Images/pic"), std::string::npos) << c.what << ": " << store.lastError();
+      continue;
+    }
+    ASSERT_TRUE(found) << c.what << ": " << store.lastError();
+    EXPECT_EQ(found->filename(), c.expected) << c.what;
+  }
 }
 
 }  // namespace

@@ -170,6 +170,27 @@ TEST_F(DataCheckTest, FaultsErrorListsEveryFaultOneALine) {
   EXPECT_EQ(two.faults(), (Faults{"a", "b"}));
 }
 
+// The browser's asset folder has JPEG copies of the opaque pictures in place of their PNGs;
+// either is the picture in place, and only a file of neither kind leaves it missing.
+TEST_F(DataCheckTest, APictureIsInPlaceAsAPngOrAJpeg) {
+  ResetAllTables();
+  WriteTables(PlayableDocument());
+  LoadTables<BaseTable::Card, Chapter, Gallery, Illust, BaseTable::Item, BaseTable::Shop, Stage>();
+  std::vector<DataCheck::Image> images;
+  for (const auto& illust : Illust::GetList())
+    for (auto& image : DataCheck::ImagesOf(*illust)) images.push_back(image);
+  for (const auto& chapter : Chapter::GetList())
+    for (auto& image : DataCheck::ImagesOf(*chapter)) images.push_back(image);
+  ASSERT_GE(images.size(), 3u);
+  // Every other one a JPEG; the last in a file the store does not read as an image.
+  for (std::size_t i = 0; i + 1 < images.size(); ++i) tmp_.Write(images[i].path + (i % 2 ? ".jpg" : ".png"), "x");
+  tmp_.Write(images.back().path + ".jpeg", "x");
+  const Faults faults = DataCheck::FindFaults(DataCheck::ForThisGame());
+  ASSERT_EQ(faults.size(), 1u) << testing::PrintToString(faults);
+  EXPECT_NE(faults[0].find("\"" + images.back().path + ".png\" is not in the asset folder"), std::string::npos)
+      << faults[0];
+}
+
 TEST(DataCheckShipped, TheShippedTablesAndBuiltImagesHaveNoFault) {
   engine::Engine engine(ConfigWithAssets(VEYRIN_TEST_ASSET_DIR));
   ResetAllTables();
