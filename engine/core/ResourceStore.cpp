@@ -15,6 +15,7 @@
 #include "engine/core/Log.h"
 #include "engine/core/Platform.h"
 #include "engine/core/SpriteBorderFile.h"
+#include "engine/core/audio/WavFileStream.h"
 
 namespace engine {
 
@@ -254,14 +255,18 @@ void ResourceStore::SetImageBudgetBytes(std::size_t bytes) {
 }
 
 void ResourceStore::TrimImages() {
-  if (imageBytes_ <= imageBudgetBytes_) return;
   std::vector<decltype(images_)::iterator> unheld;
   for (auto it = images_.begin(); it != images_.end(); ++it)
     if (!IsHeld(it->second)) unheld.push_back(it);
   std::sort(unheld.begin(), unheld.end(),
             [](const auto& a, const auto& b) { return a->second.lastUse < b->second.lastUse; });
   for (auto it : unheld) {
-    if (imageBytes_ <= imageBudgetBytes_) break;
+    if (imageBytes_ <= imageBudgetBytes_) {
+      // Kept for the renderer's upload, which is what spares a decode. Pixels no renderer has
+      // taken yet (a screen that hid before it was drawn) go, to be decoded again if it shows.
+      it->second.texture->ReleasePixels();
+      continue;
+    }
     imageBytes_ -= it->second.texture->pixelBytes();
     images_.erase(it);
   }
@@ -386,10 +391,21 @@ std::shared_ptr<const AudioClip> ResourceStore::LoadClip(std::string_view path) 
     lastError_ = "no sound decoder for " + file->string();
     return nullptr;
   }
+  std::string name(path.substr(path.rfind('/') == std::string_view::npos ? 0 : path.rfind('/') + 1));
+  std::error_code ec;
+  if (const std::uintmax_t size = fs::file_size(*file, ec);
+      !ec && size > kStreamedClipBytes && file->extension() == ".wav") {
+    // A WAV the stream cannot read (compressed, 24-bit...) is decoded whole below.
+    if (auto stream = WavFileStream::Open(*file, nullptr)) {
+      auto streamed = std::make_shared<const AudioClip>(std::move(name), stream->sampleRate(), stream->channels(),
+                                                        stream->frameCount(), stream);
+      clips_.emplace(std::string(path), streamed);
+      return streamed;
+    }
+  }
   auto bytes = ReadBytes(*file);
   if (!bytes) return nullptr;
   std::string why;
-  std::string name(path.substr(path.rfind('/') == std::string_view::npos ? 0 : path.rfind('/') + 1));
   const std::span data(reinterpret_cast<const std::uint8_t*>(bytes->data()), bytes->size());
   auto clip = file->extension() == ".ogg" ? audioDecoder_->DecodeVorbis(name, data, &why)
                                           : audioDecoder_->DecodeWav(name, data, &why);

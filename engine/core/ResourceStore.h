@@ -65,8 +65,12 @@ class ResourceStore {
   std::shared_ptr<const Sprite> LoadSprite(std::string_view path);
   // "<path>.png" cut by "<path>.json" ({"sprites":{"name":[x,y,w,h],...}}).
   std::shared_ptr<const SpriteAtlas> LoadAtlas(std::string_view path);
-  // Sound assets ("<path>.wav", or "<path>.ogg" where the decoder reads Vorbis); cached.
+  // Sound assets ("<path>.wav", or "<path>.ogg" where the decoder reads Vorbis); cached. A WAV
+  // over kStreamedClipBytes of 16-bit PCM is read from the file as it plays rather than held
+  // decoded (see WavFileStream).
   std::shared_ptr<const AudioClip> LoadClip(std::string_view path);
+  // Short effects, played many at once, stay in memory; the music (3.4 MB) is streamed.
+  static constexpr std::uintmax_t kStreamedClipBytes = std::uintmax_t{512} << 10;
 
   // A file larger than this is refused unread: no asset the game ships comes near it.
   static constexpr std::uintmax_t kMaxAssetBytes = std::uintmax_t{256} << 20;
@@ -77,7 +81,8 @@ class ResourceStore {
   // Pixels of every cached image, held or not, whether kept by the texture or only by the
   // renderer it was uploaded to; may exceed the budget while held.
   std::size_t imageBytes() const { return imageBytes_; }
-  // Drops unheld images, least recently loaded first, until the cache fits the budget.
+  // Drops unheld images, least recently loaded first, until the cache fits the budget; those
+  // kept let their own pixels go where they can be decoded again (an upload stays).
   void TrimImages();
 
   // Why the last load returned nothing, naming the file and the fault.

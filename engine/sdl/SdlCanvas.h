@@ -15,8 +15,9 @@ namespace engine {
 struct SdlCanvasLimits {
   std::size_t textureCacheBytes = std::size_t{256} << 20;
   // A frame's texts take under 0.4 MB even at 1080 x 1920, but a running timer is a new text
-  // every frame: a larger cache fills with its old readings, not with texts drawn again.
-  std::size_t textCacheBytes = std::size_t{4} << 20;
+  // every frame: a larger cache fills with its old readings, not with texts drawn again. Twice
+  // a frame's texts and some: each megabyte more was one more of the game's memory playing.
+  std::size_t textCacheBytes = std::size_t{1} << 20;
 };
 
 // A Canvas over an SDL renderer whose current target shows design space from `origin()` on,

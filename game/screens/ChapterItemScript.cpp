@@ -24,7 +24,8 @@ void Show(engine::Image* image, bool shown) {
 
 void ChapterItemScript::Setup(std::int32_t chapterId) { Setup(chapterId, BaseTable::StagesOf(chapterId)); }
 
-void ChapterItemScript::Setup(std::int32_t chapterId, std::vector<std::shared_ptr<const BaseTable::Stage>> stages) {
+void ChapterItemScript::Setup(std::int32_t chapterId, std::vector<std::shared_ptr<const BaseTable::Stage>> stages,
+                              bool withPictures) {
   const auto& chapter = BaseTable::Chapter::Get(chapterId, "the stage selection");
   std::stable_sort(stages.begin(), stages.end(), [](const auto& a, const auto& b) { return a->level < b->level; });
 
@@ -36,18 +37,24 @@ void ChapterItemScript::Setup(std::int32_t chapterId, std::vector<std::shared_pt
   // Only the one shown is decoded.
   if (engine::Image* thumbnail = uiThumbnail.get()) {
     thumbnail->sprite = nullptr;
-    if (pictured && !hidden) {
+    if (pictured && !hidden && withPictures) {
       const auto& illust = BaseTable::Illust::Get(pictured->illustId, "stage " + std::to_string(pictured->id));
       thumbnail->sprite = engine::LoadSprite("Images/Thumbnail/thumbnail_" + illust->filename);
     }
   }
   if (engine::Image* silhouette = uiSilhouette.get())
-    silhouette->sprite =
-        hidden ? engine::LoadSprite("Images/Thumbnail/thumbnail_" + chapter->thumbnailname + "_lock") : nullptr;
+    silhouette->sprite = hidden && withPictures
+                             ? engine::LoadSprite("Images/Thumbnail/thumbnail_" + chapter->thumbnailname + "_lock")
+                             : nullptr;
   if (engine::Label* name = uiCharacterName.get())
     name->text = chapter->name + "(" + std::to_string(chapter->age) + ")";
   if (engine::Label* description = uiDescription.get()) description->text = chapter->job;
 
   Show(uiSilhouette.get(), hidden);
   Show(uiThumbnail.get(), !hidden);
+}
+
+void ChapterItemScript::ReleasePictures() {
+  if (engine::Image* thumbnail = uiThumbnail.get()) thumbnail->sprite = nullptr;
+  if (engine::Image* silhouette = uiSilhouette.get()) silhouette->sprite = nullptr;
 }

@@ -24,5 +24,10 @@ class ChapterItemScript : public engine::Component {
   void Setup(std::int32_t chapterId);
   // The same with the chapter's stages given in table order, as the lobby keeps them: a
   // table of many chapters is not searched for each card.
-  void Setup(std::int32_t chapterId, std::vector<std::shared_ptr<const BaseTable::Stage>> stages);
+  // Without `withPictures` the card reads no picture (the lobby is hidden: it reads them when it
+  // shows), and only its texts and what it shows are set.
+  void Setup(std::int32_t chapterId, std::vector<std::shared_ptr<const BaseTable::Stage>> stages,
+             bool withPictures = true);
+  // Lets the picture and silhouette go while the lobby is hidden; Setup brings them back.
+  void ReleasePictures();
 };

@@ -72,10 +72,11 @@ void MainPanelScript::SetChapter(std::int32_t chapterId) {
 }
 
 void MainPanelScript::SetChapter(std::int32_t groupId, ChapterItemScript* target, bool useText) {
-  if (target) target->Setup(groupId, BaseTable::StagesOf(groupId));
+  if (target) target->Setup(groupId, BaseTable::StagesOf(groupId), !picturesReleased_);
   if (!useText) return;
   const auto& chapter = BaseTable::Chapter::Get(groupId, "the stage selection");
-  if (engine::Image* image = background.get()) image->sprite = engine::LoadSprite(BackgroundPath(groupId));
+  if (engine::Image* image = background.get())
+    image->sprite = picturesReleased_ ? nullptr : engine::LoadSprite(BackgroundPath(groupId));
   if (engine::Label* title = uiTitle.get()) title->text = ChapterTitle(groupId);
   if (engine::Label* description = uiDescription.get()) description->text = chapter->description;
   if (engine::Label* comment = uiComment.get()) comment->text = chapter->comment;
@@ -120,7 +121,7 @@ void MainPanelScript::BindStageList(engine::RecyclingGrid& grid, std::int32_t ch
     item->onClick = [self](std::int32_t stageId) {
       if (MainPanelScript* owner = self.get()) owner->DoOnClickStage(stageId);
     };
-    item->SetStage(stage);
+    item->SetStage(stage, !panel->picturesReleased_);
     item->stageId() == panel->selectedStageId ? item->Enabled() : item->Disabled();
     auto& list = panel->stageItemList;
     std::erase_if(list, [item](const auto& h) { return !h || h.get() == item; });
@@ -137,9 +138,33 @@ void MainPanelScript::BindStageList(engine::RecyclingGrid& grid, std::int32_t ch
 
 void MainPanelScript::UpdateStageItems() {
   SetChapter(selectedChapterId, centerScript.get(), true);
+  if (ChapterItemScript* left = leftScript.get(); left && left->object().activeSelf())
+    SetChapter(selectedChapterId - 1, left, false);
+  // A clear can open the next chapter.
   if (BaseTable::HasStages(selectedChapterId + 1)) SetChapter(selectedChapterId + 1, rightScript.get(), false);
+  // Hidden (a clear refreshes the lobby under the board), the pictures wait until it shows.
   for (auto& handle : stageItemList)
-    if (StageItemScript* item = handle.get()) item->UpdateUI();
+    if (StageItemScript* item = handle.get()) item->UpdateUI(!picturesReleased_);
+}
+
+void MainPanelScript::OnShow() {
+  if (!picturesReleased_) return;
+  picturesReleased_ = false;
+  UpdateStageItems();
+}
+
+void MainPanelScript::OnHide() {
+  BasePanelScript::OnHide();
+  ReleasePictures();
+}
+
+void MainPanelScript::ReleasePictures() {
+  picturesReleased_ = true;
+  if (engine::Image* image = background.get()) image->sprite = nullptr;
+  for (auto* card : {centerScript.get(), leftScript.get(), rightScript.get()})
+    if (card) card->ReleasePictures();
+  for (auto& handle : stageItemList)
+    if (StageItemScript* item = handle.get()) item->ReleasePictures();
 }
 
 void MainPanelScript::DoOnClickLeft() {

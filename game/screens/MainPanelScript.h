@@ -53,7 +53,8 @@ class MainPanelScript : public BasePanelScript {
   void SetChapter(std::int32_t chapterId);
   void SetChapter(std::int32_t groupId, ChapterItemScript* target, bool useText);
   void SetStage(std::int32_t chapterId);
-  // Redraws the cards and items after a clear without rebuilding the list or moving the selection.
+  // Redraws the cards and items after a clear without rebuilding the list or moving the selection;
+  // while the lobby is hidden, its pictures are read when it shows again.
   void UpdateStageItems();
   // The paging handlers do not check the bounds; the scene offers them only while the
   // neighbour card is shown.
@@ -70,9 +71,16 @@ class MainPanelScript : public BasePanelScript {
 
  protected:
   void OnCreate() override;
+  // The lobby lives on hidden while a stage plays: its pictures go while it is hidden, and
+  // come back, with whatever changed meanwhile, before it is drawn again.
+  void OnShow() override;
+  void OnHide() override;
 
  private:
   void BindStageList(engine::RecyclingGrid& grid, std::int32_t chapterId);
+  void ReleasePictures();
+
+  bool picturesReleased_ = false;
 
   float chaptersHomeX_ = 0;
   bool chaptersHomeKnown_ = false;

@@ -19,34 +19,38 @@ void Show(engine::SceneObject* object, bool shown) {
 void SetScale(engine::Transform& transform, float scale) { transform.localScale = {scale, scale, scale}; }
 }  // namespace
 
-void StageItemScript::SetStage(std::shared_ptr<const BaseTable::Stage> stage) {
+void StageItemScript::SetStage(std::shared_ptr<const BaseTable::Stage> stage, bool withPictures) {
   stageData = std::move(stage);
   stageId_ = stageData->id;
   const auto& illust = BaseTable::Illust::Get(stageData->illustId, "stage " + std::to_string(stageData->id));
   // The item is a fraction of the thumbnail's size: the full picture would be decoded for nothing.
   thumbnailPath_ = "Images/Thumbnail/thumbnail_" + illust->filename;
   if (engine::Label* number = uiNumber.get()) number->text = std::to_string(stageData->number);
-  UpdateUI();
+  UpdateUI(withPictures);
 }
 
 void StageItemScript::Clear() {
   stageData = nullptr;
   stageId_ = 0;
   onClick = nullptr;
+  ReleasePictures();
+}
+
+void StageItemScript::ReleasePictures() {
   if (engine::Image* thumbnail = uiThumbnail.get()) thumbnail->sprite = nullptr;
   if (engine::Image* silhouette = uiSilhouette.get()) silhouette->sprite = nullptr;
 }
 
-void StageItemScript::UpdateUI() {
+void StageItemScript::UpdateUI(bool withPictures) {
   if (!stageData) return;
   const std::int32_t clear = ClearValue(stageData->id);
   Show(goClear.get(), clear > 0);
   Show(goIllustParent.get(), clear > 0);
   // Only the one shown is decoded: a list of stages would otherwise hold every picture twice.
   if (engine::Image* thumbnail = uiThumbnail.get())
-    thumbnail->sprite = clear > 0 ? engine::LoadSprite(thumbnailPath_) : nullptr;
+    thumbnail->sprite = clear > 0 && withPictures ? engine::LoadSprite(thumbnailPath_) : nullptr;
   if (engine::Image* silhouette = uiSilhouette.get()) {
-    silhouette->sprite = clear == 0 ? engine::LoadSprite(thumbnailPath_ + "_lock") : nullptr;
+    silhouette->sprite = clear == 0 && withPictures ? engine::LoadSprite(thumbnailPath_ + "_lock") : nullptr;
     silhouette->object().SetActive(clear == 0);
   }
   Show(goLock.get(), false);

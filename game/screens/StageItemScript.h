@@ -34,11 +34,14 @@ class StageItemScript : public engine::Component {
  public:
   std::shared_ptr<const BaseTable::Stage> stageData;
 
-  void SetStage(std::shared_ptr<const BaseTable::Stage> stage);
+  void SetStage(std::shared_ptr<const BaseTable::Stage> stage, bool withPictures = true);
   // Empties a recycled item: its thumbnails go back to the resource store.
   void Clear();
-  // Redraws the marks from the progress as it is now.
-  void UpdateUI();
+  // Lets the thumbnails go while the lobby is hidden; UpdateUI brings them back.
+  void ReleasePictures();
+  // Redraws the marks from the progress as it is now, and the thumbnail unless `withPictures`
+  // is false (the lobby is hidden: it reads them when it shows).
+  void UpdateUI(bool withPictures = true);
   // The highlight of the selected stage.
   void Enabled();
   void Disabled();

@@ -8,20 +8,40 @@
 namespace engine {
 
 void AudioMixer::StopMain(const AudioSource* source) {
-  std::erase_if(voices_, [&](const Voice& v) { return !v.oneShot && v.source.get() == source; });
+  std::erase_if(voices_, [&](const Playing& p) { return !p.voice.oneShot && p.voice.source.get() == source; });
 }
 
 void AudioMixer::StopAll(const AudioSource* source) {
-  std::erase_if(voices_, [&](const Voice& v) { return v.source.get() == source; });
+  std::erase_if(voices_, [&](const Playing& p) { return p.voice.source.get() == source; });
 }
 
 bool AudioMixer::IsPlayingMain(const AudioSource* source) const {
   return std::any_of(voices_.begin(), voices_.end(),
-                     [&](const Voice& v) { return !v.oneShot && v.source.get() == source; });
+                     [&](const Playing& p) { return !p.voice.oneShot && p.voice.source.get() == source; });
 }
 
-void AudioMixer::RenderVoices(std::vector<Voice>& voices, float* mix, int frames) {
-  for (Voice& voice : voices) {
+const std::int16_t* AudioMixer::FrameOf(Playing& playing, std::size_t frame) {
+  const AudioClip& clip = *playing.voice.clip;
+  const auto channels = static_cast<std::size_t>(clip.channels());
+  const AudioStream* stream = clip.stream();
+  if (!stream) return &clip.samples()[frame * channels];
+  StreamBlock& block = playing.block;
+  if (frame < block.first || frame >= block.first + block.frames) {
+    // Read here, on the main thread that mixes; the device is fed from the queue it fills.
+    const std::size_t wanted = std::min(kStreamBlockFrames, clip.frameCount() - frame);
+    block.samples.resize(kStreamBlockFrames * channels);
+    const std::size_t got = stream->Read(frame, block.samples.data(), wanted);
+    // What cannot be read plays silent, and is not asked for again at every sample.
+    std::fill(block.samples.begin() + static_cast<std::ptrdiff_t>(got * channels), block.samples.end(), 0);
+    block.first = frame;
+    block.frames = wanted;
+  }
+  return &block.samples[(frame - block.first) * channels];
+}
+
+void AudioMixer::RenderVoices(std::vector<Playing>& voices, float* mix, int frames) {
+  for (Playing& playing : voices) {
+    Voice& voice = playing.voice;
     const AudioSource* source = voice.source.get();
     if (!source || !voice.clip || voice.clip->frameCount() == 0) {
       voice.clip = nullptr;
@@ -31,7 +51,6 @@ void AudioMixer::RenderVoices(std::vector<Voice>& voices, float* mix, int frames
     const double step = static_cast<double>(clip.sampleRate()) / kSampleRate * std::max(0.01f, source->pitch);
     const double length = static_cast<double>(clip.frameCount());
     const float gain = source->mute ? 0.f : std::clamp(source->volume * voice.volumeScale, 0.f, 1.f);
-    const auto& samples = clip.samples();
     const int channels = clip.channels();
     for (int f = 0; f < frames; ++f) {
       if (voice.position >= length) {
@@ -39,9 +58,9 @@ void AudioMixer::RenderVoices(std::vector<Voice>& voices, float* mix, int frames
         voice.position = std::fmod(voice.position, length);
       }
       if (mix && gain > 0) {
-        std::size_t i = static_cast<std::size_t>(voice.position);
-        float left = samples[i * channels] / 32768.f;
-        float right = channels == 2 ? samples[i * channels + 1] / 32768.f : left;
+        const std::int16_t* sample = FrameOf(playing, static_cast<std::size_t>(voice.position));
+        float left = sample[0] / 32768.f;
+        float right = channels == 2 ? sample[1] / 32768.f : left;
         mix[f * 2] += left * gain;
         mix[f * 2 + 1] += right * gain;
       }
@@ -49,7 +68,7 @@ void AudioMixer::RenderVoices(std::vector<Voice>& voices, float* mix, int frames
     }
     if (!voice.loop && voice.position >= length) voice.clip = nullptr;
   }
-  std::erase_if(voices, [](const Voice& v) { return !v.clip; });
+  std::erase_if(voices, [](const Playing& p) { return !p.voice.clip; });
 }
 
 void AudioMixer::Limit(const float* mix, std::int16_t* out, int frames) {

@@ -22,6 +22,10 @@ class AudioMixer {
   // heard as a fade, long enough that the cut is not heard as a click.
   static constexpr int kFadeFrames = 256;
 
+  // Frames of a streamed clip read at a time, into the voice's own block: about 0.19 s at
+  // 44.1 kHz, 16 KB of mono, so the music costs a read every few frames, never its whole file.
+  static constexpr std::size_t kStreamBlockFrames = 8192;
+
   struct Voice {
     std::shared_ptr<const AudioClip> clip;
     Handle<AudioSource> source;  // mute, pitch and volume are read from it while it lives
@@ -31,7 +35,7 @@ class AudioMixer {
     bool oneShot = false;
   };
 
-  void Add(Voice voice) { voices_.push_back(std::move(voice)); }
+  void Add(Voice voice) { voices_.push_back({std::move(voice), {}}); }
   // Ends the source's main voice (not its one-shots).
   void StopMain(const AudioSource* source);
   bool IsPlayingMain(const AudioSource* source) const;
@@ -58,18 +62,31 @@ class AudioMixer {
   void MixFadingIn(std::int16_t* out, int frames);
 
  private:
+  // The frames of a streamed clip that a voice read last, from `first` on.
+  struct StreamBlock {
+    std::vector<std::int16_t> samples;
+    std::size_t first = 0;
+    std::size_t frames = 0;
+  };
+  struct Playing {
+    Voice voice;
+    StreamBlock block;  // for a streamed clip
+  };
+
   void Render(std::int16_t* out, int frames);
   // Adds `frames` of every voice into `mix` (interleaved; none when null) and advances the
   // voices; the ended ones are removed.
-  static void RenderVoices(std::vector<Voice>& voices, float* mix, int frames);
+  static void RenderVoices(std::vector<Playing>& voices, float* mix, int frames);
+  // The samples of frame `frame` of the voice's clip, read into its block first when streamed.
+  static const std::int16_t* FrameOf(Playing& playing, std::size_t frame);
   // Soft limits the mixed sound into 16 bits.
   static void Limit(const float* mix, std::int16_t* out, int frames);
   // Weight of the fading-out side at `frame` of a fade of `fadeFrames`, from 1 down to 0.
   static float FadeOutWeight(int frame, int fadeFrames);
-  std::vector<Voice> voices_;
+  std::vector<Playing> voices_;
   std::vector<float> accumulator_;
   // Scratch for MixAfterSkip: the voices and sound running on past the cut.
-  std::vector<Voice> fadeVoices_;
+  std::vector<Playing> fadeVoices_;
   std::vector<float> tail_;
 };
 

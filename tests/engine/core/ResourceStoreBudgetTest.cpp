@@ -187,3 +187,30 @@ TEST_F(ResourceStoreBudgetTest, ShrinkingTheBudgetDropsAtOnceAndErrorsReadAsBefo
 }
 
 }  // namespace
+
+namespace {
+
+// An image kept for nobody is kept for the renderer's upload; its own pixels, which no renderer
+// may ever take (a screen that hid before it was drawn), go, and come back from the file.
+TEST_F(ResourceStoreBudgetTest, ImagesKeptForNobodyLetTheirPixelsGoAndReadThemAgain) {
+  Write("Images/held", 1);
+  Write("Images/free", 2);
+  auto store = Store(engine::ResourceStore::kDefaultImageBudgetBytes);
+  auto held = store->LoadTexture("Images/held");
+  ASSERT_NE(held, nullptr) << store->lastError();
+  std::weak_ptr<const engine::Texture> free = store->LoadTexture("Images/free");
+  ASSERT_FALSE(free.expired()) << store->lastError();
+  const std::vector<std::uint8_t> expected = free.lock()->pixels()->pixels;
+
+  store->TrimImages();
+  auto kept = store->LoadTexture("Images/free");
+  ASSERT_EQ(kept, free.lock()) << "expected the unheld image kept within the budget, not decoded anew";
+  EXPECT_FALSE(kept->holdsPixels()) << "expected its own pixels let go";
+  auto again = kept->pixels();
+  ASSERT_NE(again, nullptr);
+  EXPECT_EQ(again->pixels, expected) << "expected the same picture read again from the file";
+  EXPECT_TRUE(held->holdsPixels()) << "expected a held image to keep its pixels for the renderer to take";
+  EXPECT_EQ(store->imageBytes(), 2 * kImageBytes);
+}
+
+}  // namespace

@@ -335,13 +335,42 @@ TEST_F(StageSelectTest, AClearRefreshesTheLobbyInPlaceAndKeepsTheHighlight) {
   EXPECT_EQ(after, before) << "the list must be refreshed, not rebuilt";
   EXPECT_TRUE(Shown(Item(3)->goClear.get())) << "stage 3 shows its cleared mark";
   EXPECT_TRUE(Shown(Item(3)->goIllustParent.get()));
-  EXPECT_EQ(SpriteOf(Item(3)->uiThumbnail), "thumbnail_illust_103") << "the cleared stage's picture is read now";
-  EXPECT_EQ(SpriteOf(Item(3)->uiSilhouette), "<none>") << "and its silhouette let go";
+  EXPECT_EQ(SpriteOf(Item(3)->uiThumbnail), "<none>") << "the hidden lobby reads no picture";
   EXPECT_FALSE(Shown(Item(4)->goLock.get())) << "stage 4 is unlocked";
   EXPECT_TRUE(Shown(Item(5)->goLock.get()));
   EXPECT_EQ(lobby().selectedStageId, 1) << "the selection does not move";
   EXPECT_EQ(Ids(HighlightedIds()), "[1]");
+
+  hub().DisablePanel("Ingame");
+  ASSERT_TRUE(hub().IsPanelEnabled("Main"));
+  EXPECT_EQ(SpriteOf(Item(3)->uiThumbnail), "thumbnail_illust_103") << "the cleared stage's picture is read on return";
+  EXPECT_EQ(SpriteOf(Item(3)->uiSilhouette), "<none>") << "and its silhouette let go";
   EXPECT_EQ(SpriteOf(lobby().centerScript->uiThumbnail), "thumbnail_illust_103") << "the centre card follows the clear";
+}
+
+// The lobby lives on under the board: hidden, it holds none of its pictures, and they are all
+// back, as they were, before it is drawn again.
+TEST_F(StageSelectTest, TheHiddenLobbyHoldsNoPicturesAndHasThemBackWhenShown) {
+  ClearedUpTo(5);
+  OpenLobby(3);
+  auto pictures = [&] {
+    std::vector<std::string> names{SpriteOf(lobby().background)};
+    for (ChapterItemScript* card : {lobby().centerScript.get(), lobby().rightScript.get()})
+      names.insert(names.end(), {SpriteOf(card->uiThumbnail), SpriteOf(card->uiSilhouette)});
+    for (auto& handle : lobby().stageItemList)
+      names.insert(names.end(), {SpriteOf(handle->uiThumbnail), SpriteOf(handle->uiSilhouette)});
+    return names;
+  };
+  const std::vector<std::string> shown = pictures();
+  ASSERT_EQ(shown[0], "background_01");
+  ASSERT_GE(std::count_if(shown.begin(), shown.end(), [](const std::string& n) { return n != "<none>"; }), 5)
+      << "expected the cards' and the stages' pictures shown";
+
+  hub().EnablePanel("Ingame");
+  for (const std::string& name : pictures()) EXPECT_EQ(name, "<none>") << "expected every picture let go";
+
+  hub().DisablePanel("Ingame");
+  EXPECT_EQ(pictures(), shown);
 }
 
 TEST_F(StageSelectTest, ARefreshAlsoUnveilsTheNextChaptersCard) {
