@@ -17,7 +17,9 @@ void WebGallery::SaveImageToGallery(const Texture& texture, const std::string& a
     veyrin_web_download(name.c_str(), png.data(), static_cast<int>(png.size()));
   else
     LogWarning("gallery: " + name + " could not be encoded");
-  if (onComplete) done_.push_back([onComplete, ok, name] { onComplete(ok, name); });
+  // The browser puts a download in its downloads folder, which is where the player looks; the
+  // game's message names the folder the saved path is in.
+  if (onComplete) done_.push_back([onComplete, ok, name] { onComplete(ok, "Downloads/" + name); });
 }
 
 void WebGallery::Pump() {

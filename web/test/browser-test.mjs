@@ -223,6 +223,14 @@ try {
     const width = png.readUInt32BE(16), height = png.readUInt32BE(20);
     check(`the picture downloads as a PNG (${suggested})`, png.readUInt32BE(0) === 0x89504e47 &&
           width === 720 && height === 1280 && suggested.endsWith('.png'), `${width}x${height} ${suggested}`);
+    // The message names where the browser put it.
+    const toastText = async () => {
+      const a = await run('dump Notices/Toast/Message');
+      return a.ok && a.tree.activeInHierarchy ? (a.tree.components.find((c) => c.type === 'Label') || {}).text : '';
+    };
+    await until('the save is told', async () => (await toastText()) !== '', 3);
+    const told = await toastText();
+    check('the save tells the folder of downloads', told === 'Saved to Downloads', JSON.stringify(told));
   }
   await page.screenshot({ path: join(artifacts, 'gallery.png') });
 
