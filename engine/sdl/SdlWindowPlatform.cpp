@@ -105,8 +105,9 @@ bool SoftwareRendererAsked() {
 
 // Mesa's software OpenGL (llvmpipe, where there is no GPU) draws with a thread per core and wakes
 // them all for every frame; the game redraws a few small parts of a phone-sized window a frame,
-// which four threads do as fast, for a third of the processor time. A player's own setting of
-// LP_NUM_THREADS wins; GPU drivers never read it.
+// which four threads draw as fast for less processor time (a board played on 15 cores: 29 % of
+// a core with a thread per core, 20 % with four). A player's own LP_NUM_THREADS wins; GPU
+// drivers never read it.
 void LimitSoftwareGlThreads() {
   const unsigned cores = std::thread::hardware_concurrency();
   const std::string threads = std::to_string(std::clamp(cores, 1u, 4u));
