@@ -63,9 +63,10 @@ const url = `http://127.0.0.1:${server.address().port}/index.html`;
 const browser = await puppeteer.launch({
   executablePath: chromium, headless: 'new',
   // Software WebGL: the test machine has no GPU. Sound only after a gesture, as for a visitor,
-  // whatever this build's default.
+  // whatever this build's default. Shared memory from a file, not /dev/shm: containers often give
+  // /dev/shm 64 MB, too little for a page that decodes full-screen pictures.
   args: ['--no-sandbox', '--use-gl=swiftshader', '--enable-unsafe-swiftshader', '--ignore-gpu-blocklist',
-         '--autoplay-policy=document-user-activation-required'],
+         '--autoplay-policy=document-user-activation-required', '--disable-dev-shm-usage'],
 });
 const started = Date.now();
 try {
