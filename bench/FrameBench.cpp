@@ -1,27 +1,16 @@
 #include <benchmark/benchmark.h>
 
-#include <filesystem>
-
-#include "GameApp.h"
+#include "BenchBoard.h"
 #include "engine/core/Engine.h"
-#include "engine/headless/HeadlessPlatform.h"
 #include "play/CardObject.h"
 #include "play/GameManager.h"
-#include "scenes/GameScenes.h"
 
 namespace {
 
 // Stage 5 is dealt on the 30-card layout.
 void BM_FrameOf30CardBoard(benchmark::State& state, bool draw) {
-  const std::filesystem::path assets = VEYRIN_BENCH_ASSET_DIR;
-  engine::HeadlessPlatform platform(assets);
-  engine::EngineConfig config;
-  config.assetDir = assets;
-  config.seeded = true;
-  engine::Engine engine(config, &platform);
-  RegisterGameScenes(engine.scenes());
-  BootGame(5);
-  for (int i = 0; i < 600; ++i) engine.Step(1.f / 60.f);  // past the preview
+  bench_board::ThirtyCardBoard board;
+  engine::Engine& engine = board.engine;
   for (auto _ : state) {
     engine.Step(1.f / 60.f);
     if (draw) engine.Draw();
@@ -36,15 +25,8 @@ BENCHMARK_CAPTURE(BM_FrameOf30CardBoard, step_and_software_draw, true)->Unit(ben
 // second and turn back, the timer runs, and the background shows between two blur levels as it
 // does once some pairs are found.
 void BM_FrameDuringPlay(benchmark::State& state) {
-  const std::filesystem::path assets = VEYRIN_BENCH_ASSET_DIR;
-  engine::HeadlessPlatform platform(assets);
-  engine::EngineConfig config;
-  config.assetDir = assets;
-  config.seeded = true;
-  engine::Engine engine(config, &platform);
-  RegisterGameScenes(engine.scenes());
-  BootGame(5);
-  for (int i = 0; i < 600; ++i) engine.Step(1.f / 60.f);  // past the preview
+  bench_board::ThirtyCardBoard board;
+  engine::Engine& engine = board.engine;
   GameManager& gm = *GameManager::i();
   gm.uiBackground->material->SetFloat("_GaussianBlurFade", 0.6f);
   CardObject* first = gm.cardList.at(0).get();

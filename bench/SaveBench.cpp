@@ -8,6 +8,7 @@
 #include <stdexcept>
 #include <string>
 
+#include "BenchBoard.h"
 #include "GameApp.h"
 #include "engine/core/Engine.h"
 #include "engine/core/ResourceStore.h"
@@ -87,16 +88,10 @@ BENCHMARK(BM_GallerySaveIllustration)->Unit(benchmark::kMillisecond)->UseRealTim
 // Encoding and writing one frame as the script's `screenshot` does, of the 30-card board (stage
 // 5) at the design size; "bytes" is the file's size.
 void BM_ScreenshotEncode(benchmark::State& state) {
-  const fs::path assets = VEYRIN_BENCH_ASSET_DIR;
   ScratchFolder out;
-  engine::HeadlessPlatform platform(assets);
-  engine::EngineConfig config;
-  config.assetDir = assets;
-  config.seeded = true;
-  engine::Engine engine(config, &platform);
-  RegisterGameScenes(engine.scenes());
-  BootGame(5);
-  for (int i = 0; i < 600; ++i) engine.Step(1.f / 60.f);  // past the preview
+  bench_board::ThirtyCardBoard board;
+  engine::Engine& engine = board.engine;
+  engine::HeadlessPlatform& platform = board.platform;
   engine.Draw();
   const auto frame = platform.ReadFrame();
   if (!frame) {

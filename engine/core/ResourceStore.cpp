@@ -138,8 +138,8 @@ PixelSource DecodeAgain(fs::path file, ImageCodec* codec) {
   };
 }
 
-// The decode started when the image was loaded, for its first reader; then the file again. A
-// file that turns out damaged is told once, not at every frame that tries to draw it.
+// The decode started when the image was loaded (if one was), for its first reader; then the file
+// again. A file that turns out damaged is told once, not at every frame that tries to draw it.
 PixelSource TakeThenDecodeAgain(std::unique_ptr<PendingImage> pending, fs::path file, ImageCodec* codec) {
   struct First {
     std::mutex mutex;
@@ -288,17 +288,15 @@ std::shared_ptr<const Texture> ResourceStore::LoadTexture(std::string_view path)
     const std::span<const std::uint8_t> data(reinterpret_cast<const std::uint8_t*>(bytes->data()), bytes->size());
     // The header is judged now, so a file that is plainly no picture fails here as it would
     // below; the pixels come when something first reads them, usually the frame's upload.
-    if (auto size = codec_->ReadSize(data, &why)) {
-      if (auto pending = codec_->DecodeLater(std::move(*bytes)))
-        return Keep(path, std::make_shared<const Texture>(size->first, size->second, std::string(path),
-                                                          TakeThenDecodeAgain(std::move(pending), *file, codec_)));
-    } else {
+    const auto size = codec_->ReadSize(data, &why);
+    if (!size) {
       lastError_ = "cannot decode image " + file->string() + ": " + why;
       LogWarning(lastError_);
       return nullptr;
     }
-    bytes = ReadBytes(*file);
-    if (!bytes) return nullptr;
+    return Keep(path, std::make_shared<const Texture>(
+                          size->first, size->second, std::string(path),
+                          TakeThenDecodeAgain(codec_->DecodeLater(std::move(*bytes)), *file, codec_)));
   }
   auto bitmap = DecodeImage(*codec_, *file, *bytes, &why);
   if (!bitmap) {

@@ -20,7 +20,6 @@ class WorkerPool {
   WorkerPool& operator=(const WorkerPool&) = delete;
 
   void Post(std::function<void()> job);
-  int threadCount() const { return static_cast<int>(threads_.size()); }
 
  private:
   void Work();

@@ -8,35 +8,21 @@
 #include "engine/core/ResourceStore.h"
 #include "engine/sdl/SdlAudioDecoder.h"
 #include "support/TempDir.h"
+#include "support/WavBytes.h"
 
 namespace {
 
-void Put16(std::string& s, std::uint16_t v) {
-  s += static_cast<char>(v & 0xff);
-  s += static_cast<char>(v >> 8);
-}
-void Put32(std::string& s, std::uint32_t v) {
-  Put16(s, static_cast<std::uint16_t>(v & 0xffff));
-  Put16(s, static_cast<std::uint16_t>(v >> 16));
-}
+using testing_support::Chunk;
+using testing_support::Format;
+using testing_support::Put16;
+using testing_support::Put32;
+using testing_support::Riff;
 
-// A WAV file of one format chunk and one data chunk.
+// A WAV file of one format chunk and one data chunk, the data left unpadded.
 std::string Wav(std::uint16_t format, int channels, int rate, int bits, const std::string& data) {
-  std::string fmt;
-  Put16(fmt, format);
-  Put16(fmt, static_cast<std::uint16_t>(channels));
-  Put32(fmt, static_cast<std::uint32_t>(rate));
-  Put32(fmt, static_cast<std::uint32_t>(rate * channels * bits / 8));
-  Put16(fmt, static_cast<std::uint16_t>(channels * bits / 8));
-  Put16(fmt, static_cast<std::uint16_t>(bits));
-  std::string body = "WAVEfmt ";
-  Put32(body, static_cast<std::uint32_t>(fmt.size()));
-  body += fmt + "data";
-  Put32(body, static_cast<std::uint32_t>(data.size()));
-  body += data;
-  std::string file = "RIFF";
-  Put32(file, static_cast<std::uint32_t>(body.size()));
-  return file + body;
+  std::string samples = "data";
+  Put32(samples, static_cast<std::uint32_t>(data.size()));
+  return Riff(Chunk("fmt ", Format(format, channels, bits, rate)) + samples + data);
 }
 
 std::string Samples16(const std::vector<std::int16_t>& v) {

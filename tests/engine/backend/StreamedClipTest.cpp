@@ -16,34 +16,16 @@
 #include "support/LogCapture.h"
 #include "support/TempDir.h"
 #include "support/TestEngine.h"
+#include "support/WavBytes.h"
 
 namespace {
 
-void Put16(std::string& s, std::uint16_t v) {
-  s += static_cast<char>(v & 0xff);
-  s += static_cast<char>(v >> 8);
-}
-void Put32(std::string& s, std::uint32_t v) {
-  Put16(s, static_cast<std::uint16_t>(v & 0xffff));
-  Put16(s, static_cast<std::uint16_t>(v >> 16));
-}
-std::string Chunk(const std::string& id, const std::string& body) {
-  std::string s = id;
-  Put32(s, static_cast<std::uint32_t>(body.size()));
-  s += body;
-  if (body.size() % 2) s += '\0';  // chunks start on even offsets
-  return s;
-}
-std::string Format(std::uint16_t tag, int channels, int bits, int rate = 44100) {
-  std::string f;
-  Put16(f, tag);
-  Put16(f, static_cast<std::uint16_t>(channels));
-  Put32(f, static_cast<std::uint32_t>(rate));
-  Put32(f, static_cast<std::uint32_t>(rate * channels * bits / 8));
-  Put16(f, static_cast<std::uint16_t>(channels * bits / 8));
-  Put16(f, static_cast<std::uint16_t>(bits));
-  return f;
-}
+using testing_support::Chunk;
+using testing_support::Format;
+using testing_support::Put16;
+using testing_support::Put32;
+using testing_support::Riff;
+
 // WAVE_FORMAT_EXTENSIBLE around `sub`.
 std::string Extensible(std::uint16_t sub, int channels) {
   std::string f = Format(0xFFFE, channels, 16);
@@ -53,11 +35,6 @@ std::string Extensible(std::uint16_t sub, int channels) {
   Put16(f, sub);
   f += std::string("\x00\x00\x00\x00\x10\x00\x80\x00\x00\xAA\x00\x38\x9B\x71", 14);
   return f;
-}
-std::string Riff(const std::string& chunks) {
-  std::string s = "RIFF";
-  Put32(s, static_cast<std::uint32_t>(4 + chunks.size()));
-  return s + "WAVE" + chunks;
 }
 // A sweep that never repeats a sample within a block, so a frame read from the wrong place shows.
 std::string Samples(std::size_t count) {
