@@ -45,17 +45,9 @@ play_seconds=${PLAY_SECONDS:-15}
 [[ $runs =~ ^[1-9][0-9]*$ ]] || fail "RUNS must be a whole number above 0, got '$runs'"
 binary=$(realpath "$binary")
 
-missing=()
-command -v Xvfb >/dev/null || missing+=(xvfb)
-command -v xdotool >/dev/null || missing+=(xdotool)
-if ((${#missing[@]})); then
-  say "installing ${missing[*]}: Xvfb gives the programs a display, xdotool finds and clicks their windows"
-  sudo=()
-  ((EUID == 0)) || sudo=(sudo)
-  "${sudo[@]}" apt-get install -y "${missing[@]}" >/dev/null ||
-    { "${sudo[@]}" apt-get update >/dev/null && "${sudo[@]}" apt-get install -y "${missing[@]}" >/dev/null; } ||
-    fail "cannot install ${missing[*]}; install them and run again"
-fi
+# shellcheck source=lib/x_tools.sh
+source "$(dirname "${BASH_SOURCE[0]}")/lib/x_tools.sh"
+ensure_x_tools "Xvfb gives the programs a display, xdotool finds and clicks their windows"
 
 work=$(mktemp -d)
 xvfb_pid=

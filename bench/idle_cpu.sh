@@ -35,17 +35,9 @@ for value in "$seconds" "$runs" "$settle"; do
   [[ $value =~ ^[1-9][0-9]*$ ]] || fail "expected a whole number of seconds or runs above 0, got '$value'"
 done
 
-missing=()
-command -v Xvfb >/dev/null || missing+=(xvfb)
-command -v xdotool >/dev/null || missing+=(xdotool)
-if ((${#missing[@]})); then
-  say "installing ${missing[*]}: Xvfb gives the game a display, xdotool presses its keys"
-  sudo=()
-  ((EUID == 0)) || sudo=(sudo)
-  "${sudo[@]}" apt-get install -y "${missing[@]}" >/dev/null ||
-    { "${sudo[@]}" apt-get update >/dev/null && "${sudo[@]}" apt-get install -y "${missing[@]}" >/dev/null; } ||
-    fail "cannot install ${missing[*]}; install them and run again"
-fi
+# shellcheck source=lib/x_tools.sh
+source "$(dirname "${BASH_SOURCE[0]}")/lib/x_tools.sh"
+ensure_x_tools "Xvfb gives the game a display, xdotool presses its keys"
 
 work=$(mktemp -d)
 xvfb_pid=
