@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <random>
@@ -63,13 +64,20 @@ std::optional<FileWriteError> WriteFileAtomicallyNoFollow(const fs::path& file, 
   }
 
   struct stat existing {};
+  mode_t mode = options.mode;
   if (::fstatat(dir.get(), name.c_str(), &existing, AT_SYMLINK_NOFOLLOW) == 0) {
     if (S_ISLNK(existing.st_mode))
       return FileWriteError{ELOOP, Quoted(file) + " is a symbolic link; it is not replaced",
                             name + " is a symbolic link"};
     if (!S_ISREG(existing.st_mode))
-      return FileWriteError{EINVAL, Quoted(file) + " is not a regular file; it is not replaced",
-                            name + " is not a regular file"};
+      return FileWriteError{
+          EINVAL, Quoted(file) + " is " + FileKindName(existing.st_mode) + ", not a regular file; it is not replaced",
+          name + " is not a regular file"};
+    // A second name may be one planted to read what the game writes next: treated as a link.
+    if (existing.st_nlink > 1)
+      return FileWriteError{EMLINK, Quoted(file) + " has other names (a hard link); it is not replaced",
+                            name + " is a hard link"};
+    mode &= existing.st_mode & 07777;
   } else if (const int error = errno; error != ENOENT) {
     return OsFault(error, "cannot inspect " + Quoted(file));
   }
@@ -79,7 +87,7 @@ std::optional<FileWriteError> WriteFileAtomicallyNoFollow(const fs::path& file, 
   for (int attempt = 0; !out; ++attempt) {
     temp = TemporaryName(name);
     out = nofollow::UniqueFd(
-        ::openat(dir.get(), temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, options.mode));
+        ::openat(dir.get(), temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, mode));
     const int error = errno;
     if (!out && (error != EEXIST || attempt >= 100))
       return OsFault(error, "cannot create a temporary file in " + Quoted(shownFolder));
@@ -110,6 +118,74 @@ std::optional<FileWriteError> WriteFileAtomicallyNoFollow(const fs::path& file, 
   }
   // Makes the rename itself durable; a failure here leaves a complete file either way.
   ::fsync(dir.get());
+  return std::nullopt;
+}
+
+std::string FileKindName(mode_t mode) {
+  if (S_ISREG(mode)) return "a regular file";
+  if (S_ISDIR(mode)) return "a folder";
+  if (S_ISFIFO(mode)) return "a FIFO";
+  if (S_ISLNK(mode)) return "a symbolic link";
+  if (S_ISSOCK(mode)) return "a socket";
+  if (S_ISCHR(mode) || S_ISBLK(mode)) return "a device";
+  return "not a file";
+}
+
+int OpenRegularFileForReading(const fs::path& file, const FileReadOptions& options, std::string* fault,
+                              std::uintmax_t* size) {
+  auto fail = [&](std::string why) {
+    if (fault) *fault = std::move(why);
+    return -1;
+  };
+  // Non-blocking for the open itself: a FIFO without a writer would otherwise wait forever.
+  const int flags = O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY | (options.followLinks ? 0 : O_NOFOLLOW);
+  nofollow::UniqueFd fd(::open(file.c_str(), flags));
+  if (!fd) {
+    const int error = errno;
+    if (error == ELOOP && !options.followLinks) return fail("it is a symbolic link");
+    if (error == ENOENT) return fail("it does not exist");
+    return fail("cannot open it: " + OsReason(error));
+  }
+  struct stat info {};
+  if (::fstat(fd.get(), &info) != 0) return fail("cannot inspect it: " + OsReason(errno));
+  if (!S_ISREG(info.st_mode)) return fail("it is " + FileKindName(info.st_mode) + ", not a regular file");
+  if (!options.allowHardLinks && info.st_nlink > 1) return fail("it has other names (a hard link)");
+  const auto bytes = static_cast<std::uintmax_t>(info.st_size);
+  if (bytes > options.maxBytes)
+    return fail("it is " + std::to_string(bytes) + " bytes, more than the " + std::to_string(options.maxBytes) +
+                " it may have");
+  const int now = ::fcntl(fd.get(), F_GETFL);
+  if (now < 0 || ::fcntl(fd.get(), F_SETFL, now & ~O_NONBLOCK) != 0) return fail("cannot open it: " + OsReason(errno));
+  if (size) *size = bytes;
+  return fd.Release();
+}
+
+std::optional<std::string> ReadRegularFile(const fs::path& file, std::string& contents,
+                                           const FileReadOptions& options) {
+  std::string fault;
+  std::uintmax_t size = 0;
+  nofollow::UniqueFd fd(OpenRegularFileForReading(file, options, &fault, &size));
+  if (!fd) return fault;
+  contents.assign(static_cast<std::size_t>(size), '\0');
+  std::size_t done = 0;
+  for (;;) {
+    if (done == contents.size()) {
+      // Grown since its size was taken: read on, within the limit.
+      if (contents.size() >= options.maxBytes) {
+        char probe;
+        const ssize_t more = ::read(fd.get(), &probe, 1);
+        if (more > 0) return "it grew past the " + std::to_string(options.maxBytes) + " bytes it may have";
+        break;
+      }
+      contents.resize(std::min<std::uintmax_t>(options.maxBytes, contents.size() + 16384 + contents.size() / 2));
+    }
+    const ssize_t n = ::read(fd.get(), contents.data() + done, contents.size() - done);
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) return "cannot read it: " + OsReason(errno);
+    if (n == 0) break;
+    done += static_cast<std::size_t>(n);
+  }
+  contents.resize(done);
   return std::nullopt;
 }
 

@@ -2,6 +2,7 @@
 
 #include <sys/types.h>
 
+#include <cstdint>
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -17,9 +18,35 @@ struct FileWriteError {
 };
 
 struct AtomicWriteOptions {
-  mode_t mode = 0644;         // of a new file, before the umask
+  // Of a new file, before the umask. A file replaced keeps its own mode where that is
+  // stricter: the player's files are nobody else's to read.
+  mode_t mode = 0600;
   bool createFolders = true;  // creates missing folders above the file
 };
+
+// How a file is opened for reading.
+struct FileReadOptions {
+  std::uintmax_t maxBytes = std::uintmax_t{64} << 20;  // a larger file is refused unread
+  bool followLinks = true;                             // false: a symbolic link in the file's place is refused
+  bool allowHardLinks = true;                          // false: a file with more than one name is refused
+};
+
+// Opens `file` for reading without ever blocking on it: a FIFO, a device, a socket or a folder
+// in its place is refused at once (the open itself is non-blocking, and the file must be a
+// regular one), and so is a file past `maxBytes`. The descriptor comes back blocking, as a
+// plain read expects. On failure returns -1 in the handle and the fault in `fault`, in lower
+// case and naming no file (e.g. "it is a FIFO, not a regular file"); `size` gets the file's
+// size on success.
+int OpenRegularFileForReading(const std::filesystem::path& file, const FileReadOptions& options, std::string* fault,
+                              std::uintmax_t* size = nullptr);
+
+// Reads all of a regular file opened as above into `contents`. Answers the fault (see
+// OpenRegularFileForReading), or nothing on success. Never quotes the file's contents.
+std::optional<std::string> ReadRegularFile(const std::filesystem::path& file, std::string& contents,
+                                           const FileReadOptions& options = {});
+
+// What kind of thing `mode` is, for messages: "a FIFO", "a folder", "a device", ...
+std::string FileKindName(mode_t mode);
 
 // Replaces `file` with `contents` so that a crash leaves either the old or the new file whole.
 // The bytes go to a new temporary file of an unpredictable name beside it (created with

@@ -162,3 +162,63 @@ TEST_F(SafeFileTest, APipeInThePreferencesPlaceDoesNotHangTheLoad) {
 }
 
 }  // namespace
+
+namespace {
+
+mode_t ModeOf(const fs::path& file) {
+  struct stat info {};
+  EXPECT_EQ(::stat(file.c_str(), &info), 0) << file;
+  return info.st_mode & 07777;
+}
+
+}  // namespace
+
+TEST_F(SafeFileTest, WrittenFilesArePrivateAndKeepAStricterMode) {
+  const mode_t old = ::umask(0);
+  ASSERT_EQ(WriteFileAtomicallyNoFollow(file_, "new"), std::nullopt);
+  EXPECT_EQ(ModeOf(file_), 0600u) << "a new file";
+  ASSERT_EQ(::chmod(file_.c_str(), 0644), 0);
+  ASSERT_EQ(WriteFileAtomicallyNoFollow(file_, "again"), std::nullopt);
+  EXPECT_EQ(ModeOf(file_), 0600u) << "a file others could read becomes private";
+  ASSERT_EQ(::chmod(file_.c_str(), 0400), 0);
+  ASSERT_EQ(WriteFileAtomicallyNoFollow(file_, "third"), std::nullopt);
+  EXPECT_EQ(ModeOf(file_), 0400u) << "a stricter mode is kept";
+  ::umask(old);
+}
+
+TEST_F(SafeFileTest, AFileWithASecondNameIsNeitherReadNorReplaced) {
+  ASSERT_EQ(::link(target_.c_str(), file_.c_str()), 0);
+  auto fault = WriteFileAtomicallyNoFollow(file_, "overwritten");
+  ASSERT_TRUE(fault);
+  EXPECT_EQ(fault->osError, EMLINK);
+  EXPECT_EQ(ReadAll(target_), "root:x:0:0:someone else's file\n");
+  std::string contents;
+  auto readFault = engine::ReadRegularFile(file_, contents, {.allowHardLinks = false});
+  ASSERT_TRUE(readFault);
+  EXPECT_TRUE(Contains(*readFault, "hard link")) << *readFault;
+  EXPECT_TRUE(contents.empty());
+}
+
+// Each kind of thing that is not a regular file is refused at once: a FIFO without a writer
+// would otherwise block the open (the test's own timeout catches a regression).
+TEST_F(SafeFileTest, ReadingRefusesWhatIsNotARegularFileWithoutBlocking) {
+  const fs::path fifo = dir_ / "data" / "fifo";
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+  struct Case {
+    fs::path path;
+    const char* fault;
+  } cases[] = {
+      {fifo, "a FIFO"}, {dir_ / "data", "a folder"}, {"/dev/null", "a device"}, {dir_ / "missing", "does not exist"}};
+  for (const Case& c : cases) {
+    std::string contents;
+    auto fault = engine::ReadRegularFile(c.path, contents);
+    ASSERT_TRUE(fault) << c.path;
+    EXPECT_TRUE(Contains(*fault, c.fault)) << "expected \"" << c.fault << "\", got \"" << *fault << "\"";
+  }
+  std::string contents;
+  EXPECT_EQ(engine::ReadRegularFile(target_, contents), std::nullopt);
+  EXPECT_EQ(contents, "root:x:0:0:someone else's file\n");
+  auto tooLarge = engine::ReadRegularFile(target_, contents, {.maxBytes = 4});
+  ASSERT_TRUE(tooLarge);
+  EXPECT_TRUE(Contains(*tooLarge, "more than the 4")) << *tooLarge;
+}
