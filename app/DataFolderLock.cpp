@@ -7,7 +7,8 @@
 
 #include <cerrno>
 #include <cstring>
-#include <system_error>
+
+#include "UserFolders.h"
 
 namespace fs = std::filesystem;
 
@@ -19,10 +20,9 @@ void SetError(std::string* error, std::string message) {
 
 DataFolderLock::Outcome DataFolderLock::Acquire(const fs::path& folder, std::string* error) {
   Release();
-  std::error_code ec;
-  fs::create_directories(folder, ec);
-  if (ec) {
-    SetError(error, "cannot create the data folder " + folder.string() + ": " + ec.message());
+  std::string fault;
+  if (!userfolders::CreateFolders(folder, &fault)) {
+    SetError(error, "cannot create the data folder " + folder.string() + ": " + fault);
     return Outcome::Failed;
   }
   const fs::path file = folder / kFileName;

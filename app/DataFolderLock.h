@@ -22,8 +22,9 @@ class DataFolderLock {
   DataFolderLock(const DataFolderLock&) = delete;
   DataFolderLock& operator=(const DataFolderLock&) = delete;
 
-  // Creates `folder` when missing (it may itself be a link: where it lives is the player's
-  // choice), then the lock file in it with mode 0600. A link or anything but a regular file in
+  // Creates `folder` when missing, and the folders above it, each with mode 0700 (an existing
+  // one is left as it is, and may be a link: where it lives is the player's choice), then the
+  // lock file in it with mode 0600. A link or anything but a regular file in
   // the lock file's place is refused, not followed. On Failed, `error` names the path and fault.
   Outcome Acquire(const std::filesystem::path& folder, std::string* error);
   bool held() const { return fd_ >= 0; }

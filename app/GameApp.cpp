@@ -1,8 +1,8 @@
 #include "GameApp.h"
 
-#include <fstream>
 #include <iostream>
 #include <memory>
+#include <sstream>
 #include <tuple>
 
 #include "DataFolderLock.h"
@@ -11,6 +11,7 @@
 #include "data/DataManager.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
+#include "engine/core/SafeFile.h"
 #include "engine/core/Scene.h"
 #include "engine/core/services/Services.h"
 #include "engine/headless/HeadlessPlatform.h"
@@ -47,9 +48,23 @@ std::unique_ptr<engine::Platform> MakePlatform(const Options& options, const std
 }  // namespace
 
 int RunGame(const Options& options, const std::filesystem::path& executable) {
+  // Read whole before anything starts, and only from a regular file: a folder, a FIFO or a
+  // device named by mistake is a usage error, never a hang. "-" is the stream to read from.
+  std::istringstream scriptFile;
+  if (options.script && *options.script != "-") {
+    std::string text;
+    if (auto fault = engine::ReadRegularFile(*options.script, text)) {
+      std::cerr << "veyrin: cannot read the script " << *options.script << ": " << *fault << std::endl;
+      return 2;
+    }
+    scriptFile.str(std::move(text));
+  }
+
   std::string folderError, assetError;
-  const RunFolders folders = FindRunFolders(options, userfolders::SystemEnvironment(), &folderError);
-  const RunLogScope log(folders.state, options.verbose);
+  const userfolders::Getenv env = userfolders::SystemEnvironment();
+  // First, so what finding the folders has to say is in the log too.
+  const RunLogScope log(userfolders::StateFolder(env), options.verbose);
+  const RunFolders folders = FindRunFolders(options, env, &folderError);
   const std::filesystem::path assets =
       options.assetDir.empty() ? FindAssetDir(executable, &assetError) : options.assetDir;
   if (assets.empty()) return Report(assetError);
@@ -115,10 +130,8 @@ int RunGame(const Options& options, const std::filesystem::path& executable) {
 
   if (options.script) {
     ScriptRunner runner(engine, options.frameSeconds, std::cout);
-    if (*options.script == "-") return runner.Run(std::cin);
-    std::ifstream file(*options.script);
-    if (!file) return Report("cannot read the script " + *options.script);
-    return runner.Run(file);
+    std::istream& in = *options.script == "-" ? std::cin : scriptFile;
+    return runner.Run(in);
   }
   if (options.headless) return Report("--headless needs --script to know what to play");
 

@@ -8,6 +8,8 @@
 #include <cstring>
 #include <vector>
 
+#include "UserFolders.h"
+
 namespace fs = std::filesystem;
 
 engine::nofollow::UniqueFd OpenRunLog(const fs::path& stateDir, std::string* error) {
@@ -15,8 +17,7 @@ engine::nofollow::UniqueFd OpenRunLog(const fs::path& stateDir, std::string* err
     *error = "no folder for the log: HOME is unset and the password database names no home folder";
     return {};
   }
-  std::error_code ec;
-  fs::create_directories(stateDir.parent_path(), ec);
+  if (!userfolders::CreateFolders(stateDir.parent_path(), error)) return {};
   if (!engine::nofollow::EnsureRealFolders(stateDir.parent_path(), stateDir.filename(), 0700, error)) return {};
   std::string pattern = (stateDir / ".veyrin.log.XXXXXX").string();
   std::vector<char> name(pattern.begin(), pattern.end());

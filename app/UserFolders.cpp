@@ -1,12 +1,16 @@
 #include "UserFolders.h"
 
 #include <pwd.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdlib>
-#include <fstream>
-#include <iterator>
+#include <cstring>
 #include <vector>
+
+#include "engine/core/Log.h"
+#include "engine/core/SafeFile.h"
 
 namespace userfolders {
 
@@ -87,17 +91,42 @@ fs::path StateFolder(const Getenv& env) {
 fs::path PicturesFolder(const Getenv& env) {
   const fs::path home = HomeFolder(env);
   const fs::path config = BaseFolder(env, "XDG_CONFIG_HOME", ".config");
-  if (!config.empty()) {
-    std::ifstream in(config / "user-dirs.dirs", std::ios::binary);
-    std::string text;
-    if (in) {
-      text.resize(kMaxUserDirsBytes);
-      in.read(text.data(), static_cast<std::streamsize>(text.size()));
-      text.resize(static_cast<std::size_t>(in.gcount()));
-    }
-    if (auto pictures = ParsePicturesDir(text, home)) return *pictures;
+  const fs::path fallback = home.empty() ? home : home / "Pictures";
+  if (config.empty()) return fallback;
+  const fs::path file = config / "user-dirs.dirs";
+  // Most homes have none; only one that is there and cannot be read is worth a word.
+  std::error_code ec;
+  if (fs::symlink_status(file, ec).type() == fs::file_type::not_found) return fallback;
+  std::string text;
+  if (auto fault = engine::ReadRegularFile(file, text, {.maxBytes = kMaxUserDirsBytes})) {
+    engine::LogWarning("the pictures folder is not read from " + file.string() + ": " + *fault + "; using " +
+                       (fallback.empty() ? std::string("the one in the data folder") : fallback.string()));
+    return fallback;
   }
-  return home.empty() ? home : home / "Pictures";
+  if (auto pictures = ParsePicturesDir(text, home)) return *pictures;
+  return fallback;
+}
+
+bool CreateFolders(const fs::path& folder, std::string* error) {
+  fs::path path;
+  for (const fs::path& part : folder.lexically_normal()) {
+    path /= part;
+    if (part.empty()) continue;
+    if (::mkdir(path.c_str(), 0700) == 0) continue;
+    const int why = errno;
+    struct stat info {};
+    // Followed: a folder above the game's may be a link the player made.
+    if (why == EEXIST && ::stat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode)) continue;
+    if (why == EEXIST) {
+      *error = path.string() + " is in the way and is not a folder";
+      return false;
+    }
+    // A folder that cannot be made, as "/" cannot, may still be there to go through.
+    if (::stat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode)) continue;
+    *error = "cannot create " + path.string() + ": " + std::strerror(why);
+    return false;
+  }
+  return true;
 }
 
 std::optional<fs::path> ParsePicturesDir(std::string_view userDirs, const fs::path& home) {

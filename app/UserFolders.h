@@ -28,8 +28,16 @@ std::filesystem::path DataFolder(const Getenv& env);
 // $XDG_STATE_HOME/veyrin, by default ~/.local/state/veyrin: the log of the last run.
 std::filesystem::path StateFolder(const Getenv& env);
 // The user's pictures folder: XDG_PICTURES_DIR from $XDG_CONFIG_HOME/user-dirs.dirs, else
-// ~/Pictures. The game's album goes below it.
+// ~/Pictures. The game's album goes below it. The file is read only when it is a regular file
+// (never waiting on a FIFO or a device in its place); one that cannot be read is a warning
+// naming it and the fault, and ~/Pictures is taken.
 std::filesystem::path PicturesFolder(const Getenv& env);
+
+// Creates `folder` and each missing folder above it with mode 0700 (before the umask), as the
+// XDG rules ask: what the game keeps is the player's alone. A folder already there is left as
+// it is, its mode too, and may be reached through a link. False, with `error` naming the path
+// and the fault, when one cannot be made or something that is not a folder is in the way.
+bool CreateFolders(const std::filesystem::path& folder, std::string* error);
 
 // The XDG_PICTURES_DIR that a user-dirs.dirs file sets (the last assignment wins), taking only
 // the two forms the file may hold, "$HOME/..." and an absolute path, in double quotes with

@@ -1,12 +1,10 @@
 #include "WindowState.h"
 
-#include <fcntl.h>
 #include <sys/stat.h>
-#include <unistd.h>
 
 #include <cerrno>
+#include <cmath>
 #include <cstdint>
-#include <cstring>
 
 #include <nlohmann/json.hpp>
 
@@ -17,11 +15,25 @@ namespace fs = std::filesystem;
 namespace {
 constexpr std::size_t kMaxFileBytes = 4096;
 
+// What kind of value `v` is, for a fault: the value itself is never repeated.
+std::string KindOf(const nlohmann::json& v) {
+  if (v.is_string()) return "a string";
+  if (v.is_boolean()) return "a boolean";
+  if (v.is_null()) return "null";
+  if (v.is_number_float()) {
+    const double d = v.get<double>();
+    return std::trunc(d) != d ? "a fraction" : "a number written as a fraction or past the whole numbers";
+  }
+  if (v.is_number()) return "a whole number";
+  if (v.is_array()) return "a list";
+  return "an object";
+}
+
 // The whole number at `key` within [low, high]; nothing, with `fault` set, otherwise.
 std::optional<int> WholeNumber(const nlohmann::json& doc, const char* key, int low, int high, std::string* fault) {
   const nlohmann::json& v = doc.at(key);
   if (!v.is_number_integer()) {
-    *fault = std::string("\"") + key + "\" should be a whole number, got " + v.dump();
+    *fault = std::string("\"") + key + "\" should be a whole number, got " + KindOf(v);
     return std::nullopt;
   }
   // Past the range of a long long, an unsigned number is past every bound anyway.
@@ -29,8 +41,8 @@ std::optional<int> WholeNumber(const nlohmann::json& doc, const char* key, int l
                           ? static_cast<long long>(high) + 1
                           : v.get<long long>();
   if (n < low || n > high) {
-    *fault = std::string("\"") + key + "\" should be from " + std::to_string(low) + " to " + std::to_string(high) +
-             ", got " + v.dump();
+    *fault = std::string("\"") + key + "\" should be a whole number from " + std::to_string(low) + " to " +
+             std::to_string(high);
     return std::nullopt;
   }
   return static_cast<int>(n);
@@ -70,7 +82,7 @@ std::optional<engine::WindowGeometry> ParseWindowState(std::string_view text, st
   }
   if (doc.contains("fullscreen")) {
     if (!doc["fullscreen"].is_boolean()) {
-      *fault = "\"fullscreen\" should be true or false, got " + doc["fullscreen"].dump();
+      *fault = "\"fullscreen\" should be true or false, got " + KindOf(doc["fullscreen"]);
       return std::nullopt;
     }
     g.fullscreen = doc["fullscreen"].get<bool>();
@@ -93,36 +105,14 @@ std::string WindowStateJson(const engine::WindowGeometry& g) {
 std::optional<engine::WindowGeometry> LoadWindowState(const fs::path& dataDir, std::string* error) {
   error->clear();
   const fs::path file = dataDir / kWindowStateFile;
-  // Non-blocking, so a pipe planted in its place cannot hang the start-up.
-  engine::nofollow::UniqueFd fd(::open(file.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK));
-  if (!fd) {
-    if (errno == ENOENT) return std::nullopt;
-    *error = "the saved window geometry " + file.string() +
-             " is not used: " + (errno == ELOOP ? std::string("it is a link") : std::strerror(errno));
-    return std::nullopt;
-  }
   struct stat info {};
-  if (::fstat(fd.get(), &info) != 0 || !S_ISREG(info.st_mode)) {
-    *error = "the saved window geometry " + file.string() + " is not used: it is not a plain file";
+  if (::lstat(file.c_str(), &info) != 0 && errno == ENOENT) return std::nullopt;
+  // Never waits on a pipe planted in its place, and never reads through a link.
+  std::string text;
+  if (auto fault = engine::ReadRegularFile(file, text, {.maxBytes = kMaxFileBytes, .followLinks = false})) {
+    *error = "the saved window geometry " + file.string() + " is not used: " + *fault;
     return std::nullopt;
   }
-  std::string text(kMaxFileBytes + 1, '\0');
-  std::size_t size = 0;
-  for (;;) {
-    const ssize_t n = ::read(fd.get(), text.data() + size, text.size() - size);
-    if (n < 0 && errno == EINTR) continue;
-    if (n < 0) {
-      *error = "the saved window geometry " + file.string() + " is not used: " + std::strerror(errno);
-      return std::nullopt;
-    }
-    if (n == 0 || (size += static_cast<std::size_t>(n)) == text.size()) break;
-  }
-  if (size > kMaxFileBytes) {
-    *error = "the saved window geometry " + file.string() + " is not used: it is larger than " +
-             std::to_string(kMaxFileBytes) + " bytes";
-    return std::nullopt;
-  }
-  text.resize(size);
   std::string fault;
   auto geometry = ParseWindowState(text, &fault);
   if (!geometry) *error = "the saved window geometry " + file.string() + " is not used: " + fault;

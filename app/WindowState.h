@@ -17,12 +17,14 @@ inline constexpr int kMaxWindowCoordinate = 100000;
 // Reads what WindowStateJson wrote: an object with "width" and "height" (whole numbers from 1
 // to kMaxWindowSide), "x" and "y" together or neither (whole numbers within
 // ±kMaxWindowCoordinate), and "fullscreen" (true or false) if at all. Other keys are skipped.
-// Anything else gives nothing and names the key and the fault in `fault`.
+// Anything else gives nothing and names the key and what it should hold in `fault`, never
+// the value found.
 std::optional<engine::WindowGeometry> ParseWindowState(std::string_view text, std::string* fault);
 std::string WindowStateJson(const engine::WindowGeometry& geometry);
 
 // Nothing, with `error` empty, when the file is not there; nothing, with `error` naming the
-// file and the fault, when it cannot be used (a link in its place is not read).
+// file and the fault, when it cannot be used: a link, a FIFO, a device or a folder in its place
+// is not read, and neither is a file past 4096 bytes.
 std::optional<engine::WindowGeometry> LoadWindowState(const std::filesystem::path& dataDir, std::string* error);
 // Writes the file atomically, never through a link; false with `error` when it cannot.
 bool SaveWindowState(const std::filesystem::path& dataDir, const engine::WindowGeometry& geometry, std::string* error);

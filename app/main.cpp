@@ -1,3 +1,4 @@
+#include <csignal>
 #include <iostream>
 #include <string>
 #include <vector>
@@ -9,6 +10,9 @@
 #include "engine/core/Log.h"
 
 int main(int argc, char** argv) {
+  // A write past the file-size limit (ulimit -f) then fails with EFBIG, which a save reports,
+  // instead of the signal ending the game and losing what was not saved yet.
+  std::signal(SIGXFSZ, SIG_IGN);
   KeepLargeBuffersOutOfTheHeap();
   engine::SetLogName("veyrin");
   std::vector<std::string> args(argv + 1, argv + argc);

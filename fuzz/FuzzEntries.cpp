@@ -19,6 +19,8 @@
 
 #include "GameApp.h"
 #include "ScriptRunner.h"
+#include "UserFolders.h"
+#include "WindowState.h"
 #include "data/BaseTable.h"
 #include "data/DataCheck.h"
 #include "data/SheetDocument.h"
@@ -422,10 +424,43 @@ fs::path ScriptAssetDir() {
   return VEYRIN_BUILD_ASSET_DIR;
 }
 
+// A refused window.json is named by its key and what it should hold, never by what it holds.
+constexpr std::size_t kMaxWindowStateFaultBytes = 120;
+
+void ReadWindowState(Bytes bytes) {
+  std::string fault;
+  const std::optional<engine::WindowGeometry> geometry = ParseWindowState(AsText(bytes), &fault);
+  if (!geometry) {
+    Expect(!fault.empty(), "a refused window geometry is reported");
+    Expect(fault.size() <= kMaxWindowStateFaultBytes, "a window geometry's fault does not repeat the file");
+    return;
+  }
+  const engine::WindowGeometry& g = *geometry;
+  Expect(g.width >= 1 && g.width <= kMaxWindowSide && g.height >= 1 && g.height <= kMaxWindowSide,
+         "an accepted window size is within its bounds");
+  Expect(!g.hasPosition || (std::abs(g.x) <= kMaxWindowCoordinate && std::abs(g.y) <= kMaxWindowCoordinate),
+         "an accepted window position is within its bounds");
+  std::string again;
+  const auto back = ParseWindowState(WindowStateJson(g), &again);
+  Expect(back && back->width == g.width && back->height == g.height && back->hasPosition == g.hasPosition &&
+             (!g.hasPosition || (back->x == g.x && back->y == g.y)) && back->fullscreen == g.fullscreen,
+         "a window geometry written reads back the same: " + again);
+}
+
+void ReadUserDirs(Bytes bytes) {
+  const std::string text = AsText(bytes);
+  // Without a home folder only the absolute form may name one.
+  for (const fs::path& home : {fs::path("/home/fuzz"), fs::path()}) {
+    const std::optional<fs::path> pictures = userfolders::ParsePicturesDir(text, home);
+    Expect(!pictures || pictures->is_absolute(), "the pictures folder taken is an absolute path");
+  }
+}
+
 const std::vector<Target>& Targets() {
   static const std::vector<Target> targets{
-      {"prefs", &ReadPrefs},   {"userdata", &ReadUserData}, {"tables", &ReadTables},         {"script", &RunScript},
-      {"image", &DecodeImage}, {"atlas", &ReadAtlas},       {"borders", &ReadSpriteBorders},
+      {"prefs", &ReadPrefs},           {"userdata", &ReadUserData},       {"tables", &ReadTables},
+      {"script", &RunScript},          {"image", &DecodeImage},           {"atlas", &ReadAtlas},
+      {"borders", &ReadSpriteBorders}, {"windowstate", &ReadWindowState}, {"userdirs", &ReadUserDirs},
   };
   return targets;
 }

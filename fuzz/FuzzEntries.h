@@ -42,6 +42,11 @@ void ReadAtlas(Bytes bytes);
 // A sprite's border file beside a small generated sprite: ResourceStore::LoadSprite, and the
 // accepted borders sliced.
 void ReadSpriteBorders(Bytes bytes);
+// The saved window geometry (window.json): ParseWindowState, and what it accepts written and
+// read back.
+void ReadWindowState(Bytes bytes);
+// The user's folders file (user-dirs.dirs): ParsePicturesDir with a home folder.
+void ReadUserDirs(Bytes bytes);
 
 // $VEYRIN_FUZZ_ASSETS when set, else the asset folder of the build.
 std::filesystem::path ScriptAssetDir();

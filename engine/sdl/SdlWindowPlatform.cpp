@@ -127,6 +127,9 @@ class VideoSubsystem {
     SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
     SDL_SetHint(SDL_HINT_ANDROID_TRAP_BACK_BUTTON, "1");
     LimitSoftwareGlThreads();
+    // Before SDL opens the display: SDL's own X error handler then passes errors on to this
+    // one, and no window call (creating it, its icon, its renderer) can end the game first.
+    KeepXErrorsFromEndingTheGame();
     if (SDL_InitSubSystem(kSubsystems) != 0) {
       std::string error = sdl::LastError();
       if (driverSet_) SDL_ResetHint(SDL_HINT_VIDEODRIVER);
@@ -341,8 +344,6 @@ struct SdlWindowPlatform::Impl {
     if (config.fullscreen || (config.remembered && config.remembered->fullscreen)) SetFullscreen(true);
 
     const bool software = config.softwareRenderer || SoftwareRendererAsked();
-    if (const char* driver = SDL_GetCurrentVideoDriver(); driver && std::string_view(driver) == "x11")
-      KeepXErrorsFromEndingTheGame();
     if (!software) {
       renderer.reset(SDL_CreateRenderer(
           window.get(), -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC | SDL_RENDERER_TARGETTEXTURE));

@@ -1,11 +1,13 @@
 #include "engine/sdl/SdlWindowState.h"
 
-#include <fstream>
-#include <iterator>
+#include <optional>
+#include <span>
+#include <string>
 #include <string_view>
 
 #include "engine/core/Log.h"
 #include "engine/core/Platform.h"
+#include "engine/core/SafeFile.h"
 
 namespace engine::sdl {
 
@@ -53,15 +55,22 @@ bool IsFullscreenToggle(const SDL_Event& e) {
 }
 
 void SetWindowIconFromPng(SDL_Window* window, ImageCodec& codec, const std::filesystem::path& png) {
-  std::ifstream in(png, std::ios::binary);
-  const std::vector<std::uint8_t> bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-  std::string error = in ? "" : "cannot be read";
-  std::optional<Bitmap> icon;
-  if (error.empty()) icon = codec.Decode(bytes, &error);
-  if (!icon) {
-    LogWarning("no window icon from " + png.string() + ": " + error);
-    return;
-  }
+  auto refuse = [&](const std::string& fault) { LogWarning("no window icon from " + png.string() + ": " + fault); };
+  std::string text;
+  if (auto fault = ReadRegularFile(png, text, {.maxBytes = kMaxIconFileBytes})) return refuse(*fault);
+  const std::span bytes(reinterpret_cast<const std::uint8_t*>(text.data()), text.size());
+  auto tooLarge = [&](int width, int height) {
+    if (width <= kMaxIconSide && height <= kMaxIconSide) return false;
+    refuse("it is " + std::to_string(width) + " x " + std::to_string(height) + " pixels, larger than the " +
+           std::to_string(kMaxIconSide) + " x " + std::to_string(kMaxIconSide) + " an icon may be");
+    return true;
+  };
+  // From the header where the codec reads one, so an oversized icon is never decoded.
+  if (auto size = codec.ReadSize(bytes, nullptr); size && tooLarge(size->first, size->second)) return;
+  std::string error;
+  std::optional<Bitmap> icon = codec.Decode(bytes, &error);
+  if (!icon) return refuse(error);
+  if (tooLarge(icon->width, icon->height)) return;
   SurfacePtr surface(SDL_CreateRGBSurfaceWithFormatFrom(icon->pixels.data(), icon->width, icon->height, 32,
                                                         icon->width * 4, SDL_PIXELFORMAT_RGBA32));
   if (!surface) {

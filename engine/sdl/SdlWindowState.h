@@ -3,6 +3,7 @@
 // The window's place among the displays, its full screen and its icon; only the window
 // backend's sources include this.
 
+#include <cstdint>
 #include <filesystem>
 #include <vector>
 
@@ -31,7 +32,14 @@ bool DriverTellsPositions();
 // Whether `e` is the press of a key that switches full screen: F11, or Enter with Alt.
 bool IsFullscreenToggle(const SDL_Event& e);
 
-// Sets the icon the window system shows for the window from a PNG; a warning when it cannot.
+// A larger icon is refused: the window system takes it in one request, and an X server turns
+// down one of 8192 x 4096 pixels with an error.
+inline constexpr int kMaxIconSide = 1024;
+inline constexpr std::uintmax_t kMaxIconFileBytes = std::uintmax_t{8} << 20;
+
+// Sets the icon the window system shows for the window from a PNG; a warning naming the file
+// and the fault when it cannot: a file that is not a regular one (never waited on), a damaged
+// PNG, or one wider or taller than kMaxIconSide.
 void SetWindowIconFromPng(SDL_Window* window, ImageCodec& codec, const std::filesystem::path& png);
 
 }  // namespace engine::sdl

@@ -32,12 +32,21 @@ const char* Name(Outcome o) {
 
 TEST(DataFolderLock, ASecondHolderIsTurnedAwayUntilTheFirstLetsGo) {
   testing_support::TempDir dir;
-  const fs::path data = dir.path() / "data";
+  const fs::path data = dir.path() / "share" / "data";
   std::string error;
   DataFolderLock first;
-  ASSERT_EQ(first.Acquire(data, &error), Outcome::Held) << error;
+  // A common umask, which would leave folders made as anyone's to read 0755.
+  const mode_t previous = ::umask(022);
+  const Outcome got = first.Acquire(data, &error);
+  ::umask(previous);
+  ASSERT_EQ(got, Outcome::Held) << error;
   EXPECT_TRUE(fs::is_directory(data)) << "a missing data folder is made";
   struct stat info {};
+  for (const fs::path& folder : {data.parent_path(), data}) {
+    ASSERT_EQ(::stat(folder.c_str(), &info), 0);
+    EXPECT_EQ(info.st_mode & 0777, 0700u)
+        << folder << " is the player's alone: expected mode 700, got " << std::oct << (info.st_mode & 0777);
+  }
   ASSERT_EQ(::stat((data / DataFolderLock::kFileName).c_str(), &info), 0);
   EXPECT_EQ(info.st_mode & 0777, 0600u) << "the lock file is the player's alone";
 

@@ -27,13 +27,19 @@ TEST(RunLogTest, EachRunStartsANewLogThatReplacesTheLastOne) {
   const fs::path state = dir.path() / "state" / "veyrin";
   std::string error;
   {
+    // A common umask, which would leave folders made as anyone's to read 0755.
+    const mode_t previous = ::umask(022);
     auto first = OpenRunLog(state, &error);
+    ::umask(previous);
     ASSERT_TRUE(first) << error;
     Append(first, "first run\n");
   }
   struct stat info {};
-  ASSERT_EQ(::stat(state.c_str(), &info), 0);
-  EXPECT_EQ(info.st_mode & 0777, 0700u) << "the state folder is the player's alone";
+  for (const fs::path& folder : {state.parent_path(), state}) {
+    ASSERT_EQ(::stat(folder.c_str(), &info), 0);
+    EXPECT_EQ(info.st_mode & 0777, 0700u)
+        << folder << " is the player's alone: expected mode 700, got " << std::oct << (info.st_mode & 0777);
+  }
   ASSERT_EQ(::stat((state / kRunLogName).c_str(), &info), 0);
   EXPECT_EQ(info.st_mode & 0777, 0600u);
   EXPECT_EQ(ReadAll(state / kRunLogName), "first run\n");

@@ -1,16 +1,22 @@
 #include "UserFolders.h"
 
 #include <pwd.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <functional>
 #include <map>
 #include <optional>
 #include <string>
+#include <utility>
 
 #include "DesktopRun.h"
+#include "support/BoundedChild.h"
+#include "support/FileText.h"
+#include "support/LogCapture.h"
 #include "support/TestEngine.h"
 
 namespace {
@@ -116,9 +122,13 @@ TEST(UserFoldersTest, ThePicturesFolderComesFromUserDirsElseTheHomeFolder) {
   testing_support::TempDir dir;
   const std::string home = (dir.path() / "home").string();
   const std::string config = (dir.path() / "config").string();
-  EXPECT_EQ(userfolders::PicturesFolder(Env({{"HOME", home}, {"XDG_CONFIG_HOME", config}})),
-            fs::path(home) / "Pictures")
-      << "without user-dirs.dirs";
+  {
+    testing_support::LogCapture log;
+    EXPECT_EQ(userfolders::PicturesFolder(Env({{"HOME", home}, {"XDG_CONFIG_HOME", config}})),
+              fs::path(home) / "Pictures")
+        << "without user-dirs.dirs";
+    EXPECT_EQ(log.Joined(), "") << "most homes have no user-dirs.dirs: expected no warning";
+  }
   dir.Write("config/user-dirs.dirs", "XDG_PICTURES_DIR=\"$HOME/Bilder\"\n");
   EXPECT_EQ(userfolders::PicturesFolder(Env({{"HOME", home}, {"XDG_CONFIG_HOME", config}})), fs::path(home) / "Bilder");
   dir.Write("home/.config/user-dirs.dirs", "XDG_PICTURES_DIR=\"/srv/pictures\"\n");
@@ -128,6 +138,68 @@ TEST(UserFoldersTest, ThePicturesFolderComesFromUserDirsElseTheHomeFolder) {
   EXPECT_EQ(userfolders::PicturesFolder(Env({{"HOME", home}, {"XDG_CONFIG_HOME", config}})),
             fs::path(home) / "Pictures")
       << "a value refused is as no value";
+}
+
+// In a child bounded by an alarm: a read that waited on the FIFO would otherwise hang the test.
+TEST(UserFoldersTest, AUserDirsFileThatCannotBeReadIsNamedInAWarningAndThePicturesGoUnderHome) {
+  testing_support::TempDir dir;
+  const fs::path home = dir.path() / "home";
+  const fs::path file = dir.path() / "config" / "user-dirs.dirs";
+  fs::create_directories(file.parent_path());
+  struct Case {
+    const char* what;
+    std::function<void()> plant;
+    const char* fault;
+  };
+  const Case cases[] = {
+      {"a FIFO", [&] { ASSERT_EQ(::mkfifo(file.c_str(), 0600), 0); }, "it is a FIFO, not a regular file"},
+      {"a folder", [&] { fs::create_directory(file); }, "it is a folder, not a regular file"},
+      {"a device", [&] { fs::create_symlink("/dev/zero", file); }, "it is a device, not a regular file"},
+      {"a file past 64 KiB",
+       [&] { testing_support::WriteAll(file, "XDG_PICTURES_DIR=\"/big\"\n" + std::string(70'000, '#')); },
+       "it is 70024 bytes, more than the 65536 it may have"},
+  };
+  const auto env = Env({{"HOME", home.string()}, {"XDG_CONFIG_HOME", file.parent_path().string()}});
+  for (const Case& c : cases) {
+    std::error_code ec;
+    fs::remove_all(file, ec);
+    c.plant();
+    const std::optional<std::string> got = testing_support::RunInBoundedChild([&] {
+      testing_support::LogCapture log;
+      const fs::path pictures = userfolders::PicturesFolder(env);
+      return pictures.string() + "\n" + log.Joined(engine::LogLevel::Warning);
+    });
+    ASSERT_TRUE(got) << c.what << ": expected an answer, got none (it blocked or crashed)";
+    const std::string expected = (home / "Pictures").string() + "\n";
+    EXPECT_TRUE(got->starts_with(expected)) << c.what << ": expected " << expected << "got " << *got;
+    EXPECT_TRUE(testing_support::Contains(*got, file.string() + ": " + c.fault))
+        << c.what << ": expected a warning naming the file and \"" << c.fault << "\", got " << *got;
+  }
+}
+
+TEST(UserFoldersTest, MissingFoldersAreMadePrivateAndFoldersAlreadyThereAreLeftAsTheyAre) {
+  testing_support::TempDir dir;
+  const mode_t previous = ::umask(022);
+  const fs::path mine = dir.path() / "mine";
+  fs::create_directory(mine);
+  fs::permissions(mine, fs::perms(0755));
+  const fs::path folder = mine / "a" / "b";
+  std::string error;
+  EXPECT_TRUE(userfolders::CreateFolders(folder, &error)) << error;
+  EXPECT_TRUE(userfolders::CreateFolders(folder, &error)) << "a folder already there is no fault: " << error;
+  fs::create_directory_symlink(folder, dir.path() / "link");
+  EXPECT_TRUE(userfolders::CreateFolders(dir.path() / "link" / "c", &error)) << "through a link: " << error;
+  testing_support::WriteAll(mine / "file", "");
+  EXPECT_FALSE(userfolders::CreateFolders(mine / "file" / "d", &error));
+  EXPECT_EQ(error, (mine / "file").string() + " is in the way and is not a folder");
+  ::umask(previous);
+  for (const auto& [path, mode] : {std::pair{mine, 0755u}, std::pair{mine / "a", 0700u}, std::pair{folder, 0700u},
+                                   std::pair{folder / "c", 0700u}}) {
+    struct stat info {};
+    ASSERT_EQ(::stat(path.c_str(), &info), 0) << path;
+    EXPECT_EQ(info.st_mode & 07777, mode)
+        << path << ": expected mode " << std::oct << mode << ", got " << (info.st_mode & 07777);
+  }
 }
 
 TEST(UserFoldersTest, ADataFolderOnTheCommandLineKeepsThePicturesInIt) {

@@ -44,18 +44,18 @@ TEST(WindowStateTest, AFileOfAnotherFormIsRefusedNamingTheFault) {
       {"{\"width\": 450, \"height\": 800", "expected a JSON object"},
       {"{\"height\": 800}", "\"width\" is missing"},
       {"{\"width\": 450}", "\"height\" is missing"},
-      {"{\"width\": \"450\", \"height\": 800}", "\"width\" should be a whole number, got \"450\""},
-      {"{\"width\": 450.5, \"height\": 800}", "\"width\" should be a whole number, got 450.5"},
-      {"{\"width\": 0, \"height\": 800}", "\"width\" should be from 1 to 16384, got 0"},
-      {"{\"width\": 450, \"height\": -800}", "\"height\" should be from 1 to 16384, got -800"},
-      {"{\"width\": 450, \"height\": 18446744073709551615}",
-       "\"height\" should be from 1 to 16384, got 18446744073709551615"},
+      {"{\"width\": \"450\", \"height\": 800}", "\"width\" should be a whole number, got a string"},
+      {"{\"width\": 450.5, \"height\": 800}", "\"width\" should be a whole number, got a fraction"},
+      {"{\"width\": 0, \"height\": 800}", "\"width\" should be a whole number from 1 to 16384"},
+      {"{\"width\": 450, \"height\": -800}", "\"height\" should be a whole number from 1 to 16384"},
+      {"{\"width\": 450, \"height\": 18446744073709551615}", "\"height\" should be a whole number from 1 to 16384"},
       {"{\"x\": 10, \"width\": 450, \"height\": 800}", "\"x\" comes without \"y\""},
       {"{\"y\": 10, \"width\": 450, \"height\": 800}", "\"y\" comes without \"x\""},
       {"{\"x\": 100001, \"y\": 0, \"width\": 450, \"height\": 800}",
-       "\"x\" should be from -100000 to 100000, got 100001"},
+       "\"x\" should be a whole number from -100000 to 100000"},
       {"{\"x\": 0, \"y\": null, \"width\": 450, \"height\": 800}", "\"y\" should be a whole number, got null"},
-      {"{\"width\": 450, \"height\": 800, \"fullscreen\": 1}", "\"fullscreen\" should be true or false, got 1"},
+      {"{\"width\": 450, \"height\": 800, \"fullscreen\": 1}",
+       "\"fullscreen\" should be true or false, got a whole number"},
   };
   for (const Case& c : cases) {
     std::string fault;
@@ -66,6 +66,30 @@ TEST(WindowStateTest, AFileOfAnotherFormIsRefusedNamingTheFault) {
   auto extra = ParseWindowState("{\"width\": 450, \"height\": 800, \"later\": [1]}", &fault);
   ASSERT_TRUE(extra) << "a key the game does not know is skipped: " << fault;
   EXPECT_EQ(Text(*extra), "centred 450x800");
+}
+
+// The file may be anyone's planting: what it holds is never repeated, only the key at fault.
+TEST(WindowStateTest, AFaultNamesTheKeyAndWhatItShouldHoldButNeverTheValue) {
+  const std::string secret = "SECRET-" + std::string(200, 'x');
+  const std::string quoted = "\"" + secret + "\"";
+  const std::string cases[] = {
+      "{\"width\": " + quoted + ", \"height\": 800}",
+      "{\"width\": 450, \"height\": [" + quoted + "]}",
+      "{\"width\": 450, \"height\": {\"k\": " + quoted + "}}",
+      "{\"x\": " + quoted + ", \"y\": 0, \"width\": 450, \"height\": 800}",
+      "{\"x\": 0, \"y\": 0, \"width\": 450, \"height\": 800, \"fullscreen\": " + quoted + "}",
+      "{\"width\": 9" + std::string(300, '9') + ", \"height\": 800}",
+      "{\"width\": -1234567, \"height\": 800}",
+      "{" + quoted + ": 1}",
+      quoted,
+  };
+  for (const std::string& text : cases) {
+    std::string fault;
+    EXPECT_FALSE(ParseWindowState(text, &fault));
+    EXPECT_FALSE(fault.empty());
+    EXPECT_FALSE(Contains(fault, "SECRET") || Contains(fault, "999") || Contains(fault, "1234567"))
+        << "expected a fault without the value, got " << fault;
+  }
 }
 
 TEST(WindowStateTest, TheFileInTheDataFolderIsKeptAndALinkInItsPlaceIsNeitherReadNorWrittenThrough) {
@@ -85,7 +109,7 @@ TEST(WindowStateTest, TheFileInTheDataFolderIsKeptAndALinkInItsPlaceIsNeitherRea
   fs::remove(data / kWindowStateFile);
   fs::create_symlink(dir.path() / "outside.json", data / kWindowStateFile);
   EXPECT_FALSE(LoadWindowState(data, &error));
-  EXPECT_TRUE(Contains(error, (data / kWindowStateFile).string() + " is not used: it is a link")) << error;
+  EXPECT_TRUE(Contains(error, (data / kWindowStateFile).string() + " is not used: it is a symbolic link")) << error;
   EXPECT_FALSE(SaveWindowState(data, {0, 0, false, 450, 800, false}, &error));
   EXPECT_TRUE(Contains(error, (data / kWindowStateFile).string())) << error;
   EXPECT_TRUE(fs::is_symlink(data / kWindowStateFile)) << "the link is left as it is";
@@ -94,17 +118,22 @@ TEST(WindowStateTest, TheFileInTheDataFolderIsKeptAndALinkInItsPlaceIsNeitherRea
   fs::remove(data / kWindowStateFile);
   ASSERT_EQ(mkfifo((data / kWindowStateFile).c_str(), 0600), 0);
   EXPECT_FALSE(LoadWindowState(data, &error)) << "a pipe does not hang the start-up";
-  EXPECT_TRUE(Contains(error, "it is not a plain file")) << error;
+  EXPECT_TRUE(Contains(error, "it is a FIFO, not a regular file")) << error;
+
+  fs::remove(data / kWindowStateFile);
+  fs::create_directory(data / kWindowStateFile);
+  EXPECT_FALSE(LoadWindowState(data, &error));
+  EXPECT_TRUE(Contains(error, "it is a folder, not a regular file")) << error;
 
   fs::remove(data / kWindowStateFile);
   dir.Write("data/window.json", std::string(5000, ' '));
   EXPECT_FALSE(LoadWindowState(data, &error));
-  EXPECT_TRUE(Contains(error, "it is larger than 4096 bytes")) << error;
+  EXPECT_TRUE(Contains(error, "it is 5000 bytes, more than the 4096 it may have")) << error;
 
   dir.Write("data/window.json", "{\"width\": 450, \"height\": \"tall\"}");
   EXPECT_FALSE(LoadWindowState(data, &error));
   EXPECT_EQ(error, "the saved window geometry " + (data / kWindowStateFile).string() +
-                       " is not used: \"height\" should be a whole number, got \"tall\"");
+                       " is not used: \"height\" should be a whole number, got a string");
 }
 
 }  // namespace

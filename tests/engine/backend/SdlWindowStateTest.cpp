@@ -1,7 +1,10 @@
 // The window's place, full screen and icon on SDL's dummy video driver, whose one display is
 // 1024 x 768 and which keeps what it is told of a window's place and size.
+#include <sys/stat.h>
+
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <filesystem>
 #include <memory>
 #include <optional>
@@ -12,8 +15,11 @@
 
 #include "BackendTestSupport.h"
 #include "engine/core/Log.h"
+#include "engine/sdl/PngEncoder.h"
+#include "engine/sdl/SdlCodec.h"
 #include "engine/sdl/SdlWindowPlatform.h"
 #include "engine/sdl/SdlWindowState.h"
+#include "support/BoundedChild.h"
 
 namespace {
 
@@ -24,6 +30,30 @@ using engine::WindowGeometry;
 std::string Text(const WindowGeometry& g) {
   return (g.hasPosition ? std::to_string(g.x) + "," + std::to_string(g.y) + " " : std::string("centred ")) +
          std::to_string(g.width) + "x" + std::to_string(g.height) + (g.fullscreen ? " full screen" : "");
+}
+
+// The signature and a header chunk alone: a file that claims a size, cheap to make at any size.
+std::string PngHeaderOnly(std::uint32_t width, std::uint32_t height) {
+  std::string chunk = "IHDR";
+  for (std::uint32_t v : {width, height})
+    for (int shift = 24; shift >= 0; shift -= 8) chunk.push_back(static_cast<char>(v >> shift));
+  chunk += std::string("\x08\x06\x00\x00\x00", 5);
+  std::uint32_t crc = 0xffffffffu;
+  for (unsigned char byte : chunk) {
+    crc ^= byte;
+    for (int bit = 0; bit < 8; ++bit) crc = (crc >> 1) ^ (0xedb88320u & (0u - (crc & 1u)));
+  }
+  crc ^= 0xffffffffu;
+  std::string file = std::string("\x89PNG\r\n\x1a\n", 8) + std::string("\0\0\0\x0d", 4) + chunk;
+  for (int shift = 24; shift >= 0; shift -= 8) file.push_back(static_cast<char>(crc >> shift));
+  return file;
+}
+
+std::string EncodedPng(int width, int height) {
+  std::string error;
+  std::optional<std::string> bytes = engine::EncodePng(engine::Bitmap(width, height), &error);
+  EXPECT_TRUE(bytes) << error;
+  return bytes.value_or("");
 }
 
 class SdlWindowStateTest : public ::testing::Test {
@@ -145,10 +175,19 @@ TEST_F(SdlWindowStateTest, TheIconIsTakenFromThePngAndAMissingOneIsAWarningNotAF
   struct Case {
     std::filesystem::path icon;
     bool warned;
+    std::string fault = "";  // what the warning ends with, where the test says
   };
+  std::filesystem::create_directory(dir_.path() / "folder.png");
+  backend_test::WriteFile(dir_.path() / "huge.png", PngHeaderOnly(8192, 4096));
+  backend_test::WriteFile(dir_.path() / "wide.png", EncodedPng(engine::sdl::kMaxIconSide + 1, 1));
+  backend_test::WriteFile(dir_.path() / "widest.png", EncodedPng(engine::sdl::kMaxIconSide, 1));
   const Case cases[] = {
       {dir_.path() / "missing.png", true},
       {dir_.path() / "broken.png", true},
+      {dir_.path() / "folder.png", true, "it is a folder, not a regular file"},
+      {dir_.path() / "huge.png", true, "it is 8192 x 4096 pixels, larger than the 1024 x 1024 an icon may be"},
+      {dir_.path() / "wide.png", true, "it is 1025 x 1 pixels, larger than the 1024 x 1024 an icon may be"},
+      {dir_.path() / "widest.png", false},
       {VEYRIN_TEST_ASSET_DIR "/Icons/veyrin-256.png", false},
   };
   for (const Case& c : cases) {
@@ -159,9 +198,26 @@ TEST_F(SdlWindowStateTest, TheIconIsTakenFromThePngAndAMissingOneIsAWarningNotAF
     ASSERT_EQ(warnings.size(), c.warned ? 1u : 0u) << c.icon;
     if (c.warned) {
       EXPECT_TRUE(warnings[0].starts_with("no window icon from " + c.icon.string() + ": ")) << warnings[0];
+      EXPECT_TRUE(warnings[0].ends_with(c.fault)) << "expected \"" << c.fault << "\", got " << warnings[0];
     }
     platform_.reset();
   }
+}
+
+// In a child bounded by an alarm: a read that waited on the FIFO would hang the test.
+TEST(SdlWindowIconTest, AFifoInTheIconsPlaceIsRefusedAtOnce) {
+  TempDir dir;
+  const std::filesystem::path fifo = dir.path() / "icon.png";
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+  const std::optional<std::string> warnings = testing_support::RunInBoundedChild([&] {
+    backend_test::LogCapture log;
+    engine::SdlCodec codec;
+    // Refused before any window call, so none is needed.
+    engine::sdl::SetWindowIconFromPng(nullptr, codec, fifo);
+    return log.Joined(engine::LogLevel::Warning);
+  });
+  ASSERT_TRUE(warnings) << "expected the icon refused, got no answer (it blocked or crashed)";
+  EXPECT_EQ(*warnings, "no window icon from " + fifo.string() + ": it is a FIFO, not a regular file\n");
 }
 
 }  // namespace
