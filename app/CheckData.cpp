@@ -66,6 +66,9 @@ int CheckData(const std::filesystem::path& assets, std::ostream& out, std::ostre
     LoadAll<Card, Chapter, Gallery, Illust, Item, Shop, Stage>(faults);
   }
   for (std::string& fault : DataCheck::FindFaults(DataCheck::ForThisGame())) faults.push_back(std::move(fault));
+  // Warnings do not change the outcome: they come first, so "data ok" or the faults end the report.
+  for (const std::string& warning : DataCheck::FindWarnings()) err << "veyrin: warning: " << warning << "\n";
+  err.flush();
 
   if (faults.empty()) {
     out << "data ok: " << Chapter::GetList().size() << " chapters, " << Stage::GetList().size() << " stages, "

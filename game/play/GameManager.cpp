@@ -172,6 +172,22 @@ void GameManager::GameStart() {
   if (auto* timer = uiTimer.get()) timer->text = Fixed2(time - startTime);
   if (auto* progress = uiCountProgress.get()) progress->SetValue(1);
   alarm_.Reset(uiTimer.get(), uiCountProgress.get());
+  if (stageData->lookTime <= 0) {
+    // No preview: the cards lie face down from the deal and the first tap plays. A turn still
+    // running from the last board would end face up, and turning the cards up and down at once
+    // leaves them up (the turn up ends last), so their motion is stopped and the deal started
+    // again.
+    auto& tweens = engine::Engine::Current().tweens();
+    for (std::size_t j = 0; j < cardList.size(); ++j) {
+      CardObject* card = cardList[j].get();
+      if (!card) continue;
+      tweens.KillAll(card->object());
+      if (auto* front = card->goFront.get()) front->SetActive(false);
+      card->object().transform().localScale.x = 1;
+      card->DealIn(static_cast<int>(j));
+    }
+    return;
+  }
   ShowAllCard();
   engine::Handle<GameManager> self(this);
   Invoke(

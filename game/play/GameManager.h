@@ -62,6 +62,8 @@ class GameManager : public MonoSingleton<GameManager> {
   // board, so the lobby, which holds this manager too, opens without decoding the atlas.
   const std::vector<std::shared_ptr<const engine::Sprite>>& CardFaces();
   std::vector<Card> Shuffle(const std::vector<Card>& list);
+  // Shows every card for the stage's lookTime seconds, then turns them face down; a lookTime
+  // of 0 or less shows none, and the cards stay face down.
   void GameStart();
   void ShowAllCard();
   void DisableAllCard();

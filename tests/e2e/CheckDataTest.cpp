@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -86,6 +87,52 @@ TEST(CheckDataTest, EveryFaultIsListedNotOnlyTheFirst) {
           "  table \"Stage\" is empty because row 14 of column 8 \"time:int\" holds \"forty\", not a 32-bit integer\n"
           "  Gallery 3: illustId 999 names no Illust record\n"
           "  Chapter 2: its header background \"Images/backgrounds/background_02.png\" is not in the asset folder\n");
+}
+
+// What the game would stop on at a deal, from the shipped data with one change.
+TEST(CheckDataTest, AValueThatWouldBreakADealIsAFault) {
+  struct Case {
+    const char* what;
+    std::function<void(const fs::path& assets, Json& tables)> edit;
+    std::string fault;
+  };
+  const Case cases[] = {
+      {"a stage without a preview", [](const fs::path&, Json& t) { t["Stage"]["lookTime:int"][0] = "0"; },
+       "  Stage 1: lookTime 0 is too short: expected at least 1 second of the cards shown face up before play\n"},
+      {"a card face off its sheet",
+       [](const fs::path& assets, Json&) { tabletest::PutSpriteOffSheet(assets, "card_a_07"); },
+       "  the card atlas \"Images/Atlas/UICard.json\": sprite \"card_a_07\" [2, 244, 180, 2000] lies outside the "
+       "1094 x 1212 sheet \"Images/Atlas/UICard.png\": expected it within 0, 0, 1094, 1212\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    testing_support::TempDir dir;
+    const fs::path assets = dir.path() / "assets";
+    tabletest::LinkBuiltAssets(assets);
+    Json doc = tabletest::ShippedDocument();
+    c.edit(assets, doc["jsonObject"]);
+    dir.Write("assets/BaseTable.json", doc.dump());
+    const Outcome run = RunCheck({"--check-data", "--assets", assets.string()});
+    EXPECT_EQ(run.exitCode, 1) << run.errors;
+    EXPECT_EQ(run.out, "");
+    EXPECT_EQ(run.errors,
+              "veyrin: the table data in " + (assets / "BaseTable.json").string() + " has faults:\n" + c.fault);
+  }
+}
+
+TEST(CheckDataTest, ATextLongerThanItsBoxIsAWarningAndTheDataIsStillOk) {
+  testing_support::TempDir dir;
+  const fs::path assets = dir.path() / "assets";
+  tabletest::LinkBuiltAssets(assets);
+  Json doc = tabletest::ShippedDocument();
+  doc["jsonObject"]["Chapter"]["comment:string"][2] = std::string(150, 'c');
+  dir.Write("assets/BaseTable.json", doc.dump());
+  const Outcome run = RunCheck({"--check-data", "--assets", assets.string()});
+  EXPECT_EQ(run.exitCode, 0) << run.errors;
+  EXPECT_EQ(run.out, "data ok: 8 chapters, 40 stages, 40 illustrations\n");
+  EXPECT_EQ(run.errors,
+            "veyrin: warning: Chapter 3: comment is 150 characters long, but its box shows about 112: the rest is cut "
+            "short\n");
 }
 
 TEST(CheckDataTest, AMissingFolderOrAMissingOrUnreadableTableFileIsOneFault) {

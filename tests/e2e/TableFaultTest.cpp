@@ -74,10 +74,13 @@ TEST(TableFaultTest, EveryStructuralFaultStopsTheGameWithAMessageNamingIt) {
   }
 }
 
-// Plays a few frames on the built assets with the shipped tables changed by `edit`.
-testing_support::GameRun RunEdited(const std::function<void(tabletest::Json&)>& edit) {
+// Plays a few frames on the built assets with the shipped tables changed by `edit`, and the
+// asset folder by `editAssets`.
+testing_support::GameRun RunEdited(const std::function<void(tabletest::Json&)>& edit,
+                                   const std::function<void(const std::filesystem::path&)>& editAssets = {}) {
   testing_support::TempDir dir;
   tabletest::LinkBuiltAssets(dir.path() / "assets");
+  if (editAssets) editAssets(dir.path() / "assets");
   tabletest::Json doc = tabletest::ShippedDocument();
   edit(doc["jsonObject"]);
   dir.Write("assets/BaseTable.json", doc.dump());
@@ -89,10 +92,11 @@ struct StopCase {
   const char* what;
   std::function<void(tabletest::Json&)> edit;
   std::vector<std::string> mustName;
+  std::function<void(const std::filesystem::path&)> editAssets = {};
 };
 
 void ExpectStopsNaming(const StopCase& c) {
-  const auto run = RunEdited(c.edit);
+  const auto run = RunEdited(c.edit, c.editAssets);
   EXPECT_EQ(run.exitCode, 1) << c.what << ": expected the game to stop\n" << run.stderrText;
   EXPECT_NE(run.stderrText.find("veyrin: stopped: "), std::string::npos) << c.what << ": " << run.stderrText;
   EXPECT_EQ(run.stderrText.find("map::at"), std::string::npos) << c.what << ": " << run.stderrText;
@@ -133,6 +137,23 @@ TEST(TableFaultTest, BrokenReferencesAndMissingPicturesStopTheGameAtStartUp) {
       {"an illustration without pictures",
        [](tabletest::Json& t) { t["Illust"]["filename:string"][0] = "illust_new"; },
        {"Illust 101: its picture \"Images/Illust/illust_new.png\"", "Images/Thumbnail/thumbnail_illust_new_lock.png"}},
+  };
+  for (const StopCase& c : cases) ExpectStopsNaming(c);
+}
+
+// The game stops at start-up, not at the deal that would fail or never end.
+TEST(TableFaultTest, AValueThatWouldBreakADealStopsTheGameAtStartUp) {
+  const StopCase cases[] = {
+      {"a stage without a preview",
+       [](tabletest::Json& t) { t["Stage"]["lookTime:int"][0] = "0"; },
+       {"Stage 1: lookTime 0 is too short"}},
+      {"a stage without a time limit",
+       [](tabletest::Json& t) { t["Stage"]["time:int"][5] = "0"; },
+       {"Stage 6: time 0 is too short"}},
+      {"a card face off its sheet",
+       [](tabletest::Json&) {},
+       {"the card atlas \"Images/Atlas/UICard.json\": sprite \"card_a_30\"", "lies outside the 1094 x 1212 sheet"},
+       [](const std::filesystem::path& assets) { tabletest::PutSpriteOffSheet(assets, "card_a_30"); }},
   };
   for (const StopCase& c : cases) ExpectStopsNaming(c);
 }

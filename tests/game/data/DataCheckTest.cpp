@@ -5,7 +5,11 @@
 
 #include "TableTestSupport.h"
 #include "data/DataCheck.h"
+#include "engine/core/Scene.h"
+#include "engine/sdl/SdlCodec.h"
+#include "frame/MainSceneScript.h"
 #include "screens/MainPanelScript.h"
+#include "support/GameFixture.h"
 
 namespace {
 
@@ -126,6 +130,219 @@ TEST_F(DataCheckTest, BrokenReferencesNameTheRecordTheFieldAndTheMissingTarget) 
   }
 }
 
+struct ValueCase {
+  const char* what;
+  std::function<void(Json&)> edit;
+  Faults faults;
+};
+
+const ValueCase kStageValues[] = {
+    {"a one-second preview and limit",
+     [](Json& d) {
+       d["Stage"]["lookTime:int"][0] = "1";
+       d["Stage"]["time:int"][0] = "1";
+     },
+     {}},
+    {"no preview",
+     [](Json& d) { d["Stage"]["lookTime:int"][0] = "0"; },
+     {"Stage 1: lookTime 0 is too short: expected at least 1 second of the cards shown face up before play"}},
+    {"a negative preview",
+     [](Json& d) { d["Stage"]["lookTime:int"][1] = "-1"; },
+     {"Stage 2: lookTime -1 is too short: expected at least 1 second of the cards shown face up before play"}},
+    {"no time limit",
+     [](Json& d) { d["Stage"]["time:int"][2] = "0"; },
+     {"Stage 3: time 0 is too short: expected a time limit of at least 1 second"}},
+    {"a negative time limit and no preview in one row",
+     [](Json& d) {
+       d["Stage"]["time:int"][1] = "-30";
+       d["Stage"]["lookTime:int"][1] = "0";
+     },
+     {"Stage 2: time -30 is too short: expected a time limit of at least 1 second",
+      "Stage 2: lookTime 0 is too short: expected at least 1 second of the cards shown face up before play"}},
+};
+
+TEST_F(DataCheckTest, AStageThatCannotBePlayedForItsTimesIsAFault) {
+  for (const ValueCase& c : kStageValues) {
+    SCOPED_TRACE(c.what);
+    Json doc = PlayableDocument();
+    c.edit(doc);
+    EXPECT_EQ(Check(doc), c.faults);
+  }
+}
+
+// A small card atlas in the test's asset folder: an 8 x 4 sheet and the description given.
+class CardAtlasTest : public DataCheckTest {
+ protected:
+  static constexpr const char* kAtlas = "Images/Atlas/UICard";
+  void WriteAtlas(const std::string& description) {
+    std::string why;
+    ASSERT_TRUE(codec_.WritePng(engine::Bitmap(8, 4), dir_ / (std::string(kAtlas) + ".png"), &why)) << why;
+    tmp_.Write(std::string(kAtlas) + ".json", description);
+  }
+  DataCheck::CardAtlas Read() { return DataCheck::ReadCardAtlas(kAtlas); }
+  engine::SdlCodec codec_;
+};
+
+struct AtlasCase {
+  const char* what;
+  std::string description;
+  int faces;
+  Faults faults;
+};
+
+const std::string kOff = "the card atlas \"Images/Atlas/UICard.json\": sprite ";
+const AtlasCase kAtlases[] = {
+    {"two faces on the sheet", R"({"sprites":{"card_a_01":[0,0,4,4],"card_a_02":[4,0,4,4]}})", 2, {}},
+    {"a face past the right edge",
+     R"({"sprites":{"card_a_01":[0,0,4,4],"card_a_02":[5,0,4,4]}})",
+     2,
+     {kOff + "\"card_a_02\" [5, 0, 4, 4] lies outside the 8 x 4 sheet \"Images/Atlas/UICard.png\": expected it "
+             "within 0, 0, 8, 4"}},
+    {"every sprite off the sheet is named",
+     R"({"sprites":{"card_a_01":[-1,0,4,4],"card_a_02":[0,1,4,4],"card_a_03":[4,0,4,4]}})",
+     3,
+     {kOff + "\"card_a_01\" [-1, 0, 4, 4] lies outside the 8 x 4 sheet \"Images/Atlas/UICard.png\": expected it "
+             "within 0, 0, 8, 4",
+      kOff + "\"card_a_02\" [0, 1, 4, 4] lies outside the 8 x 4 sheet \"Images/Atlas/UICard.png\": expected it "
+             "within 0, 0, 8, 4"}},
+    {"a sprite without area",
+     R"({"sprites":{"card_a_01":[0,0,0,4]}})",
+     1,
+     {kOff + "\"card_a_01\" [0, 0, 0, 4] has no area: expected w and h of at least 1"}},
+    {"a sprite cut between pixels",
+     R"({"sprites":{"card_a_01":[0,0,4.5,4]}})",
+     1,
+     {kOff + "\"card_a_01\" expected [x, y, w, h], four whole numbers"}},
+    {"a description that is no JSON",
+     R"({"sprites":)",
+     0,
+     {"the card atlas \"Images/Atlas/UICard.json\" is not JSON of the form {\"sprites\": {...}}"}},
+    {"a description without sprites",
+     R"({"frames":{}})",
+     0,
+     {"the card atlas \"Images/Atlas/UICard.json\" has no \"sprites\" object of [x, y, w, h] rectangles"}},
+    {"faces counted by number up to the sprite count",
+     R"({"sprites":{"card_a_01":[0,0,1,1],"card_a_03":[1,0,1,1],"card_a_04":[2,0,1,1],"back":[3,0,1,1]}})",
+     3,
+     {}},
+};
+
+// What the check says of an atlas is what the game meets at its first deal: the engine loads
+// exactly the atlases the check passes.
+TEST_F(CardAtlasTest, EverySpriteTheDealCouldNotCutIsNamedWithItsRectangleAndTheSheetSize) {
+  for (const AtlasCase& c : kAtlases) {
+    SCOPED_TRACE(c.what);
+    // A fresh store: it keeps an atlas it loaded.
+    engine_.reset();
+    engine_ = std::make_unique<engine::Engine>(ConfigWithAssets(dir_));
+    engine_->resources().SetCodec(&codec_);
+    WriteAtlas(c.description);
+    const DataCheck::CardAtlas atlas = Read();
+    EXPECT_EQ(atlas.faults, c.faults);
+    EXPECT_EQ(atlas.faces, c.faces) << "expected " << c.faces << " faces, got " << atlas.faces;
+    EXPECT_EQ(engine_->resources().LoadAtlas(kAtlas) != nullptr, c.faults.empty())
+        << "expected the engine to " << (c.faults.empty() ? "load" : "refuse") << " the atlas";
+  }
+}
+
+TEST_F(CardAtlasTest, AMissingDescriptionOrSheetIsNamed) {
+  EXPECT_EQ(Read().faults, (Faults{"the card atlas \"Images/Atlas/UICard.json\" is not in the asset folder",
+                                   "the card atlas's sheet \"Images/Atlas/UICard.png\" is not in the asset folder"}));
+  tmp_.Write(std::string(kAtlas) + ".png", "not a picture");
+  tmp_.Write(std::string(kAtlas) + ".json", R"({"sprites":{}})");
+  EXPECT_EQ(Read().faults, Faults{"the card atlas's sheet \"Images/Atlas/UICard.png\" is not a PNG or JPEG image"});
+}
+
+// The browser's copy may hold the sheet as a JPEG; its size comes from the frame header.
+TEST_F(CardAtlasTest, AJpegSheetIsMeasuredFromItsFrameHeader) {
+  const unsigned char jpeg[] = {0xFF, 0xD8, 0xFF, 0xE0, 0x00, 0x04, 'J',  'F',  0xFF, 0xC2, 0x00, 0x0B,
+                                0x08, 0x00, 0x04, 0x00, 0x08, 0x01, 0x01, 0x11, 0x00, 0xFF, 0xD9};
+  tmp_.Write(std::string(kAtlas) + ".jpg", std::string(reinterpret_cast<const char*>(jpeg), sizeof jpeg));
+  tmp_.Write(std::string(kAtlas) + ".json", R"({"sprites":{"card_a_01":[0,0,8,4],"card_a_02":[0,0,8,5]}})");
+  EXPECT_EQ(Read().faults, Faults{kOff + "\"card_a_02\" [0, 0, 8, 5] lies outside the 8 x 4 sheet "
+                                         "\"Images/Atlas/UICard.jpg\": expected it within 0, 0, 8, 4"});
+}
+
+TEST_F(CardAtlasTest, AStageWithMorePairsThanFacesIsAFaultAndABrokenAtlasFaultsOnce) {
+  WriteAtlas(R"({"sprites":{"card_a_01":[0,0,4,4],"card_a_02":[4,0,4,4]}})");
+  DataCheck::Setup setup = Setup();
+  setup.cardAtlas = kAtlas;
+  setup.layoutCards = {4, 6, 4, 4, 6};
+  ResetAllTables();
+  WriteTables(PlayableDocument());
+  LoadTables<BaseTable::Card, Chapter, Gallery, Illust, BaseTable::Item, BaseTable::Shop, Stage>();
+  EXPECT_EQ(DataCheck::FindFaults(setup),
+            (Faults{"Stage 2: level 2 deals 3 pairs, but the card atlas \"Images/Atlas/UICard.json\" has 2 card "
+                    "faces: expected a level of at most 2 pairs",
+                    "Stage 3: level 5 deals 3 pairs, but the card atlas \"Images/Atlas/UICard.json\" has 2 card "
+                    "faces: expected a level of at most 2 pairs"}));
+  WriteAtlas(R"({"sprites":{"card_a_01":[0,0,4,4],"card_a_02":[4,0,5,4]}})");
+  const Faults faults = DataCheck::FindFaults(setup);
+  ASSERT_EQ(faults.size(), 1u) << "expected the atlas fault alone, got " << testing::PrintToString(faults);
+  EXPECT_NE(faults[0].find("\"card_a_02\" [4, 0, 5, 4] lies outside"), std::string::npos) << faults[0];
+}
+
+struct TextCase {
+  const char* what;
+  std::function<void(Json&)> edit;
+  Faults warnings;
+};
+
+const TextCase kTexts[] = {
+    {"texts that fit", [](Json&) {}, {}},
+    {"a description at its budget", [](Json& d) { d["Chapter"]["description:string"][0] = std::string(108, 'a'); }, {}},
+    {"a description one past it",
+     [](Json& d) { d["Chapter"]["description:string"][0] = std::string(109, 'a'); },
+     {"Chapter 1: description is 109 characters long, but its box shows about 108: the rest is cut short"}},
+    {"a comment past it",
+     [](Json& d) { d["Chapter"]["comment:string"][1] = std::string(113, 'a'); },
+     {"Chapter 2: comment is 113 characters long, but its box shows about 112: the rest is cut short"}},
+    {"a name that fits only without its age, held to the side card",
+     [](Json& d) {
+       d["Chapter"]["name:string"][0] = std::string(16, 'n');
+       d["Chapter"]["age:int"][0] = "34";
+     },
+     {"Chapter 1: name with its age is 20 characters long, but its box shows about 19: the rest is cut short"}},
+    {"a job in wide characters, each two",
+     [](Json& d) { d["Chapter"]["job:string"][0] = "\xED\x95\x9C" + std::string(27, 'j'); },
+     {"Chapter 1: job is 29 characters long, but its box shows about 28: the rest is cut short"}},
+};
+
+TEST_F(DataCheckTest, AChapterTextLongerThanItsBoxIsAWarningNotAFault) {
+  for (const TextCase& c : kTexts) {
+    SCOPED_TRACE(c.what);
+    Json doc = PlayableDocument();
+    doc["Chapter"]["age:int"] = {"30", "31"};
+    c.edit(doc);
+    EXPECT_EQ(Check(doc), Faults{});
+    EXPECT_EQ(DataCheck::FindWarnings(), c.warnings);
+  }
+}
+
+// The budgets follow the lobby: each box is where, and at the size, the lobby draws its text.
+class LobbyTextBoxesTest : public testing_support::GameFixture {};
+
+TEST_F(LobbyTextBoxesTest, EachBudgetIsTheBoxAndFontTheLobbyDrawsTheTextIn) {
+  Boot(1);
+  MainSceneScript::i()->DisablePanel("Ingame");
+  const char* paths[] = {"Canvas/Main/Header/Description", "Canvas/Main/Header/Comment",
+                         "Canvas/Main/Chapters/Left/Name", "Canvas/Main/Chapters/Center/Name",
+                         "Canvas/Main/Chapters/Center/Job"};
+  const auto& boxes = DataCheck::TextBoxes();
+  ASSERT_EQ(boxes.size(), std::size(paths));
+  for (std::size_t i = 0; i < boxes.size(); ++i) {
+    SCOPED_TRACE(paths[i]);
+    const engine::SceneObject* object = engine_->scenes().FindPath(paths[i]);
+    ASSERT_NE(object, nullptr);
+    const auto* label = object->GetComponent<engine::Label>();
+    ASSERT_NE(label, nullptr);
+    const engine::RectF rect = object->WorldRect();
+    EXPECT_NEAR(rect.w, boxes[i].width, 0.5f);
+    EXPECT_NEAR(rect.h, boxes[i].height, 0.5f);
+    EXPECT_EQ(label->fontSize, boxes[i].fontSize);
+  }
+}
+
 TEST_F(DataCheckTest, MissingImagesAreNamedWithTheirRecordAndRole) {
   missingImages_ = {"Images/Illust/filename_12_lock", "Images/Thumbnail/thumbnail_filename_13",
                     "Images/backgrounds/background_02", "Images/Thumbnail/thumbnail_thumbnailname_1_lock"};
@@ -185,7 +402,9 @@ TEST_F(DataCheckTest, APictureIsInPlaceAsAPngOrAJpeg) {
   // Every other one a JPEG; the last in a file the store does not read as an image.
   for (std::size_t i = 0; i + 1 < images.size(); ++i) tmp_.Write(images[i].path + (i % 2 ? ".jpg" : ".png"), "x");
   tmp_.Write(images.back().path + ".jpeg", "x");
-  const Faults faults = DataCheck::FindFaults(DataCheck::ForThisGame());
+  DataCheck::Setup setup = DataCheck::ForThisGame();
+  setup.cardAtlas.clear();
+  const Faults faults = DataCheck::FindFaults(setup);
   ASSERT_EQ(faults.size(), 1u) << testing::PrintToString(faults);
   EXPECT_NE(faults[0].find("\"" + images.back().path + ".png\" is not in the asset folder"), std::string::npos)
       << faults[0];
@@ -196,6 +415,10 @@ TEST(DataCheckShipped, TheShippedTablesAndBuiltImagesHaveNoFault) {
   ResetAllTables();
   LoadTables<BaseTable::Card, Chapter, Gallery, Illust, BaseTable::Item, BaseTable::Shop, Stage>();
   EXPECT_EQ(DataCheck::FindFaults(DataCheck::ForThisGame()), Faults{});
+  EXPECT_EQ(DataCheck::FindWarnings(), Faults{});
+  const DataCheck::CardAtlas atlas = DataCheck::ReadCardAtlas("Images/Atlas/UICard");
+  EXPECT_EQ(atlas.faults, Faults{});
+  EXPECT_GE(atlas.faces, 15) << "the largest board, 6 x 5, deals 15 pairs";
   DataCheck::Setup noImages = DataCheck::ForThisGame();
   noImages.hasImage = [](const std::string&) { return false; };
   EXPECT_EQ(DataCheck::FindFaults(noImages).size(), 40u * 4 + 8 * 2) << "four images an illustration, two a chapter";

@@ -135,6 +135,22 @@ inline void LinkBuiltAssets(const std::filesystem::path& dir) {
   }
 }
 
+// Gives sprite `name` of the card atlas in `assets` (a folder made by LinkBuiltAssets) a height
+// that reaches past its sheet, and answers the rectangle now written. The linked description is
+// replaced, not written through, so the built one stays as it is.
+inline std::vector<int> PutSpriteOffSheet(const std::filesystem::path& assets, const std::string& name) {
+  const std::filesystem::path file = assets / "Images/Atlas/UICard.json";
+  std::ifstream in(file);
+  Json atlas = Json::parse(in);
+  in.close();
+  std::vector<int> rect = atlas["sprites"][name].get<std::vector<int>>();
+  rect[3] = 2000;
+  atlas["sprites"][name] = rect;
+  std::filesystem::remove(file);
+  std::ofstream(file, std::ios::binary) << atlas.dump();
+  return rect;
+}
+
 // The shipped table data, parsed, for tests that change one thing in it.
 inline Json ShippedDocument() {
   std::ifstream in(std::filesystem::path(VEYRIN_SOURCE_DIR) / "assets" / "BaseTable.json");

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "data/DataCheck.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Scene.h"
 #include "engine/headless/HeadlessPlatform.h"
@@ -52,6 +53,8 @@ TEST_F(CardFacesTest, FacesAreLookedUpByNumberUpToTheAtlasSpriteCount) {
   ASSERT_EQ(sprites.size(), 19u) << "20 is missing and 21 lies above the atlas's 20 sprites";
   EXPECT_EQ(sprites.front()->name, "card_a_01");
   EXPECT_EQ(sprites.back()->name, "card_a_19");
+  EXPECT_EQ(DataCheck::ReadCardAtlas("Images/Atlas/UICard").faces, 19)
+      << "the data check counts the faces the deal finds";
 }
 
 TEST_F(CardFacesTest, ABoardWithMorePairsThanFacesIsAClearErrorNotACrash) {

@@ -1,9 +1,11 @@
 #include <algorithm>
+#include <memory>
 #include <utility>
 #include <vector>
 
 #include <gtest/gtest.h>
 
+#include "data/BaseTable.h"
 #include "engine/core/ui/Material.h"
 #include "play/GameManager.h"
 #include "sound/SoundManager.h"
@@ -130,6 +132,39 @@ TEST_F(MatchingTest, AStoppedCheckNeverRuns) {
   Wait(1);
   EXPECT_TRUE(pairs[0].first->object().activeSelf()) << "the pair stays on the board";
   EXPECT_NEAR(Blur(), 1, 1e-6);
+}
+
+// A stage without a preview (lookTime 0 or less) deals face down, even onto a board whose
+// preview was still turning the cards up, and the first tap plays.
+TEST_F(MatchingTest, WithoutAPreviewTheCardsAreDealtFaceDownAndTapsPlay) {
+  for (int lookTime : {0, -1}) {
+    SCOPED_TRACE(lookTime);
+    Boot(1);
+    Frames(3);
+    auto stage = std::make_shared<BaseTable::Stage>(*gm().stageData);
+    stage->lookTime = lookTime;
+    gm().stageData = stage;
+    gm().Retry();
+    Wait(1);
+    auto pairs = Pairs();
+    ASSERT_EQ(pairs.size(), 6u);
+    for (auto& card : gm().cardList) {
+      EXPECT_FALSE(card->faceUp()) << "expected every card face down, got one face up";
+      EXPECT_EQ(card->transform().localScale.x, 1.f) << "expected the card at its full width";
+    }
+    EXPECT_EQ(gm().state, GAMESTATE::WAIT);
+    pairs[0].first->DoOnClickCard();
+    EXPECT_EQ(gm().state, GAMESTATE::RUNNING) << "the first tap starts the timer";
+    pairs[0].second->DoOnClickCard();
+    Wait(0.6f);
+    EXPECT_FALSE(pairs[0].first->object().activeSelf()) << "expected the pair matched and removed";
+    EXPECT_FALSE(pairs[0].second->object().activeSelf());
+    pairs[1].first->DoOnClickCard();
+    Wait(0.3f);
+    EXPECT_TRUE(pairs[1].first->faceUp()) << "expected a tapped card to turn up";
+    TearDown();
+    SetUp();
+  }
 }
 
 }  // namespace
