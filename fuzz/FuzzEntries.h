@@ -42,6 +42,9 @@ void ReadAtlas(Bytes bytes);
 // A sprite's border file beside a small generated sprite: ResourceStore::LoadSprite, and the
 // accepted borders sliced.
 void ReadSpriteBorders(Bytes bytes);
+// The analytics file as a crash or a full disk may leave it: engine::CutTornLastLine through the
+// descriptor the analytics service appends with, which must leave the file's whole lines alone.
+void RepairAnalytics(Bytes bytes);
 
 // $VEYRIN_FUZZ_ASSETS when set, else the asset folder of the build.
 std::filesystem::path ScriptAssetDir();
