@@ -122,7 +122,7 @@ TEST_P(GalleryLinks, AreNeverWrittenThrough) {
   layout.ExpectUntouched(c.name);
   if (c.saved) {
     const fs::path picture = layout.data() / c.named;
-    EXPECT_EQ(path, picture.string());
+    EXPECT_EQ(path, picture.string()) << "expected " << picture << ", got " << path;
     EXPECT_TRUE(fs::is_regular_file(fs::symlink_status(picture))) << "the picture is a file of its own";
     for (auto& e : fs::directory_iterator(picture.parent_path()))
       EXPECT_FALSE(e.path().filename().string().starts_with(".saving-")) << "the scratch folder is left behind";
