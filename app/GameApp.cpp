@@ -8,6 +8,7 @@
 #include "DataFolderLock.h"
 #include "DesktopRun.h"
 #include "ScriptRunner.h"
+#include "WindowState.h"
 #include "data/DataManager.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
@@ -20,6 +21,7 @@
 #include "engine/services/AdNetwork.h"
 #include "engine/services/Analytics.h"
 #include "engine/services/LocalServices.h"
+#include "engine/services/StaleFiles.h"
 #include "play/GameManager.h"
 #include "scenes/GameScenes.h"
 
@@ -96,6 +98,10 @@ int RunGame(const Options& options, const std::filesystem::path& executable) {
       return 2;
     case DataFolderLock::Outcome::Failed: return Report(lockError);
   }
+  // No other run writes these folders now: what a crashed one left half-written goes.
+  engine::RemoveLeftovers({dataDir,
+                           {"prefs.json", kWindowStateFile},
+                           {engine::LocalDeviceGallery::PlaceOfAlbum(dataDir, "Veyrin", folders.pictures)}});
 
   engine::EngineConfig config;
   config.assetDir = assets;

@@ -31,9 +31,11 @@
 #include "engine/core/Graphics.h"
 #include "engine/core/Prefs.h"
 #include "engine/core/ResourceStore.h"
+#include "engine/core/SafeFile.h"
 #include "engine/core/ui/NineSlice.h"
 #include "engine/headless/HeadlessPlatform.h"
 #include "engine/sdl/SdlCodec.h"
+#include "engine/services/Analytics.h"
 #include "scenes/GameScenes.h"
 
 namespace fuzzing {
@@ -456,11 +458,30 @@ void ReadUserDirs(Bytes bytes) {
   }
 }
 
+// ---- analytics file
+
+void RepairAnalytics(Bytes bytes) {
+  const fs::path& dir = Scratch::Fresh("analytics");
+  const fs::path file = dir / engine::LocalAnalytics::kFileName;
+  WriteFile(file, bytes);
+  std::string error;
+  const engine::nofollow::UniqueFd fd = engine::nofollow::OpenForAppend(file, &error);
+  Expect(static_cast<bool>(fd), "a plain analytics file opens for appending: " + error);
+  Expect(engine::CutTornLastLine(fd.get(), file, &error), "a plain analytics file is cut back: " + error);
+  std::string after;
+  if (auto fault = engine::ReadRegularFile(file, after)) throw std::runtime_error("cannot read back " + *fault);
+  const std::string before = AsText(bytes);
+  Expect(before.starts_with(after), "the cut keeps the start of the file as it was");
+  Expect(after.empty() || after.back() == '\n', "the cut file ends at a newline, or is empty");
+  Expect(before.find('\n', after.size()) == std::string::npos, "the cut removes no whole line");
+}
+
 const std::vector<Target>& Targets() {
   static const std::vector<Target> targets{
       {"prefs", &ReadPrefs},           {"userdata", &ReadUserData},       {"tables", &ReadTables},
       {"script", &RunScript},          {"image", &DecodeImage},           {"atlas", &ReadAtlas},
       {"borders", &ReadSpriteBorders}, {"windowstate", &ReadWindowState}, {"userdirs", &ReadUserDirs},
+      {"analytics", &RepairAnalytics},
   };
   return targets;
 }

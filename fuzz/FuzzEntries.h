@@ -47,6 +47,9 @@ void ReadSpriteBorders(Bytes bytes);
 void ReadWindowState(Bytes bytes);
 // The user's folders file (user-dirs.dirs): ParsePicturesDir with a home folder.
 void ReadUserDirs(Bytes bytes);
+// The analytics file as a crash or a full disk may leave it: engine::CutTornLastLine through the
+// descriptor the analytics service appends with, which must leave the file's whole lines alone.
+void RepairAnalytics(Bytes bytes);
 
 // $VEYRIN_FUZZ_ASSETS when set, else the asset folder of the build.
 std::filesystem::path ScriptAssetDir();

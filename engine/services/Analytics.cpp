@@ -1,8 +1,13 @@
 #include "engine/services/Analytics.h"
 
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <ctime>
+#include <limits>
 
 #include <nlohmann/json.hpp>
 
@@ -55,9 +60,53 @@ std::string NewSessionId(const void* salt) {
 }
 }  // namespace
 
+bool CutTornLastLine(int fd, const std::filesystem::path& file, std::string* error) {
+  auto fail = [&](std::string why) {
+    if (error) *error = "cannot cut the torn last line of " + file.string() + ": " + std::move(why);
+    return false;
+  };
+  // The descriptor writes only; the tail is read through one of the same file.
+  FileReadOptions options;
+  options.maxBytes = std::numeric_limits<std::uintmax_t>::max();
+  options.followLinks = false;
+  options.allowHardLinks = false;
+  std::string fault;
+  const nofollow::UniqueFd in(OpenRegularFileForReading(file, options, &fault));
+  if (!in) return fail(fault);
+  struct stat written {
+  }, read{};
+  if (::fstat(fd, &written) != 0 || ::fstat(in.get(), &read) != 0) return fail(std::strerror(errno));
+  if (written.st_dev != read.st_dev || written.st_ino != read.st_ino) return fail("it was replaced while opened");
+  off_t end = written.st_size;
+  char chunk[4096];
+  while (end > 0) {
+    const off_t start = std::max<off_t>(0, end - static_cast<off_t>(sizeof chunk));
+    const ssize_t n = ::pread(in.get(), chunk, static_cast<std::size_t>(end - start), start);
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) return fail(std::strerror(errno));
+    if (n != end - start) return fail("it shrank while being read");
+    const char* last = std::find(std::make_reverse_iterator(chunk + n), std::make_reverse_iterator(chunk), '\n').base();
+    if (last != chunk) {
+      end = start + (last - chunk);
+      break;
+    }
+    end = start;
+  }
+  if (end == written.st_size) return true;
+  while (::ftruncate(fd, end) != 0)
+    if (errno != EINTR) return fail(std::strerror(errno));
+  return true;
+}
+
 LocalAnalytics::LocalAnalytics(AnalyticsSettings settings)
     : settings_(std::move(settings)), sessionId_(NewSessionId(this)) {
   if (!settings_.dataDir.empty()) file_ = settings_.dataDir / kFileName;
+}
+
+// An event retried after a full disk is not lost with the game; one never collected is not
+// written.
+LocalAnalytics::~LocalAnalytics() {
+  if (collecting_) Flush();
 }
 
 std::shared_ptr<AsyncOperation> LocalAnalytics::InitializeAsync() {
@@ -114,13 +163,31 @@ void LocalAnalytics::Flush() {
     std::filesystem::create_directories(file_.parent_path(), ec);
     std::string why;
     nofollow::UniqueFd out = nofollow::OpenForAppend(file_, &why);
+    if (out && !cutTornLine_) {
+      // What follows the last whole line is what a crash or a full disk cut short; the next
+      // line would otherwise be glued to it.
+      if (CutTornLastLine(out.get(), file_, &why))
+        cutTornLine_ = true;
+      else
+        out.Reset();
+    }
     std::size_t written = 0;
-    // Line by line, so a failure part way leaves only unwritten lines waiting.
-    for (; out && written < waiting_.size(); ++written)
-      if (!nofollow::WriteAll(out.get(), waiting_[written] + '\n')) {
-        why = "cannot write to " + file_.string() + ": " + std::strerror(errno);
-        break;
-      }
+    // One write of a whole line each, so a failure part way leaves only unwritten lines waiting.
+    for (; out && written < waiting_.size(); ++written) {
+      const std::string line = waiting_[written] + '\n';
+      ssize_t n;
+      do n = ::write(out.get(), line.data(), line.size());
+      while (n < 0 && errno == EINTR);
+      if (n == static_cast<ssize_t>(line.size())) continue;
+      const int fault = errno;
+      why = "cannot write to " + file_.string() + ": " +
+            (n < 0 ? std::strerror(fault) : "a line was cut short (is the disk full?)");
+      // A part of the line that made it is taken back; when even that fails, the first open
+      // of the next write cuts it.
+      std::string cutError;
+      if (n > 0 && !CutTornLastLine(out.get(), file_, &cutError)) cutTornLine_ = false;
+      break;
+    }
     collected_.insert(collected_.end(), waiting_.begin(), waiting_.begin() + static_cast<std::ptrdiff_t>(written));
     waiting_.erase(waiting_.begin(), waiting_.begin() + static_cast<std::ptrdiff_t>(written));
     if (!waiting_.empty()) {

@@ -25,6 +25,11 @@ struct AnalyticsSettings {
 // {"event", "parameters", "timestamp", "sessionId"} appended to "<dataDir>/analytics.jsonl".
 // A link (or anything but a plain file) in that file's place is never written through: the
 // events wait as after any failed write, and a warning names the file.
+//
+// The file holds whole lines only: a torn last line (a crash or a full disk part way through
+// an append) is cut off before the service first appends, each event is one write of its whole
+// line, and a write cut short is taken back at once, the event waiting for the next write.
+// Events still waiting when the service ends are written then, if collection had started.
 class LocalAnalytics : public IAnalyticsService {
  public:
   static constexpr const char* kFileName = "analytics.jsonl";
@@ -32,6 +37,9 @@ class LocalAnalytics : public IAnalyticsService {
   static constexpr std::size_t kMaxWaiting = 10000;
 
   explicit LocalAnalytics(AnalyticsSettings settings = {});
+  ~LocalAnalytics() override;
+  LocalAnalytics(const LocalAnalytics&) = delete;
+  LocalAnalytics& operator=(const LocalAnalytics&) = delete;
 
   std::shared_ptr<AsyncOperation> InitializeAsync() override;
   bool StartDataCollection() override;
@@ -56,11 +64,18 @@ class LocalAnalytics : public IAnalyticsService {
   std::shared_ptr<AsyncOperation> initialization_;
   long long initializationFrame_ = 0;
   bool collecting_ = false;
+  bool cutTornLine_ = false;  // once, on the first open of the file
   bool reportedWriteFailure_ = false;
   bool reportedOverflow_ = false;
   std::vector<std::string> waiting_;
   std::vector<std::string> collected_;
 };
+
+// Cuts the file open for appending as `fd` back to its last whole line: whatever follows the
+// last '\n' goes (everything, when there is none). `file` is the file's name, for messages
+// and to read it by, refused unless it is the file of `fd`. False, with a message naming the
+// file, on failure, leaving the file as it was.
+bool CutTornLastLine(int fd, const std::filesystem::path& file, std::string* error);
 
 // ISO 8601 local time with milliseconds and the offset from UTC: "2025-03-01T14:05:09.250+09:00".
 std::string FormatLocalTimestamp(std::chrono::system_clock::time_point time);

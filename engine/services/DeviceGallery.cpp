@@ -47,6 +47,13 @@ fs::path LocalDeviceGallery::AlbumFolder(const fs::path& dataDir, const std::str
   return dataDir / kPicturesFolder / album;
 }
 
+LocalDeviceGallery::AlbumPlace LocalDeviceGallery::PlaceOfAlbum(const fs::path& dataDir, const std::string& album,
+                                                                const fs::path& picturesFolder) {
+  if (AlbumFolder(dataDir, album, picturesFolder).empty()) return {};
+  if (!picturesFolder.empty()) return {picturesFolder, fs::path(album)};
+  return {dataDir, fs::path(kPicturesFolder) / album};
+}
+
 LocalDeviceGallery::LocalDeviceGallery(DeviceGallerySettings settings) : settings_(std::move(settings)) {}
 
 // The writer finishes what it was given before its thread ends; the completions are dropped
@@ -85,10 +92,10 @@ void LocalDeviceGallery::SaveImageToGallery(const Texture& texture, const std::s
   // The data folder and the pictures folder may be links of the player's choosing; the
   // folders below them are the game's own and must be real ones, so a link planted there never
   // takes a picture elsewhere.
-  const bool ownFolder = !settings_.picturesFolder.empty();
+  AlbumPlace place = PlaceOfAlbum(engine.config().dataDir, album, settings_.picturesFolder);
   PictureJob job;
-  job.base = ownFolder ? settings_.picturesFolder : engine.config().dataDir;
-  job.below = ownFolder ? fs::path(album) : fs::path(kPicturesFolder) / album;
+  job.base = std::move(place.base);
+  job.below = std::move(place.below);
   job.name = name;
   job.codec = &platform->codec();
   const fs::path file = job.base / job.below / name;

@@ -29,8 +29,9 @@ struct DeviceGallerySettings {
 };
 
 // The desktop stand-in: albums are folders under the pictures folder (by default
-// `<dataDir>/Pictures/`); there is no settings page to open. The completion of a save names
-// the file written.
+// `<dataDir>/Pictures/`); there is no settings page to open. A picture never replaces another:
+// a name already taken gets " (2)", " (3)", ... before its extension, and the completion of a
+// save names the file written.
 //
 // A save copies the pixels and hands them to a writer thread of the gallery's own, started
 // with the first save; the frame goes on meanwhile. Completions run from Pump, in the order the
@@ -61,6 +62,14 @@ class LocalDeviceGallery : public IDeviceGallery {
   // empty; empty when the name could leave the pictures folder or is not a portable file name.
   static std::filesystem::path AlbumFolder(const std::filesystem::path& dataDir, const std::string& album,
                                            const std::filesystem::path& picturesFolder = {});
+  // Where the pictures of `album` go, as a PictureJob takes it: the folder that may be a link
+  // of the player's choosing, and the game's own folders below it. Empty when AlbumFolder is.
+  struct AlbumPlace {
+    std::filesystem::path base;
+    std::filesystem::path below;
+  };
+  static AlbumPlace PlaceOfAlbum(const std::filesystem::path& dataDir, const std::string& album,
+                                 const std::filesystem::path& picturesFolder = {});
   // A name valid on every desktop file system, taken as one path component.
   static bool IsPortableFileName(const std::string& name);
 

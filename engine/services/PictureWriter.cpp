@@ -1,5 +1,11 @@
 #include "engine/services/PictureWriter.h"
 
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
 #include <exception>
 #include <system_error>
 
@@ -8,6 +14,33 @@
 namespace engine {
 
 namespace fs = std::filesystem;
+
+std::string NumberedName(const std::string& name, int number) {
+  if (number <= 1) return name;
+  // A leading dot starts a hidden name, not an extension.
+  const std::size_t dot = name.rfind('.');
+  const std::size_t split = dot == std::string::npos || dot == 0 ? name.size() : dot;
+  return name.substr(0, split) + " (" + std::to_string(number) + ")" + name.substr(split);
+}
+
+namespace {
+
+constexpr int kMaxNumberedNames = 9999;
+
+// Gives `from` the name `to` unless that name is taken by anything at all, a link included:
+// 0, or the errno (EEXIST when taken).
+int RenameWithoutReplacing(const fs::path& from, const fs::path& to) {
+#ifdef RENAME_NOREPLACE
+  if (::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0) return 0;
+  // A file system without the flag says so; a link and an unlink do the same job there.
+  if (errno != EINVAL && errno != ENOSYS && errno != ENOTSUP) return errno;
+#endif
+  if (::link(from.c_str(), to.c_str()) != 0) return errno;
+  ::unlink(from.c_str());
+  return 0;
+}
+
+}  // namespace
 
 PictureOutcome WritePicture(const PictureJob& job) {
   const fs::path folder = job.base / job.below;
@@ -19,15 +52,26 @@ PictureOutcome WritePicture(const PictureJob& job) {
   std::string error;
   if (!nofollow::EnsureRealFolders(job.base, job.below, 0755, &error))
     return fail("cannot save " + file.string() + ": " + error);
-  const fs::path scratch = nofollow::MakePrivateFolder(folder, ".saving-", &error);
+  const fs::path scratch = nofollow::MakePrivateFolder(folder, kPartialPicturePrefix, &error);
   if (scratch.empty()) return fail("cannot save " + file.string() + ": " + error);
   const fs::path partial = scratch / job.name;
   PictureOutcome outcome;
   if (!job.codec->WritePng(job.pixels, partial, &error)) {
     outcome = fail("cannot write " + file.string() + ": " + error);
   } else {
-    fs::rename(partial, file, ec);
-    outcome = ec ? fail("cannot write " + file.string() + ": " + ec.message()) : PictureOutcome{true, file, {}};
+    // The first free one of "name.png", "name (2).png", ...: another writer taking a name in
+    // between only moves this picture on to the next.
+    int fault = EEXIST;
+    for (int number = 1; number <= kMaxNumberedNames && fault == EEXIST; ++number) {
+      const fs::path target = folder / NumberedName(job.name, number);
+      fault = RenameWithoutReplacing(partial, target);
+      if (fault == 0) outcome = PictureOutcome{true, target, {}};
+    }
+    if (fault == EEXIST)
+      outcome = fail("cannot write " + file.string() + ": every name up to \"" +
+                     NumberedName(job.name, kMaxNumberedNames) + "\" is taken");
+    else if (fault != 0)
+      outcome = fail("cannot write " + file.string() + ": " + std::strerror(fault));
   }
   fs::remove_all(scratch, ec);
   return outcome;

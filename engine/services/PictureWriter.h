@@ -22,7 +22,7 @@ struct PictureJob {
   // folder), and the game's own folders below it, which must be real ones.
   std::filesystem::path base;
   std::filesystem::path below;
-  std::string name;  // of the file in the album
+  std::string name;  // of the file in the album; numbered when taken (see NumberedName)
   // Encodes the pixels; must allow calls from another thread and outlive the writer.
   ImageCodec* codec = nullptr;
 };
@@ -33,10 +33,19 @@ struct PictureOutcome {
   std::string warning;         // on failure, what went wrong, naming the file or folder
 };
 
-// Writes the picture as `base / below / name` without following a link planted below `base`:
-// into a fresh private folder beside the target, then renamed over the name, so the album
-// never shows a half-written picture and the rename replaces whatever name stands in the
-// picture's place, never what it points at. Blocks; touches nothing but the job and the files.
+// The folder a picture is written in before it takes its name: the prefix of a fresh private
+// folder beside the album's pictures, made by mkdtemp (six random characters follow).
+inline constexpr const char* kPartialPicturePrefix = ".saving-";
+
+// `name` with " (number)" put before its extension ("shot.png", "shot (2).png"); `name` itself
+// for number 1.
+std::string NumberedName(const std::string& name, int number);
+
+// Writes the picture into `base / below` without following a link planted below `base`: into a
+// fresh private folder beside the target, then moved to the first of `name`, "name (2)", ...
+// that nothing holds, so the album never shows a half-written picture and a picture never
+// replaces another, nor a link. The outcome names the file written. Blocks; touches nothing but
+// the job and the files.
 PictureOutcome WritePicture(const PictureJob& job);
 
 // A thread of its own that writes pictures one after another, in the order they come. Only

@@ -1,9 +1,12 @@
 #include "engine/services/Analytics.h"
 
+#include <sys/resource.h>
+
 #include <gtest/gtest.h>
 
 #include <cctype>
 #include <chrono>
+#include <csignal>
 #include <cstdlib>
 #include <ctime>
 #include <filesystem>
@@ -17,7 +20,10 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/core/Log.h"
+#include "engine/core/SafeFile.h"
 #include "engine/core/services/Services.h"
+#include "support/FileText.h"
+#include "support/LogCapture.h"
 #include "support/TestEngine.h"
 
 namespace {
@@ -216,6 +222,133 @@ TEST_F(LocalAnalyticsTest, AWriteFailureIsAWarningNamingTheFileAndTheEventsWaitF
   analytics.RecordEvent(engine::CustomEvent("three"));
   EXPECT_EQ(ReadLines(blocker / "data" / "analytics.jsonl").size(), 3u);
   EXPECT_EQ(analytics.waitingCount(), 0u);
+}
+
+// The names of the events in the file, in order; "<torn>" for a line that is not whole JSON.
+std::vector<std::string> EventNames(const fs::path& file) {
+  std::vector<std::string> names;
+  for (const std::string& line : ReadLines(file)) {
+    auto json = nlohmann::json::parse(line, nullptr, false);
+    names.push_back(json.is_object() && json.contains("event") ? json["event"].get<std::string>() : "<torn>");
+  }
+  return names;
+}
+
+// Files may grow only to `bytes` beyond their size now while it lives, as on a disk that fills
+// up: a write that crosses the limit is cut short, and the next one fails.
+class FileSizeLimit {
+ public:
+  explicit FileSizeLimit(const fs::path& file) {
+    getrlimit(RLIMIT_FSIZE, &previous_);
+    previousSignal_ = std::signal(SIGXFSZ, SIG_IGN);
+    rlimit limit = previous_;
+    limit.rlim_cur = static_cast<rlim_t>(fs::file_size(file) + 20);
+    setrlimit(RLIMIT_FSIZE, &limit);
+  }
+  ~FileSizeLimit() { Lift(); }
+  void Lift() {
+    if (lifted_) return;
+    setrlimit(RLIMIT_FSIZE, &previous_);
+    std::signal(SIGXFSZ, previousSignal_);
+    lifted_ = true;
+  }
+
+ private:
+  rlimit previous_{};
+  void (*previousSignal_)(int) = nullptr;
+  bool lifted_ = false;
+};
+
+struct TornCase {
+  const char* name;
+  std::string before;
+  std::string kept;  // what of `before` stays ahead of the next event's line
+};
+void PrintTo(const TornCase& c, std::ostream* os) { *os << c.name; }
+
+class AnalyticsTornLine : public LocalAnalyticsTest, public ::testing::WithParamInterface<TornCase> {};
+
+TEST_P(AnalyticsTornLine, IsCutBackToTheLastWholeLineBeforeTheNextEvent) {
+  const TornCase& c = GetParam();
+  data_.Write("data/analytics.jsonl", c.before);
+  auto& analytics = Make();
+  StartCollecting(analytics);
+  analytics.RecordEvent(engine::CustomEvent("next"));
+  const std::string after = testing_support::ReadAll(File());
+  ASSERT_GE(after.size(), c.kept.size());
+  EXPECT_EQ(after.substr(0, c.kept.size()), c.kept) << "expected the whole lines kept, got: " << after;
+  const std::string added = after.substr(c.kept.size());
+  EXPECT_TRUE(added.starts_with(R"({"event":"next")") && added.ends_with("}\n") && added.find('\n') == added.size() - 1)
+      << "expected the event's line alone after them, got: " << added;
+}
+
+const std::string kWhole = R"({"event":"old","parameters":{}})";
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, AnalyticsTornLine,
+    ::testing::Values(TornCase{"Empty", "", ""}, TornCase{"NoNewlineAtAll", R"({"event":"half)", ""},
+                      TornCase{"EndsMidLine", kWhole + "\n" + kWhole + "\n{\"event\":\"ha",
+                               kWhole + "\n" + kWhole + "\n"},
+                      TornCase{"EndsClean", kWhole + "\n", kWhole + "\n"}, TornCase{"ALoneNewline", "\n", "\n"},
+                      // Longer than one read of the tail, and with its last newline at a read's edge.
+                      TornCase{"TornPartLongerThanARead", kWhole + "\n" + std::string(10000, 'x'), kWhole + "\n"},
+                      TornCase{"NewlineAtAReadsEdge", std::string(4095, 'x') + "\n" + std::string(4096, 'y'),
+                               std::string(4095, 'x') + "\n"}),
+    [](const auto& test_info) { return std::string(test_info.param.name); });
+
+TEST_F(LocalAnalyticsTest, AWriteCutShortIsTakenBackAndTheEventWrittenWithTheNext) {
+  auto& analytics = Make();
+  StartCollecting(analytics);
+  analytics.RecordEvent(engine::CustomEvent("one"));
+  {
+    FileSizeLimit full(File());
+    testing_support::LogCapture log;
+    analytics.RecordEvent(engine::CustomEvent("two"));
+    analytics.RecordEvent(engine::CustomEvent("three"));
+    EXPECT_EQ(EventNames(File()), std::vector<std::string>{"one"}) << "no part of a line stays";
+    EXPECT_EQ(analytics.waitingCount(), 2u);
+    ASSERT_EQ(log.warnings().size(), 1u) << log.Joined();
+    EXPECT_NE(log.warnings()[0].find(File().string()), std::string::npos)
+        << "expected the warning to name the file, got: " << log.warnings()[0];
+  }
+  analytics.RecordEvent(engine::CustomEvent("four"));
+  EXPECT_EQ(EventNames(File()), (std::vector<std::string>{"one", "two", "three", "four"}));
+  EXPECT_EQ(analytics.waitingCount(), 0u);
+}
+
+TEST_F(LocalAnalyticsTest, EventsStillWaitingAreWrittenWhenTheGameEnds) {
+  auto& analytics = Make();
+  StartCollecting(analytics);
+  analytics.RecordEvent(engine::CustomEvent("one"));
+  FileSizeLimit full(File());
+  {
+    testing_support::LogCapture quiet;
+    analytics.RecordEvent(engine::CustomEvent("retried"));
+  }
+  ASSERT_EQ(analytics.waitingCount(), 1u);
+  full.Lift();  // the disk has room again
+  engine_.reset();
+  EXPECT_EQ(EventNames(File()), (std::vector<std::string>{"one", "retried"}));
+}
+
+TEST_F(LocalAnalyticsTest, EventsNeverCollectedAreNotWrittenWhenTheGameEnds) {
+  auto& analytics = Make();
+  analytics.RecordEvent(engine::CustomEvent("unasked"));
+  engine_.reset();
+  EXPECT_FALSE(fs::exists(File()));
+}
+
+TEST(AnalyticsTornLineCut, RefusesAFileThatIsNotTheOneOpen) {
+  testing_support::TempDir dir;
+  dir.Write("analytics.jsonl", "{}\n{");
+  dir.Write("other.jsonl", "{}\n{");
+  std::string error;
+  auto fd = engine::nofollow::OpenForAppend(dir.path() / "analytics.jsonl", &error);
+  ASSERT_TRUE(fd) << error;
+  EXPECT_FALSE(engine::CutTornLastLine(fd.get(), dir.path() / "other.jsonl", &error));
+  EXPECT_NE(error.find((dir.path() / "other.jsonl").string()), std::string::npos) << "got: " << error;
+  EXPECT_EQ(testing_support::ReadAll(dir.path() / "analytics.jsonl"), "{}\n{") << "nothing is cut";
+  EXPECT_EQ(testing_support::ReadAll(dir.path() / "other.jsonl"), "{}\n{");
 }
 
 TEST_F(LocalAnalyticsTest, SessionIdsAreSixteenHexDigitsAndNewForEveryService) {

@@ -91,7 +91,7 @@ struct GalleryLinkCase {
   const char* name;
   std::function<void(Layout&)> plant;
   bool saved;
-  // A failed save's warning names this path below the data folder.
+  // Below the data folder: the picture a save wrote, or the path a failed save's warning names.
   const char* named;
 };
 void PrintTo(const GalleryLinkCase& c, std::ostream* os) { *os << c.name; }
@@ -120,9 +120,9 @@ TEST_P(GalleryLinks, AreNeverWrittenThrough) {
   ASSERT_EQ(calls, 1) << "a refused save is still reported";
   EXPECT_EQ(success, c.saved) << log.Joined(engine::LogLevel::Warning);
   layout.ExpectUntouched(c.name);
-  const fs::path picture = layout.data() / "Pictures" / "Veyrin" / "shot.png";
   if (c.saved) {
-    EXPECT_EQ(path, picture.string());
+    const fs::path picture = layout.data() / c.named;
+    EXPECT_EQ(path, picture.string()) << "expected " << picture << ", got " << path;
     EXPECT_TRUE(fs::is_regular_file(fs::symlink_status(picture))) << "the picture is a file of its own";
     for (auto& e : fs::directory_iterator(picture.parent_path()))
       EXPECT_FALSE(e.path().filename().string().starts_with(".saving-")) << "the scratch folder is left behind";
@@ -136,42 +136,39 @@ TEST_P(GalleryLinks, AreNeverWrittenThrough) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, GalleryLinks,
-    ::testing::Values(GalleryLinkCase{"PicturesLinksToAFolderOutside",
-                                      [](Layout& l) { l.Link(l.outside(), l.data() / "Pictures"); }, false, "Pictures"},
-                      GalleryLinkCase{"AlbumLinksToAFolderOutside",
-                                      [](Layout& l) { l.Link(l.outside(), l.data() / "Pictures" / "Veyrin"); }, false,
-                                      "Pictures/Veyrin"},
-                      GalleryLinkCase{"PicturesIsADanglingLink",
-                                      [](Layout& l) { l.Link(l.outside() / "gone", l.data() / "Pictures"); }, false,
-                                      "Pictures"},
-                      GalleryLinkCase{"PicturesIsAFile",
-                                      [](Layout& l) {
-                                        fs::create_directories(l.data());
-                                        std::ofstream(l.data() / "Pictures") << "x";
-                                      },
-                                      false, "Pictures"},
-                      GalleryLinkCase{"TheOldTemporaryNamesAreLinks",
-                                      [](Layout& l) {
-                                        const fs::path album = l.data() / "Pictures" / "Veyrin";
-                                        l.Link(l.victim(), album / ".shot.png.part");
-                                        l.Link(l.victim(), album / ".shot.png.part.tmp");
-                                        l.Link(l.victim(), album / "shot.png.tmp");
-                                      },
-                                      true, ""},
-                      GalleryLinkCase{"ThePicturesNameIsALinkToAFileOutside",
-                                      // Replaced by the picture itself; what it pointed at is left alone.
-                                      [](Layout& l) {
-                                        fs::create_directories(l.data() / "Pictures" / "Veyrin");
-                                        fs::create_symlink(l.victim(), l.data() / "Pictures" / "Veyrin" / "shot.png");
-                                      },
-                                      true, ""},
-                      GalleryLinkCase{"TheDataFolderItselfIsALink",
-                                      // Where the data folder lives is the player's choice.
-                                      [](Layout& l) {
-                                        fs::create_directories(l.outside().parent_path() / "elsewhere");
-                                        fs::create_directory_symlink(l.outside().parent_path() / "elsewhere", l.data());
-                                      },
-                                      true, ""}),
+    ::testing::Values(
+        GalleryLinkCase{"PicturesLinksToAFolderOutside", [](Layout& l) { l.Link(l.outside(), l.data() / "Pictures"); },
+                        false, "Pictures"},
+        GalleryLinkCase{"AlbumLinksToAFolderOutside",
+                        [](Layout& l) { l.Link(l.outside(), l.data() / "Pictures" / "Veyrin"); }, false,
+                        "Pictures/Veyrin"},
+        GalleryLinkCase{"PicturesIsADanglingLink",
+                        [](Layout& l) { l.Link(l.outside() / "gone", l.data() / "Pictures"); }, false, "Pictures"},
+        GalleryLinkCase{"PicturesIsAFile",
+                        [](Layout& l) {
+                          fs::create_directories(l.data());
+                          std::ofstream(l.data() / "Pictures") << "x";
+                        },
+                        false, "Pictures"},
+        GalleryLinkCase{"TheOldTemporaryNamesAreLinks",
+                        [](Layout& l) {
+                          const fs::path album = l.data() / "Pictures" / "Veyrin";
+                          l.Link(l.victim(), album / ".shot.png.part");
+                          l.Link(l.victim(), album / ".shot.png.part.tmp");
+                          l.Link(l.victim(), album / "shot.png.tmp");
+                        },
+                        true, "Pictures/Veyrin/shot.png"},
+        GalleryLinkCase{"ThePicturesNameIsALinkToAFileOutside",
+                        // A name taken, by a link too, is never replaced.
+                        [](Layout& l) { l.Link(l.victim(), l.data() / "Pictures" / "Veyrin" / "shot.png"); }, true,
+                        "Pictures/Veyrin/shot (2).png"},
+        GalleryLinkCase{"TheDataFolderItselfIsALink",
+                        // Where the data folder lives is the player's choice.
+                        [](Layout& l) {
+                          fs::create_directories(l.outside().parent_path() / "elsewhere");
+                          fs::create_directory_symlink(l.outside().parent_path() / "elsewhere", l.data());
+                        },
+                        true, "Pictures/Veyrin/shot.png"}),
     [](const auto& test_info) { return std::string(test_info.param.name); });
 
 struct AnalyticsLinkCase {

@@ -17,6 +17,7 @@
 #include "engine/core/Engine.h"
 #include "engine/core/services/Services.h"
 #include "engine/headless/HeadlessPlatform.h"
+#include "engine/services/PictureWriter.h"
 #include "support/FakePlatform.h"
 #include "support/FileText.h"
 #include "support/GallerySaves.h"
@@ -38,15 +39,16 @@ const char* Name(GalleryPermission p) {
   return "?";
 }
 
-// A 3 x 2 picture whose pixels are all different, to tell a faithful copy from a resized one.
-engine::Texture Picture() {
+// A 3 x 2 picture whose pixels are all different, to tell a faithful copy from a resized one;
+// `blue` tells one picture from another.
+engine::Texture Picture(std::uint8_t blue = 200) {
   engine::Bitmap bitmap(3, 2);
   for (int y = 0; y < 2; ++y)
     for (int x = 0; x < 3; ++x) {
       std::uint8_t* p = bitmap.At(x, y);
       p[0] = static_cast<std::uint8_t>(40 * x);
       p[1] = static_cast<std::uint8_t>(100 * y);
-      p[2] = 200;
+      p[2] = blue;
       p[3] = 255;
     }
   return engine::Texture(std::move(bitmap), "picture");
@@ -306,6 +308,85 @@ TEST_F(DeviceGalleryTest, SavesInARowLandUnderTheirOwnNamesAndCompleteInTheOrder
   }
   EXPECT_EQ(Files().size(), 2u);
 }
+
+// Names come from the local time to the second: two saves in one second share a name.
+TEST_F(DeviceGalleryTest, ANameTakenIsNumberedAndNoPictureReplacesAnother) {
+  LocalDeviceGallery& gallery = testing_support::InstallGallery();
+  const std::string name = "2026.03.05 14-07-09_veyrin_illust";
+  std::vector<std::string> paths;
+  for (std::uint8_t blue : {10, 20, 30})
+    gallery.SaveImageToGallery(Picture(blue), "Veyrin", name, [&paths](bool success, const std::string& path) {
+      paths.push_back(success ? path : "");
+    });
+  testing_support::FinishSaves(*engine_, gallery);
+  const std::vector<std::string> expected{(Album() / (name + ".png")).string(),
+                                          (Album() / (name + " (2).png")).string(),
+                                          (Album() / (name + " (3).png")).string()};
+  EXPECT_EQ(paths, expected) << "each completion names the file it wrote";
+  const std::uint8_t blues[] = {10, 20, 30};
+  for (std::size_t i = 0; i < expected.size(); ++i) {
+    std::string why;
+    auto decoded = platform_->codec().Decode(testing_support::ReadBytes(expected[i]), &why);
+    ASSERT_TRUE(decoded) << expected[i] << ": " << why;
+    EXPECT_EQ(decoded->pixels, Picture(blues[i]).pixels()->pixels)
+        << "expected save " << i + 1 << " in " << expected[i];
+  }
+  EXPECT_EQ(Files().size(), 3u);
+}
+
+// Writers that share an album (two games, two galleries) cannot take one name between them.
+TEST_F(DeviceGalleryTest, WritersAtOnceEachTakeANameOfTheirOwn) {
+  constexpr int kWriters = 8;
+  std::vector<engine::PictureOutcome> outcomes(kWriters);
+  std::vector<std::thread> writers;
+  for (int i = 0; i < kWriters; ++i)
+    writers.emplace_back([&, i] {
+      engine::PictureJob job;
+      job.pixels = *Picture(static_cast<std::uint8_t>(i)).pixels();
+      job.base = data_.path();
+      job.below = fs::path("Pictures") / "Veyrin";
+      job.name = "shot.png";
+      job.codec = &platform_->codec();
+      outcomes[i] = engine::WritePicture(job);
+    });
+  for (std::thread& writer : writers) writer.join();
+  std::vector<std::string> names;
+  for (int i = 0; i < kWriters; ++i) {
+    ASSERT_TRUE(outcomes[i].saved) << "writer " << i << ": " << outcomes[i].warning;
+    std::string why;
+    auto decoded = platform_->codec().Decode(testing_support::ReadBytes(outcomes[i].file), &why);
+    ASSERT_TRUE(decoded) << outcomes[i].file << ": " << why;
+    EXPECT_EQ(decoded->pixels, Picture(static_cast<std::uint8_t>(i)).pixels()->pixels)
+        << "expected writer " << i << "'s picture in " << outcomes[i].file;
+    names.push_back(outcomes[i].file.filename().string());
+  }
+  std::sort(names.begin(), names.end());
+  std::vector<std::string> expected{"shot.png"};
+  for (int n = 2; n <= kWriters; ++n) expected.push_back("shot (" + std::to_string(n) + ").png");
+  std::sort(expected.begin(), expected.end());
+  EXPECT_EQ(names, expected);
+}
+
+struct NumberedCase {
+  const char* name;
+  int number;
+  const char* expected;
+};
+void PrintTo(const NumberedCase& c, std::ostream* os) { *os << c.name << " " << c.number; }
+
+class NumberedPictureName : public ::testing::TestWithParam<NumberedCase> {};
+
+TEST_P(NumberedPictureName, GoesBeforeTheExtension) {
+  const NumberedCase& c = GetParam();
+  const std::string got = engine::NumberedName(c.name, c.number);
+  EXPECT_EQ(got, c.expected) << "expected " << c.expected << ", got " << got;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, NumberedPictureName,
+    ::testing::Values(NumberedCase{"shot.png", 1, "shot.png"}, NumberedCase{"shot.png", 2, "shot (2).png"},
+                      NumberedCase{"2026.03.05 14-07-09_x.png", 12, "2026.03.05 14-07-09_x (12).png"},
+                      NumberedCase{"plain", 3, "plain (3)"}, NumberedCase{".hidden", 2, ".hidden (2)"}));
 
 TEST_F(DeviceGalleryTest, AFailedWriteIsReportedAsAFailureAndLogged) {
   engine_.reset();
