@@ -1,16 +1,18 @@
 #include "engine/web/WebStorage.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdlib>
-#include <fstream>
 #include <set>
+#include <vector>
 
 #include <nlohmann/json.hpp>
 
 #include "engine/core/Log.h"
 
 extern "C" {
-char* veyrin_web_storage_get(const char* key);
+char* veyrin_web_storage_get(const char* key, int* wellFormed);
+char* veyrin_web_storage_keys();
 int veyrin_web_storage_set(const char* key, const char* value);
 void veyrin_web_storage_remove(const char* key);
 }
@@ -21,12 +23,20 @@ namespace {
 
 using json = nlohmann::ordered_json;
 
-std::optional<std::string> Get(const std::string& key) {
-  char* raw = veyrin_web_storage_get(key.c_str());
+// An entry's text as UTF-8. `wellFormed` false: the entry held a lone surrogate, and `text` is
+// its JSON, the surrogate escaped.
+struct Entry {
+  std::string text;
+  bool wellFormed = true;
+};
+
+std::optional<Entry> Get(const std::string& key) {
+  int wellFormed = 1;
+  char* raw = veyrin_web_storage_get(key.c_str(), &wellFormed);
   if (!raw) return std::nullopt;
-  std::string value(raw);
+  Entry entry{raw, wellFormed != 0};
   std::free(raw);
-  return value;
+  return entry;
 }
 
 // The keys the store last wrote, so a key deleted from the preferences leaves storage too.
@@ -37,40 +47,135 @@ std::set<std::string>& KnownKeys() {
 
 constexpr const char* kKeysKey = "veyrin.prefs-keys";
 
+// A key for a message: escaped, and cut short when long.
+std::string KeyName(const std::string& key) {
+  std::string text = json(key).dump(-1, ' ', false, json::error_handler_t::replace);
+  if (text.size() > 80) text = text.substr(0, 76) + "...\"";
+  return text;
+}
+
+// How many levels the JSON text nests, a scalar being one, as the desktop's preferences reader
+// counts them (an empty innermost container counts one more here); counted over the brackets
+// outside strings, without parsing, and only until it passes `limit`.
+int TextDepth(std::string_view text, int limit) {
+  int depth = 1, deepest = 1;
+  bool inString = false;
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    const char c = text[i];
+    if (inString) {
+      if (c == '\\')
+        ++i;
+      else if (c == '"')
+        inString = false;
+    } else if (c == '"') {
+      inString = true;
+    } else if (c == '[' || c == '{') {
+      deepest = std::max(deepest, ++depth);
+      if (deepest > limit) return deepest;
+    } else if (c == ']' || c == '}') {
+      --depth;
+    }
+  }
+  return deepest;
+}
+
+// The entry parsed, when it is well-formed JSON no deeper than the limit; else why not. Sorted:
+// Prefs keeps its keys sorted, and the ordered kind finds each key by a linear search.
+std::optional<nlohmann::json> ParseEntry(const Entry& entry, std::string& fault) {
+  if (!entry.wellFormed) {
+    fault = "holds a lone UTF-16 surrogate";
+    return std::nullopt;
+  }
+  if (TextDepth(entry.text, kStorageMaxDepth) > kStorageMaxDepth) {
+    fault = "is nested deeper than " + std::to_string(kStorageMaxDepth) + " levels";
+    return std::nullopt;
+  }
+  nlohmann::json parsed = nlohmann::json::parse(entry.text, nullptr, false);
+  if (parsed.is_discarded()) {
+    fault = "is not valid JSON";
+    return std::nullopt;
+  }
+  return parsed;
+}
+
+// The keys localStorage holds, for when the list of them cannot be read.
+std::vector<std::string> AllStoredKeys() {
+  std::vector<std::string> keys;
+  char* raw = veyrin_web_storage_keys();
+  if (!raw) return keys;
+  const json list = json::parse(raw, nullptr, false);
+  std::free(raw);
+  if (!list.is_array()) return keys;
+  for (const json& k : list)
+    if (k.is_string() && k.get_ref<const std::string&>() != kKeysKey &&
+        k.get_ref<const std::string&>() != kStorageTypesKey)
+      keys.push_back(k.get<std::string>());
+  return keys;
+}
+
 }  // namespace
 
 void RestorePrefsFromStorage(const std::filesystem::path& file) {
-  const std::optional<std::string> keysText = Get(kKeysKey);
-  if (!keysText) return;
-  json keys = json::parse(*keysText, nullptr, false);
-  json types = json::parse(Get(kStorageTypesKey).value_or("{}"), nullptr, false);
-  if (!keys.is_array()) {
-    LogWarning(std::string("localStorage: ") + kKeysKey + " is not a list of keys; the preferences start empty");
-    return;
+  const std::optional<Entry> keysEntry = Get(kKeysKey);
+  if (!keysEntry) return;
+  std::vector<std::string> keys;
+  std::string fault;
+  std::optional<nlohmann::json> keyList = ParseEntry(*keysEntry, fault);
+  if (keyList && !keyList->is_array()) fault = "is not a list";
+  if (keyList && keyList->is_array()) {
+    for (const auto& k : *keyList)
+      if (k.is_string()) keys.push_back(k.get<std::string>());
+  } else {
+    LogWarning("localStorage: the list of keys " + KeyName(kKeysKey) + " " + fault +
+               "; every entry stored is read instead");
+    keys = AllStoredKeys();
   }
-  if (!types.is_object()) types = json::object();
-  json prefs = json::object();
-  for (const json& k : keys) {
-    if (!k.is_string()) continue;
-    const std::string key = k.get<std::string>();
-    const std::optional<std::string> value = Get(key);
+  nlohmann::json types = nlohmann::json::object();
+  if (const std::optional<Entry> typesEntry = Get(kStorageTypesKey)) {
+    std::optional<nlohmann::json> typeMap = ParseEntry(*typesEntry, fault);
+    if (typeMap && !typeMap->is_object()) fault = "is not an object";
+    if (typeMap && typeMap->is_object())
+      types = std::move(*typeMap);
+    else
+      LogWarning("localStorage: the list of types " + KeyName(kStorageTypesKey) + " " + fault +
+                 "; every entry is read as a string");
+  }
+  const std::set<std::string> listed(keys.begin(), keys.end());
+  nlohmann::json prefs = nlohmann::json::object();
+  // The first backup key in use by no value, listed or stored.
+  const auto backupKey = [&](const std::string& key) {
+    for (int i = 0;; ++i) {
+      std::string candidate = key + (i == 0 ? ".corrupt" : ".corrupt." + std::to_string(i));
+      if (!prefs.contains(candidate) && !listed.count(candidate) && !Get(candidate)) return candidate;
+    }
+  };
+  for (const std::string& key : keys) {
+    const std::optional<Entry> value = Get(key);
     if (!value) continue;
     KnownKeys().insert(key);
-    const std::string type = types.contains(key) && types[key].is_string() ? types[key].get<std::string>() : "";
-    if (type.empty()) {
-      prefs[key] = *value;
+    const auto type = types.find(key);
+    const bool typed = type != types.end() && type->is_string();
+    if (!typed && value->wellFormed) {
+      prefs[key] = value->text;
       continue;
     }
-    json parsed = json::parse(*value, nullptr, false);
-    if (parsed.is_discarded()) {
-      LogWarning("localStorage: the entry " + key + " is not the " + type + " it was stored as; it is left out");
+    if (!typed)
+      fault = "holds a lone UTF-16 surrogate";
+    else if (std::optional<nlohmann::json> parsed = ParseEntry(*value, fault)) {
+      prefs[key] = std::move(*parsed);
       continue;
     }
-    prefs[key] = std::move(parsed);
+    const std::string backup = backupKey(key);
+    LogWarning("localStorage: the entry " + KeyName(key) + " " + fault + "; it is kept as a string under " +
+               KeyName(backup));
+    prefs[backup] = value->text;
   }
   std::error_code ec;
   std::filesystem::create_directories(file.parent_path(), ec);
-  std::ofstream(file, std::ios::trunc) << prefs.dump(2);
+  // Every value is a string or no deeper than the limit: the dump cannot recurse far.
+  if (auto failed =
+          WriteFileAtomicallyNoFollow(file, prefs.dump(2, ' ', false, nlohmann::json::error_handler_t::replace)))
+    LogWarning("localStorage: the preferences could not be handed over: " + failed->message);
 }
 
 std::optional<FileWriteError> WritePrefsToStorage(const std::filesystem::path& file, std::string_view text) {

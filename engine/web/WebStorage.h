@@ -15,8 +15,16 @@ namespace engine {
 // value is not a string, so they read back as what they were.
 inline constexpr const char* kStorageTypesKey = "veyrin.prefs-types";
 
+// Values nested deeper than this are not the game's, as in the desktop's preferences file.
+inline constexpr int kStorageMaxDepth = 200;
+
 // Writes the preferences file `file` (in the page's memory file system) from localStorage, for
 // Prefs::Load to read as on the desktop. Without entries it writes nothing: a first visit.
+// Entries are read one by one, and one that cannot be read as its stored type (not valid JSON,
+// nested deeper than kStorageMaxDepth, a lone UTF-16 surrogate) is kept as a string under the
+// first free "<key>.corrupt", "<key>.corrupt.1", ..., with a warning; the rest read as usual.
+// A string with a lone surrogate is kept as its JSON (the surrogate escaped), its only lossless
+// UTF-8 form. Nothing recurses once per level of a value.
 void RestorePrefsFromStorage(const std::filesystem::path& file);
 
 // A Prefs file writer that mirrors each write into localStorage (and the memory file system).

@@ -144,16 +144,41 @@ mergeInto(LibraryManager.library, {
     return out;
   },
 
-  // localStorage, where the preferences live between visits.
-  veyrin_web_storage_get: function (keyPtr) {
+  $VEYRIN_STORAGE__deps: ['malloc'],
+  $VEYRIN_STORAGE: {
+    // A string as UTF-8 in a new buffer (malloc'd).
+    malloced: function (v) {
+      var n = lengthBytesUTF8(v) + 1, p = _malloc(n);
+      stringToUTF8(v, p, n);
+      return p;
+    },
+    hasLoneSurrogate: function (v) {
+      return /[\uD800-\uDBFF](?![\uDC00-\uDFFF])|(^|[^\uD800-\uDBFF])[\uDC00-\uDFFF]/.test(v);
+    },
+  },
+  // localStorage, where the preferences live between visits. An entry's text as UTF-8
+  // (malloc'd), or 0 when there is none. A string holding a lone surrogate has no UTF-8 form: it
+  // is answered as its JSON, where the surrogate is escaped and so kept, with *wellFormed 0.
+  veyrin_web_storage_get__deps: ['$VEYRIN_STORAGE'],
+  veyrin_web_storage_get: function (keyPtr, wellFormedOut) {
     var v = null;
     try { v = window.localStorage.getItem(UTF8ToString(keyPtr)); } catch (e) {}
     if (v === null) return 0;
-    var n = lengthBytesUTF8(v) + 1, p = _malloc(n);
-    stringToUTF8(v, p, n);
-    return p;
+    var lone = VEYRIN_STORAGE.hasLoneSurrogate(v);
+    HEAP32[wellFormedOut >> 2] = lone ? 0 : 1;
+    return VEYRIN_STORAGE.malloced(lone ? JSON.stringify(v) : v);
   },
-  veyrin_web_storage_get__deps: ['malloc'],
+  // Every key stored, as a JSON list (malloc'd), less those with a lone surrogate: no UTF-8
+  // form names them.
+  veyrin_web_storage_keys__deps: ['$VEYRIN_STORAGE'],
+  veyrin_web_storage_keys: function () {
+    var keys = [];
+    try {
+      var s = window.localStorage;
+      for (var i = 0; i < s.length; i++) if (!VEYRIN_STORAGE.hasLoneSurrogate(s.key(i))) keys.push(s.key(i));
+    } catch (e) {}
+    return VEYRIN_STORAGE.malloced(JSON.stringify(keys));
+  },
   // 0: stored; 1: the quota is used up; 2: storage refused (private mode, blocked).
   veyrin_web_storage_set: function (keyPtr, valuePtr) {
     try { window.localStorage.setItem(UTF8ToString(keyPtr), UTF8ToString(valuePtr)); return 0; }

@@ -57,6 +57,126 @@ function cards(node, out = []) {
   return out;
 }
 
+// Runs `fn(...args)` in the page. Not page.evaluate: puppeteer runs that as a user gesture,
+// which would start the page's sound before any tap and hide whether a tap starts it.
+async function evaluator(page) {
+  const cdp = await page.createCDPSession();
+  return async (fn, ...args) => {
+    const { result, exceptionDetails } = await cdp.send('Runtime.evaluate', {
+      expression: `(${fn})(...${JSON.stringify(args)})`, awaitPromise: true, returnByValue: true, userGesture: false });
+    if (exceptionDetails) throw new Error(`in the page: ${exceptionDetails.exception?.description || exceptionDetails.text}`);
+    return result.value;
+  };
+}
+
+// Resolves once the page's game has started, or to false after `ms`: a page that fails to
+// start must fail the check, not hang the test.
+const startsWithin = (evaluate, ms) => evaluate((limit) => Promise.race([veyrin.ready.then(() => true),
+  new Promise((ok) => setTimeout(() => ok(false), limit))]), ms);
+
+// Stored values the game cannot read as their stored type, among them values nested a hundred
+// thousand levels deep (a hand edit, another program's): the page starts all the same, each is
+// kept as a string under its backup key, written back with the rest, and read as that string
+// on the next visit; an unreadable list of the keys loses none of them. Its own incognito
+// context, so it starts from exactly these entries.
+const kDeep = 100000;
+async function unreadableStorage() {
+  const deepArray = '['.repeat(kDeep) + ']'.repeat(kDeep);
+  const deepObject = '{"a":'.repeat(kDeep) + '1' + '}'.repeat(kDeep);
+  // Nested far deeper than the game writes, but within the limit: read as its value.
+  const nested = '['.repeat(150) + ']'.repeat(150);
+  // Key, stored type (null: a string), stored text, the backup key and what it holds.
+  const unreadable = [
+    ['deep', 'json', deepArray, 'deep.corrupt.1', deepArray],
+    ['deep-object', 'json', deepObject, 'deep-object.corrupt', deepObject],
+    ['cut-short', 'json', '{"a":[1,', 'cut-short.corrupt', '{"a":[1,'],
+    ['escaped-surrogate', 'json', '"\\ud800"', 'escaped-surrogate.corrupt', '"\\ud800"'],
+    // No UTF-8 form holds a lone surrogate: its JSON, where it is escaped, is kept.
+    ['lone-surrogate', null, 'a\ud800b', 'lone-surrogate.corrupt', '"a\\ud800b"'],
+  ];
+  // A progress the game's own reader refuses, nested as deep: the game keeps it aside itself.
+  const deepProgress = '{"clearStageDataSet":{"1":' + deepArray + '}}';
+  const entries = { 'deep.corrupt': 'an earlier backup', volume: '7', nested, 'user-data': deepProgress };
+  const types = { volume: 'int', nested: 'json' };
+  for (const [key, type, text] of unreadable) {
+    entries[key] = text;
+    if (type) types[key] = type;
+  }
+  entries['veyrin.prefs-keys'] = JSON.stringify(Object.keys(entries));
+  entries['veyrin.prefs-types'] = JSON.stringify(types);
+
+  const context = await browser.createIncognitoBrowserContext();
+  try {
+    const page = await context.newPage();
+    const errors = [], messages = [];
+    page.on('pageerror', (e) => errors.push(e.message));
+    page.on('console', (m) => messages.push(m.text()));
+    await page.setViewport({ width: kWidth, height: kHeight, deviceScaleFactor: 1 });
+    // Before the page's own scripts, on the first load only.
+    await page.evaluateOnNewDocument((stored) => {
+      if (sessionStorage.getItem('seeded')) return;
+      sessionStorage.setItem('seeded', '1');
+      for (const [key, value] of Object.entries(stored)) localStorage.setItem(key, value);
+    }, entries);
+    const evaluate = await evaluator(page);
+    const run = (line) => evaluate((l) => veyrin.run(l), line);
+    await page.goto(url);
+    if (!(await startsWithin(evaluate, 30000))) {
+      check('a page with unreadable stored values starts', false, `not within 30 s; ${errors.join(' | ')}`);
+      return;
+    }
+    await evaluate(() => veyrin.hold(true));
+    await run('wait 0.5');
+    await page.screenshot({ path: join(artifacts, 'unreadable-storage.png') });
+    const title = await run('dump Canvas/Start');
+    check('a page with unreadable stored values starts on the title', title.ok && title.tree.activeInHierarchy,
+          JSON.stringify(title).slice(0, 200));
+
+    // Through the title: the game reads the progress there, and its setting aside writes the
+    // preferences back to storage.
+    await run('tap Canvas/Start');
+    await run('wait 1');
+    const stored = await evaluate((keys) => Object.fromEntries(keys.map((k) => [k, localStorage.getItem(k)])),
+      [...unreadable.flatMap(([key, , , backup]) => [key, backup]), 'deep.corrupt', 'volume', 'nested',
+       'user-data', 'user-data.corrupt', 'veyrin.prefs-keys']);
+    const listed = JSON.parse(stored['veyrin.prefs-keys'] || '[]');
+    for (const [key, , , backup, kept] of unreadable) {
+      const got = stored[backup];
+      check(`"${key}" is kept under "${backup}" and written back`, got === kept && listed.includes(backup) &&
+            stored[key] === null, `expected ${kept.length} characters, got ${got === null ? 'none' : got.length}`);
+    }
+    check('the earlier backup and the readable values stay as they were',
+          stored['deep.corrupt'] === 'an earlier backup' && stored.volume === '7' && stored.nested === nested,
+          JSON.stringify([stored['deep.corrupt'], stored.volume, (stored.nested || '').length]));
+    check('the game keeps the deep progress it cannot read under "user-data.corrupt"',
+          stored['user-data.corrupt'] === deepProgress,
+          `expected ${deepProgress.length} characters, got ${(stored['user-data.corrupt'] || '').length}`);
+    const named = unreadable.filter(([key]) => !messages.some((m) => m.includes(`"${key}"`)));
+    check('a warning names each value set aside', named.length === 0, `none for ${named.map(([k]) => k).join(', ')}`);
+    const quoting = messages.filter((m) => m.includes('[[[[') || m.includes('{"a":{"a"'));
+    check('no message quotes a stored value', quoting.length === 0, `got ${quoting.length}`);
+
+    // The next visit reads the backups as the strings they now are: nothing is set aside again.
+    const before = Object.keys((await run('prefs')).prefs).sort();
+    await page.reload();
+    const again = await startsWithin(evaluate, 30000);
+    const after = again ? Object.keys((await run('prefs')).prefs).sort() : [];
+    check('the next visit reads the same keys', again && JSON.stringify(after) === JSON.stringify(before),
+          `expected ${before.join(', ')}, got ${after.join(', ')}`);
+    // A list of keys that cannot be read loses no value: every entry stored is read instead.
+    await evaluate((deep) => localStorage.setItem('veyrin.prefs-keys', deep), deepArray);
+    await page.reload();
+    const recovered = await startsWithin(evaluate, 30000);
+    const found = recovered ? Object.keys((await run('prefs')).prefs).sort() : [];
+    check('an unreadable list of keys reads every entry stored',
+          recovered && JSON.stringify(found) === JSON.stringify(before),
+          `expected ${before.join(', ')}, got ${found.join(', ')}`);
+    check('the page with unreadable stored values raised no errors', errors.length === 0, errors.join(' | '));
+  } finally {
+    await context.close();
+  }
+}
+
 await mkdir(artifacts, { recursive: true });
 const server = await serve(pageDir);
 const url = `http://127.0.0.1:${server.address().port}/index.html`;
@@ -75,15 +195,7 @@ try {
   page.on('pageerror', (e) => errors.push(e.message));
   page.on('console', (m) => { if (m.type() === 'error') errors.push(m.text()); });
   await page.setViewport({ width: kWidth, height: kHeight, deviceScaleFactor: 1 });
-  // Runs `fn(...args)` in the page. Not page.evaluate: puppeteer runs that as a user gesture,
-  // which would start the page's sound before any tap and hide whether a tap starts it.
-  const cdp = await page.createCDPSession();
-  const evaluate = async (fn, ...args) => {
-    const { result, exceptionDetails } = await cdp.send('Runtime.evaluate', {
-      expression: `(${fn})(...${JSON.stringify(args)})`, awaitPromise: true, returnByValue: true, userGesture: false });
-    if (exceptionDetails) throw new Error(`in the page: ${exceptionDetails.exception?.description || exceptionDetails.text}`);
-    return result.value;
-  };
+  const evaluate = await evaluator(page);
   await page.goto(url);
   // The first interactive frame: the game has started and a frame has been presented after it.
   const firstFrameMs = await evaluate(() => veyrin.ready.then(() => new Promise((ok) =>
@@ -257,6 +369,11 @@ try {
   check('the page raised no errors', errors.length === 0, errors.join(' | '));
 } catch (e) {
   check('the browser test ran to its end', false, e.stack || String(e));
+}
+try {
+  await unreadableStorage();
+} catch (e) {
+  check('the test of unreadable stored values ran to its end', false, e.stack || String(e));
 } finally {
   await browser.close();
   server.close();
