@@ -59,7 +59,7 @@ class TextureLru {
   }
 
   Entry* Insert(Key key, TexturePtr texture, std::size_t bytes, int width, int height,
-                      std::weak_ptr<const void> source = {}) {
+                std::weak_ptr<const void> source = {}) {
     order_.push_front(Entry{key, std::move(texture), bytes, width, height, std::move(source)});
     index_[std::move(key)] = order_.begin();
     bytes_ += bytes;
@@ -330,7 +330,8 @@ struct SdlCanvas::Impl {
   }
 
   // Draws laid-out lines, one run per font change, on a common baseline.
-  static sdl::SurfacePtr RenderLines(const TextLayout& layout, TTF_Font* main, TTF_Font* fallbackFont, TextAlign align) {
+  static sdl::SurfacePtr RenderLines(const TextLayout& layout, TTF_Font* main, TTF_Font* fallbackFont,
+                                     TextAlign align) {
     TTF_Font* byIndex[2] = {main, fallbackFont};
     const LineMetrics m = Metrics(main, fallbackFont);
     int width = 1;
@@ -416,7 +417,8 @@ struct SdlCanvas::Impl {
                                                    float boxHeight, TextAlign align) {
     TTF_Font* font = Font(isBold, sizePx);
     if (!font) return nullptr;
-    const int wrapWidth = boxWidth >= 1 ? static_cast<int>(std::min(boxWidth, static_cast<float>(kMaxTextPx))) : kMaxTextPx;
+    const int wrapWidth =
+        boxWidth >= 1 ? static_cast<int>(std::min(boxWidth, static_cast<float>(kMaxTextPx))) : kMaxTextPx;
     const int mainLines = MaxLines(boxHeight, Metrics(font, nullptr));
     std::string key = text;
     key += '\x1f';

@@ -180,7 +180,8 @@ TEST(TextRunsTest, WithoutALineLimitEveryCharacterIsAskedForOnceAndEachRunMeasur
     Calls calls;
     const TextLayout layout = CountedLayout(text, {300, 0}, calls);
     EXPECT_FALSE(layout.cut);
-    EXPECT_LE(calls.advance, static_cast<int>(DecodeUtf8(text).size())) << "expected each character's advance asked for once, got " << calls.advance;
+    EXPECT_LE(calls.advance, static_cast<int>(DecodeUtf8(text).size()))
+        << "expected each character's advance asked for once, got " << calls.advance;
     EXPECT_EQ(calls.measure, static_cast<int>(layout.lines.size())) << "expected one measure per line of one font";
     EXPECT_LE(calls.measuredBytes, text.size());
   }
