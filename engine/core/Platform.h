@@ -49,7 +49,9 @@ class Canvas {
   virtual void KeepAlive(std::shared_ptr<const void> owner) { (void)owner; }
   // Outlines `rect` from its edge inwards, `thickness` wide, its corners rounded to `radius`.
   virtual void DrawOutline(RectF rect, float thickness, float radius, Color color) = 0;
-  // Lays the UTF-8 text out inside `box` (wrapping at its width, centred vertically).
+  // Lays the UTF-8 text out inside `box` (wrapping at its width, centred vertically), in as
+  // many lines as its height holds, and at least one: text past them is cut, the last line
+  // ending in an ellipsis.
   virtual void DrawText(std::string_view utf8, RectF box, const TextStyle& style) = 0;
   // Clipping nests: each push intersects with the current clip.
   virtual void PushClip(RectF clip) = 0;

@@ -1,8 +1,13 @@
 #include "engine/sdl/SdlCanvas.h"
 
+#include <unistd.h>
+
 #include <algorithm>
+#include <cerrno>
 #include <cmath>
 #include <cstdint>
+#include <cstdio>
+#include <cstring>
 #include <list>
 #include <map>
 #include <memory>
@@ -16,6 +21,7 @@
 
 #include "engine/core/Log.h"
 #include "engine/core/Outline.h"
+#include "engine/core/SafeFile.h"
 #include "engine/sdl/SdlHandles.h"
 #include "engine/sdl/TextRuns.h"
 
@@ -40,6 +46,7 @@ class TextureLru {
     int width;
     int height;
     std::weak_ptr<const void> source = {};
+    bool cut = false;  // of a text: some of it did not fit its box
   };
 
   explicit TextureLru(std::size_t budget) : budget_(budget) {}
@@ -51,8 +58,8 @@ class TextureLru {
     return &*it->second;
   }
 
-  const Entry* Insert(Key key, TexturePtr texture, std::size_t bytes, int width, int height,
-                      std::weak_ptr<const void> source = {}) {
+  Entry* Insert(Key key, TexturePtr texture, std::size_t bytes, int width, int height,
+                std::weak_ptr<const void> source = {}) {
     order_.push_front(Entry{key, std::move(texture), bytes, width, height, std::move(source)});
     index_[std::move(key)] = order_.begin();
     bytes_ += bytes;
@@ -99,14 +106,37 @@ constexpr std::size_t kFailedEntryBytes = 64;
 
 Uint8 ToByte(float v) { return static_cast<Uint8>(std::lround(std::clamp(v, 0.f, 1.f) * 255.f)); }
 
-// A font is read from its file as glyphs are needed, not held whole in memory; this checks at
-// start that it is there, so a missing one is named at once.
-void CheckFontFile(const std::filesystem::path& file) {
-  std::error_code ec;
-  if (!std::filesystem::is_regular_file(file, ec)) throw std::runtime_error("missing font file: " + file.string());
-  const std::uintmax_t size = std::filesystem::file_size(file, ec);
-  if (ec) throw std::runtime_error("cannot read font file: " + file.string());
-  if (size == 0) throw std::runtime_error("empty font file: " + file.string());
+// Font collections for several regions run to a few tens of megabytes.
+constexpr std::uintmax_t kMaxFontBytes = std::uintmax_t{512} << 20;
+// A text's surface stays within what any renderer takes as a texture, whatever its box.
+constexpr int kMaxTextPx = 8192;
+
+// A font file as SDL reads it, opened without ever blocking: a FIFO, a device or a folder in
+// its place is refused at once. A font is read from its file as glyphs are needed, not held
+// whole in memory. Null, with the fault in `fault`, on failure.
+SDL_RWops* OpenFontStream(const std::filesystem::path& file, std::string* fault) {
+  FileReadOptions options;
+  options.maxBytes = kMaxFontBytes;
+  std::uintmax_t size = 0;
+  const int fd = OpenRegularFileForReading(file, options, fault, &size);
+  if (fd < 0) return nullptr;
+  if (size == 0) {
+    close(fd);
+    *fault = "it is empty";
+    return nullptr;
+  }
+  FILE* fp = fdopen(fd, "rb");
+  if (!fp) {
+    *fault = std::strerror(errno);
+    close(fd);
+    return nullptr;
+  }
+  SDL_RWops* rw = SDL_RWFromFP(fp, SDL_TRUE);
+  if (!rw) {
+    *fault = sdl::LastError();
+    std::fclose(fp);
+  }
+  return rw;
 }
 
 // Keeps SDL_ttf initialised while a canvas lives; TTF_Init and TTF_Quit are reference counted.
@@ -118,15 +148,6 @@ struct TtfLibrary {
   TtfLibrary(const TtfLibrary&) = delete;
   TtfLibrary& operator=(const TtfLibrary&) = delete;
 };
-
-int WrappedAlign(TextAlign align) {
-  switch (align) {
-    case TextAlign::Left: return TTF_WRAPPED_ALIGN_LEFT;
-    case TextAlign::Center: return TTF_WRAPPED_ALIGN_CENTER;
-    case TextAlign::Right: return TTF_WRAPPED_ALIGN_RIGHT;
-  }
-  return TTF_WRAPPED_ALIGN_CENTER;
-}
 
 }  // namespace
 
@@ -184,8 +205,10 @@ struct SdlCanvas::Impl {
         texts(limits.textCacheBytes) {
     if (!renderer) throw std::invalid_argument("SdlCanvas needs a renderer");
     for (FontFile* file : {&regular, &bold}) {
-      CheckFontFile(file->path);
-      if (!Open(*file, 16))
+      std::string fault;
+      SDL_RWops* rw = OpenFontStream(file->path, &fault);
+      if (!rw) throw std::runtime_error("no usable font at " + file->path.string() + " (" + fault + ")");
+      if (!FontPtr(TTF_OpenFontRW(rw, 1, 16)))
         throw std::runtime_error("not a usable font file: " + file->path.string() + " (" + sdl::LastError() + ")");
     }
   }
@@ -196,25 +219,29 @@ struct SdlCanvas::Impl {
   static void Probe(FallbackFile& file) {
     if (file.probed) return;
     file.probed = true;
+    std::string fault;
     file.face = KoreanFace(file.path);
-    FontPtr probe = OpenFallback(file, 16);
+    FontPtr probe = OpenFallback(file, 16, &fault);
     file.usable = probe != nullptr;
     if (!file.usable)
-      LogWarning("no usable font at " + file.path.string() + " (" + sdl::LastError() +
+      LogWarning("no usable font at " + file.path.string() + " (" + fault +
                  "); text in scripts the main font lacks (Korean, Japanese, Chinese) shows as boxes");
   }
 
-  static FontPtr OpenFallback(const FallbackFile& file, int sizePx) {
-    SDL_RWops* rw = SDL_RWFromFile(file.path.string().c_str(), "rb");
+  static FontPtr OpenFallback(const FallbackFile& file, int sizePx, std::string* fault) {
+    SDL_RWops* rw = OpenFontStream(file.path, fault);
     if (!rw) return nullptr;
-    return FontPtr(TTF_OpenFontIndexRW(rw, 1, sizePx, file.face));
+    FontPtr font(TTF_OpenFontIndexRW(rw, 1, sizePx, file.face));
+    if (!font) *fault = sdl::LastError();
+    return font;
   }
 
   // A collection holds one face per region; the Korean one draws Hangul and Hanja as Korean
   // readers expect (kana and Chinese text read fine in it too). The first face otherwise.
   static long KoreanFace(const std::filesystem::path& path) {
     for (long face = 0; face < 16; ++face) {
-      SDL_RWops* rw = SDL_RWFromFile(path.string().c_str(), "rb");
+      std::string fault;
+      SDL_RWops* rw = OpenFontStream(path, &fault);
       if (!rw) return 0;
       FontPtr font(TTF_OpenFontIndexRW(rw, 1, 16, face));
       if (!font) return 0;
@@ -230,10 +257,12 @@ struct SdlCanvas::Impl {
     fallbackFonts.clear();
   }
 
-  static FontPtr Open(const FontFile& file, int sizePx) {
-    SDL_RWops* rw = SDL_RWFromFile(file.path.string().c_str(), "rb");
+  static FontPtr Open(const FontFile& file, int sizePx, std::string* fault) {
+    SDL_RWops* rw = OpenFontStream(file.path, fault);
     if (!rw) return nullptr;
-    return FontPtr(TTF_OpenFontRW(rw, 1, sizePx));
+    FontPtr font(TTF_OpenFontRW(rw, 1, sizePx));
+    if (!font) *fault = sdl::LastError();
+    return font;
   }
 
   TTF_Font* Font(bool isBold, int sizePx) {
@@ -241,9 +270,10 @@ struct SdlCanvas::Impl {
     if (auto it = fonts.find(key); it != fonts.end()) return it->second.get();
     if (fonts.size() >= kMaxOpenFonts) fonts.clear();
     const FontFile& file = isBold ? bold : regular;
-    FontPtr font = Open(file, sizePx);
+    std::string fault;
+    FontPtr font = Open(file, sizePx, &fault);
     if (!font) {
-      LogError("cannot open font " + file.path.string() + " at " + std::to_string(sizePx) + " px: " + sdl::LastError());
+      LogError("cannot open font " + file.path.string() + " at " + std::to_string(sizePx) + " px: " + fault);
       return nullptr;
     }
     return fonts.emplace(key, std::move(font)).first->second.get();
@@ -258,54 +288,65 @@ struct SdlCanvas::Impl {
     auto key = std::make_pair(isBold, sizePx);
     if (auto it = fallbackFonts.find(key); it != fallbackFonts.end()) return it->second.get();
     if (fallbackFonts.size() >= kMaxOpenFonts) fallbackFonts.clear();
-    FontPtr font = OpenFallback(file, sizePx);
+    std::string fault;
+    FontPtr font = OpenFallback(file, sizePx, &fault);
     if (!font) {
-      LogError("cannot open font " + file.path.string() + " at " + std::to_string(sizePx) + " px: " + sdl::LastError());
+      LogError("cannot open font " + file.path.string() + " at " + std::to_string(sizePx) + " px: " + fault);
       return nullptr;
     }
     if (isBold && &file != &fallbackBold) TTF_SetFontStyle(font.get(), TTF_STYLE_BOLD);
     return fallbackFonts.emplace(key, std::move(font)).first->second.get();
   }
 
-  // Whether some character of `text` is missing from `main` but drawn by `fallbackFont`.
-  static bool NeedsFallback(const std::string& text, TTF_Font* main, TTF_Font* fallbackFont) {
-    if (!fallbackFont) return false;
-    for (char32_t c : DecodeUtf8(text)) {
-      if (c < 0x80) continue;
-      if (!TTF_GlyphIsProvided32(main, c) && TTF_GlyphIsProvided32(fallbackFont, c)) return true;
-    }
-    return false;
-  }
-
-  // Lays the text out with both fonts, one run per font change, on a common baseline.
-  static sdl::SurfacePtr RenderWithFallback(const std::string& text, TTF_Font* main, TTF_Font* fallbackFont,
-                                            int wrapWidth, TextAlign align) {
+  // The text laid out in lines within `wrapWidth` and `maxLines`, each run in the font that
+  // draws it: the main one, or the fallback (when open) for what the main one lacks.
+  static TextLayout Layout(const std::string& text, TTF_Font* main, TTF_Font* fallbackFont, int wrapWidth,
+                           int maxLines) {
     TTF_Font* byIndex[2] = {main, fallbackFont};
-    auto lines = LayoutTextRuns(
-        text, wrapWidth,
+    TextBox box{wrapWidth, maxLines, TTF_GlyphIsProvided32(main, 0x2026) ? U"\u2026" : U"..."};
+    return LayoutTextRuns(
+        text, box,
         [&](char32_t c) {
-          return (c < 0x80 || TTF_GlyphIsProvided32(main, c) || !TTF_GlyphIsProvided32(fallbackFont, c)) ? 0 : 1;
+          return (!fallbackFont || c < 0x80 || TTF_GlyphIsProvided32(main, c) ||
+                  !TTF_GlyphIsProvided32(fallbackFont, c))
+                     ? 0
+                     : 1;
+        },
+        [&](char32_t c, int font) {
+          int minX = 0, maxX = 0, minY = 0, maxY = 0, advance = 0;
+          return TTF_GlyphMetrics32(byIndex[font], c, &minX, &maxX, &minY, &maxY, &advance) == 0 ? advance : 0;
         },
         [&](const std::string& run, int font) {
           int w = 0, h = 0;
           return TTF_SizeUTF8(byIndex[font], run.c_str(), &w, &h) == 0 ? w : 0;
         });
-    const int ascent = std::max(TTF_FontAscent(main), TTF_FontAscent(fallbackFont));
-    const int descent = std::max(-TTF_FontDescent(main), -TTF_FontDescent(fallbackFont));
-    const int lineSkip = std::max({TTF_FontLineSkip(main), TTF_FontLineSkip(fallbackFont), ascent + descent});
+  }
+
+  static bool UsesFallback(const TextLayout& layout) {
+    for (const TextLine& line : layout.lines)
+      for (const TextRun& run : line)
+        if (run.font == 1) return true;
+    return false;
+  }
+
+  // Draws laid-out lines, one run per font change, on a common baseline.
+  static sdl::SurfacePtr RenderLines(const TextLayout& layout, TTF_Font* main, TTF_Font* fallbackFont,
+                                     TextAlign align) {
+    TTF_Font* byIndex[2] = {main, fallbackFont};
+    const LineMetrics m = Metrics(main, fallbackFont);
     int width = 1;
-    for (const TextLine& line : lines) {
+    for (const TextLine& line : layout.lines) {
       int w = 0;
       for (const TextRun& run : line) w += run.width;
       width = std::max(width, w);
     }
-    const int height = std::max(1, lineSkip * static_cast<int>(lines.size() - 1) + ascent + descent);
+    const int height = std::max(1, m.lineSkip * static_cast<int>(layout.lines.size() - 1) + m.height);
     sdl::SurfacePtr surface(SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, SDL_PIXELFORMAT_ARGB8888));
     if (!surface) return nullptr;
     SDL_FillRect(surface.get(), nullptr, 0);
     const SDL_Color white{255, 255, 255, 255};
     int top = 0;
-    for (const TextLine& line : lines) {
+    for (const TextLine& line : layout.lines) {
       int lineWidth = 0;
       for (const TextRun& run : line) lineWidth += run.width;
       int x = align == TextAlign::Left ? 0 : align == TextAlign::Right ? width - lineWidth : (width - lineWidth) / 2;
@@ -315,14 +356,35 @@ struct SdlCanvas::Impl {
         if (piece) {
           // Copied, not blended: blending onto the clear surface would darken the glyphs' edges.
           SDL_SetSurfaceBlendMode(piece.get(), SDL_BLENDMODE_NONE);
-          SDL_Rect at{x, top + ascent - TTF_FontAscent(font), piece->w, piece->h};
+          SDL_Rect at{x, top + m.ascent - TTF_FontAscent(font), piece->w, piece->h};
           SDL_BlitSurface(piece.get(), nullptr, surface.get(), &at);
         }
         x += run.width;
       }
-      top += lineSkip;
+      top += m.lineSkip;
     }
     return surface;
+  }
+
+  struct LineMetrics {
+    int ascent;
+    int lineSkip;
+    int height;  // of one line's glyphs
+  };
+
+  // Of the main font alone, or of both fonts on one baseline.
+  static LineMetrics Metrics(TTF_Font* main, TTF_Font* fallbackFont) {
+    if (!fallbackFont) return {TTF_FontAscent(main), TTF_FontLineSkip(main), TTF_FontHeight(main)};
+    const int ascent = std::max(TTF_FontAscent(main), TTF_FontAscent(fallbackFont));
+    const int descent = std::max(-TTF_FontDescent(main), -TTF_FontDescent(fallbackFont));
+    return {ascent, std::max({TTF_FontLineSkip(main), TTF_FontLineSkip(fallbackFont), ascent + descent}),
+            ascent + descent};
+  }
+
+  // As many lines as fit `boxHeight`, and at least one.
+  static int MaxLines(float boxHeight, const LineMetrics& m) {
+    const float height = std::min(boxHeight, static_cast<float>(kMaxTextPx));
+    return std::max(1, static_cast<int>(height / static_cast<float>(std::max(1, m.lineSkip))));
   }
 
   const TextureLru<std::uint64_t>::Entry* Upload(const Texture& texture) {
@@ -349,49 +411,51 @@ struct SdlCanvas::Impl {
     return textures.Insert(texture.id(), std::move(uploaded), texture.pixelBytes(), width, height, texture.liveness());
   }
 
+  // Renders `text` within a box of the given size: wrapped at its width, and cut to the lines
+  // its height holds, the last ending in an ellipsis.
   const TextureLru<std::string>::Entry* RenderText(const std::string& text, int sizePx, bool isBold, float boxWidth,
-                                                   TextAlign align) {
+                                                   float boxHeight, TextAlign align) {
     TTF_Font* font = Font(isBold, sizePx);
     if (!font) return nullptr;
-    int lineWidth = 0, lineHeight = 0;
-    if (TTF_SizeUTF8(font, text.c_str(), &lineWidth, &lineHeight) != 0) lineWidth = 0;
-    int wrapWidth = (lineWidth > boxWidth && boxWidth >= 1) ? static_cast<int>(boxWidth) : 0;
-    bool wrapped = wrapWidth > 0 || text.find('\n') != std::string::npos;
+    const int wrapWidth =
+        boxWidth >= 1 ? static_cast<int>(std::min(boxWidth, static_cast<float>(kMaxTextPx))) : kMaxTextPx;
+    const int mainLines = MaxLines(boxHeight, Metrics(font, nullptr));
+    std::string key = text;
+    key += '\x1f';
+    key += std::to_string(sizePx) + (isBold ? "b" : "r") + std::to_string(wrapWidth) + "x" + std::to_string(mainLines) +
+           "a" + std::to_string(static_cast<int>(align));
+    if (const auto* hit = texts.Find(key)) return hit;
+
     // Text of plain ASCII is all the main font's; only other text may need the fallback.
     const bool ascii =
         std::all_of(text.begin(), text.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; });
     TTF_Font* fallbackFont = ascii ? nullptr : FallbackFont(isBold, sizePx);
-    const bool mixed = NeedsFallback(text, font, fallbackFont);
-    // Mixed text measures with both fonts, so it wraps at the box whatever the main font says.
-    if (mixed) wrapWidth = boxWidth >= 1 ? static_cast<int>(boxWidth) : 0;
-
-    std::string key = text;
-    key += '\x1f';
-    key += std::to_string(sizePx) + (isBold ? "b" : "r") + std::to_string(wrapWidth);
-    if (wrapped || mixed) key += "a" + std::to_string(WrappedAlign(align));
-    if (mixed) key += "f";
-    if (const auto* hit = texts.Find(key)) return hit;
-
+    TextLayout layout = Layout(text, font, fallbackFont, wrapWidth, mainLines);
+    const bool mixed = UsesFallback(layout);
+    // Lines holding both fonts are taller: the box may hold fewer.
+    if (mixed) {
+      const int mixedLines = MaxLines(boxHeight, Metrics(font, fallbackFont));
+      if (mixedLines != mainLines) layout = Layout(text, font, fallbackFont, wrapWidth, mixedLines);
+    }
     const SDL_Color white{255, 255, 255, 255};
     sdl::SurfacePtr surface;
-    if (mixed) {
-      surface = RenderWithFallback(text, font, fallbackFont, wrapWidth, align);
-    } else if (wrapped) {
-      TTF_SetFontWrappedAlign(font, WrappedAlign(align));
-      surface.reset(TTF_RenderUTF8_Blended_Wrapped(font, text.c_str(), white, static_cast<Uint32>(wrapWidth)));
-    } else {
+    if (layout.lines.size() == 1 && !layout.cut && !mixed)
       surface.reset(TTF_RenderUTF8_Blended(font, text.c_str(), white));
-    }
+    else
+      surface = RenderLines(layout, font, mixed ? fallbackFont : nullptr, align);
     TexturePtr texture;
     if (surface) texture.reset(SDL_CreateTextureFromSurface(renderer, surface.get()));
     if (!texture) {
-      LogWarning("cannot render text \"" + text + "\": " + sdl::LastError());
+      LogWarning("cannot render a text of " + std::to_string(text.size()) + " bytes at " + std::to_string(sizePx) +
+                 " px: " + sdl::LastError());
       return texts.Insert(std::move(key), nullptr, kFailedEntryBytes, 0, 0);
     }
     SDL_SetTextureBlendMode(texture.get(), SDL_BLENDMODE_BLEND);
     SDL_SetTextureScaleMode(texture.get(), SDL_ScaleModeLinear);
     std::size_t bytes = static_cast<std::size_t>(surface->w) * surface->h * 4;
-    return texts.Insert(std::move(key), std::move(texture), bytes, surface->w, surface->h);
+    auto* entry = texts.Insert(std::move(key), std::move(texture), bytes, surface->w, surface->h);
+    entry->cut = layout.cut;
+    return entry;
   }
 
   struct PlacedText {
@@ -408,15 +472,15 @@ struct SdlCanvas::Impl {
     const std::string text(utf8);
     const TextureLru<std::string>::Entry* entry = nullptr;
     if (style.growPx > style.sizePx) {
-      // The larger size where its lines still fit the box, else half as much larger, else the
-      // layout's own size: texts side by side grow alike unless one is tight in its box.
+      // The larger size where all its lines still fit the box, else half as much larger, else
+      // the layout's own size: texts side by side grow alike unless one is tight in its box.
       for (float grow : {style.growPx, (style.sizePx + style.growPx) / 2}) {
-        entry = RenderText(text, static_cast<int>(std::lround(grow * s)), style.bold, at.w, style.align);
-        if (entry && entry->height <= at.h + 0.5f && entry->width <= at.w + 0.5f) break;
+        entry = RenderText(text, static_cast<int>(std::lround(grow * s)), style.bold, at.w, at.h, style.align);
+        if (entry && !entry->cut && entry->height <= at.h + 0.5f && entry->width <= at.w + 0.5f) break;
         entry = nullptr;
       }
     }
-    if (!entry) entry = RenderText(text, sizePx, style.bold, at.w, style.align);
+    if (!entry) entry = RenderText(text, sizePx, style.bold, at.w, at.h, style.align);
     if (!entry || !entry->texture) return {entry, {}};
     float w = static_cast<float>(entry->width), h = static_cast<float>(entry->height);
     float x = at.x;

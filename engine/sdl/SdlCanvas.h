@@ -28,7 +28,10 @@ struct SdlCanvasLimits {
 class SdlCanvas final : public Canvas {
  public:
   // Loads Fonts/DejaVuSans.ttf and Fonts/DejaVuSans-Bold.ttf from `assetDir`; throws
-  // std::runtime_error naming the file when one is missing or not a usable font.
+  // std::runtime_error naming the file and the fault when one is missing, is not a regular file
+  // (a FIFO is refused at once, never waited on) or is not a usable font. The fallback fonts
+  // (Fonts/NotoSansCJK-*.ttc) are opened alike when text first needs them; without them a
+  // warning names the file and the fault, and that text shows as boxes.
   SdlCanvas(SDL_Renderer* renderer, const std::filesystem::path& assetDir, SdlCanvasLimits limits = {});
   ~SdlCanvas() override;
   SdlCanvas(const SdlCanvas&) = delete;

@@ -1,5 +1,8 @@
 #include "engine/sdl/TextRuns.h"
 
+#include <algorithm>
+#include <cstddef>
+
 namespace engine {
 
 namespace {
@@ -15,103 +18,167 @@ bool BreaksAnywhere(char32_t c) {
          (c >= 0x20000 && c <= 0x3FFFF);  // CJK extensions
 }
 
-// Code points of one line, with the font chosen for each.
+// A code point with the font chosen for it and its advance in that font (-1: not asked yet).
 struct Glyph {
   char32_t c;
   int font;
+  int advance;
 };
 
-class LineBuilder {
- public:
-  LineBuilder(const std::function<int(const std::string&, int)>& measure) : measure_(measure) {}
-
-  // The runs of `glyphs[begin, end)`, measured.
-  TextLine Runs(const std::vector<Glyph>& glyphs, std::size_t begin, std::size_t end) const {
-    TextLine line;
-    for (std::size_t i = begin; i < end; ++i) {
-      if (line.empty() || line.back().font != glyphs[i].font) line.push_back({{}, glyphs[i].font, 0});
-      AppendUtf8(line.back().utf8, glyphs[i].c);
+// Decodes one code point at `i`, moving past it; a malformed byte reads as U+FFFD alone.
+char32_t DecodeAt(std::string_view utf8, std::size_t& i) {
+  const std::size_t n = utf8.size();
+  const auto b = static_cast<unsigned char>(utf8[i]);
+  std::size_t extra = 0;
+  char32_t c = b;
+  if (b >= 0x80) {
+    if ((b & 0xE0) == 0xC0) {
+      extra = 1, c = b & 0x1F;
+    } else if ((b & 0xF0) == 0xE0) {
+      extra = 2, c = b & 0x0F;
+    } else if ((b & 0xF8) == 0xF0) {
+      extra = 3, c = b & 0x07;
+    } else {
+      ++i;
+      return kReplacement;
     }
-    for (TextRun& run : line) run.width = measure_(run.utf8, run.font);
-    return line;
+  }
+  bool valid = i + extra < n;
+  for (std::size_t k = 1; valid && k <= extra; ++k) {
+    const auto next = static_cast<unsigned char>(utf8[i + k]);
+    valid = (next & 0xC0) == 0x80;
+    c = (c << 6) | (next & 0x3F);
+  }
+  if (!valid) {
+    // The lead byte alone is the fault; what follows is read afresh.
+    ++i;
+    return kReplacement;
+  }
+  i += extra + 1;
+  return c;
+}
+
+// Lays out greedily, reading the text only as far as the lines reach.
+class Layouter {
+ public:
+  Layouter(std::string_view utf8, const TextBox& box, const std::function<int(char32_t)>& fontFor,
+           const std::function<int(char32_t, int)>& advance)
+      : utf8_(utf8), box_(box), fontFor_(fontFor), advance_(advance) {}
+
+  std::vector<std::vector<Glyph>> Run() {
+    while (true) {
+      glyphs_.clear();
+      paragraphEnded_ = false;
+      newline_ = false;
+      if (!Has(0)) {
+        if (Full()) return Cut();
+        lines_.emplace_back();
+      }
+      for (std::size_t start = 0; Has(start);) {
+        if (Full()) return Cut();
+        start = TakeLine(start);
+      }
+      if (!newline_) return std::move(lines_);
+      if (Full()) return Cut();
+    }
   }
 
-  int Width(const std::vector<Glyph>& glyphs, std::size_t begin, std::size_t end) const {
-    int width = 0;
-    for (const TextRun& run : Runs(glyphs, begin, end)) width += run.width;
-    return width;
-  }
+  bool cut() const { return cut_; }
 
  private:
-  const std::function<int(const std::string&, int)>& measure_;
-};
+  bool Full() const { return box_.maxLines > 0 && lines_.size() >= static_cast<std::size_t>(box_.maxLines); }
 
-// Cuts one paragraph into lines no wider than `wrapWidth` where it can.
-void WrapParagraph(const std::vector<Glyph>& glyphs, int wrapWidth, const LineBuilder& builder,
-                   std::vector<TextLine>& lines) {
-  std::size_t start = 0;
-  while (start < glyphs.size()) {
-    if (wrapWidth <= 0 || builder.Width(glyphs, start, glyphs.size()) <= wrapWidth) {
-      lines.push_back(builder.Runs(glyphs, start, glyphs.size()));
-      return;
+  // Whether the paragraph has a glyph at `i`, reading the text up to it.
+  bool Has(std::size_t i) {
+    while (glyphs_.size() <= i && !paragraphEnded_) {
+      if (pos_ >= utf8_.size()) {
+        paragraphEnded_ = true;
+        break;
+      }
+      const char32_t c = DecodeAt(utf8_, pos_);
+      if (c == U'\n') {
+        paragraphEnded_ = newline_ = true;
+        break;
+      }
+      glyphs_.push_back({c, fontFor_(c), -1});
     }
-    // The longest prefix that fits and ends at a break opportunity.
-    std::size_t lastBreak = start;
-    std::size_t fitEnd = start;
-    for (std::size_t i = start + 1; i <= glyphs.size(); ++i) {
-      if (builder.Width(glyphs, start, i) > wrapWidth) break;
-      fitEnd = i;
-      const bool atSpace = i < glyphs.size() && glyphs[i].c == U' ';
-      const bool ideographEdge = i < glyphs.size() && (BreaksAnywhere(glyphs[i - 1].c) || BreaksAnywhere(glyphs[i].c));
-      if (atSpace || ideographEdge || i == glyphs.size()) lastBreak = i;
-    }
-    std::size_t end = lastBreak > start ? lastBreak : std::max(fitEnd, start + 1);
-    // A space left at the line's end would push a centred line off centre.
-    std::size_t lineEnd = end;
-    while (lineEnd > start && glyphs[lineEnd - 1].c == U' ') --lineEnd;
-    lines.push_back(builder.Runs(glyphs, start, lineEnd));
-    start = end;
-    while (start < glyphs.size() && glyphs[start].c == U' ') ++start;
+    return i < glyphs_.size();
   }
-}
+
+  int Advance(Glyph& g) {
+    if (g.advance < 0) g.advance = std::max(0, advance_(g.c, g.font));
+    return g.advance;
+  }
+
+  // Adds the line starting at `start`; answers where the next one starts.
+  std::size_t TakeLine(std::size_t start) {
+    const int wrap = box_.wrapWidth;
+    int width = 0;
+    std::size_t lastBreak = start;
+    std::size_t i = start;
+    bool overflow = false;
+    for (; Has(i); ++i) {
+      if (i > start && (BreaksAnywhere(glyphs_[i - 1].c) || BreaksAnywhere(glyphs_[i].c))) lastBreak = i;
+      width += Advance(glyphs_[i]);
+      if (wrap > 0 && width > wrap) {
+        overflow = true;
+        break;
+      }
+      // A break at a space needs room for the space too, as the main font's own wrapping has it.
+      if (i > start && glyphs_[i].c == U' ') lastBreak = i;
+    }
+    std::size_t end = i;
+    std::size_t lineEnd = end;
+    if (overflow) {
+      end = lastBreak > start ? lastBreak : std::max(i, start + 1);
+      // A space left at the line's end would push a centred line off centre.
+      lineEnd = end;
+      while (lineEnd > start && glyphs_[lineEnd - 1].c == U' ') --lineEnd;
+    }
+    lines_.emplace_back(glyphs_.begin() + static_cast<std::ptrdiff_t>(start),
+                        glyphs_.begin() + static_cast<std::ptrdiff_t>(lineEnd));
+    while (Has(end) && glyphs_[end].c == U' ') ++end;
+    return end;
+  }
+
+  // Ends the last line in the ellipsis, dropping what it leaves no room for.
+  std::vector<std::vector<Glyph>> Cut() {
+    cut_ = true;
+    if (lines_.empty()) return std::move(lines_);
+    std::vector<Glyph> ellipsis;
+    int ellipsisWidth = 0;
+    for (char32_t c : box_.ellipsis) {
+      ellipsis.push_back({c, fontFor_(c), -1});
+      ellipsisWidth += Advance(ellipsis.back());
+    }
+    std::vector<Glyph>& last = lines_.back();
+    int width = 0;
+    for (Glyph& g : last) width += Advance(g);
+    while (!last.empty() && ((box_.wrapWidth > 0 && width + ellipsisWidth > box_.wrapWidth) || last.back().c == U' ')) {
+      width -= last.back().advance;
+      last.pop_back();
+    }
+    last.insert(last.end(), ellipsis.begin(), ellipsis.end());
+    return std::move(lines_);
+  }
+
+  std::string_view utf8_;
+  const TextBox& box_;
+  const std::function<int(char32_t)>& fontFor_;
+  const std::function<int(char32_t, int)>& advance_;
+  std::size_t pos_ = 0;
+  std::vector<Glyph> glyphs_;  // of the paragraph, as far as read
+  bool paragraphEnded_ = false;
+  bool newline_ = false;  // the paragraph ended at a newline, so another follows
+  std::vector<std::vector<Glyph>> lines_;
+  bool cut_ = false;
+};
 
 }  // namespace
 
 std::vector<char32_t> DecodeUtf8(std::string_view utf8) {
   std::vector<char32_t> out;
-  const std::size_t n = utf8.size();
-  for (std::size_t i = 0; i < n;) {
-    const auto b = static_cast<unsigned char>(utf8[i]);
-    std::size_t extra = 0;
-    char32_t c = b;
-    if (b >= 0x80) {
-      if ((b & 0xE0) == 0xC0) {
-        extra = 1, c = b & 0x1F;
-      } else if ((b & 0xF0) == 0xE0) {
-        extra = 2, c = b & 0x0F;
-      } else if ((b & 0xF8) == 0xF0) {
-        extra = 3, c = b & 0x07;
-      } else {
-        out.push_back(kReplacement);
-        ++i;
-        continue;
-      }
-    }
-    bool valid = i + extra < n;
-    for (std::size_t k = 1; valid && k <= extra; ++k) {
-      const auto next = static_cast<unsigned char>(utf8[i + k]);
-      valid = (next & 0xC0) == 0x80;
-      c = (c << 6) | (next & 0x3F);
-    }
-    if (!valid) {
-      // The lead byte alone is the fault; what follows is read afresh.
-      out.push_back(kReplacement);
-      ++i;
-      continue;
-    }
-    out.push_back(c);
-    i += extra + 1;
-  }
+  for (std::size_t i = 0; i < utf8.size();) out.push_back(DecodeAt(utf8, i));
   return out;
 }
 
@@ -133,23 +200,21 @@ void AppendUtf8(std::string& out, char32_t c) {
   }
 }
 
-std::vector<TextLine> LayoutTextRuns(std::string_view utf8, int wrapWidth, const std::function<int(char32_t)>& fontFor,
-                                     const std::function<int(const std::string&, int font)>& measure) {
-  const LineBuilder builder(measure);
-  std::vector<TextLine> lines;
-  std::vector<Glyph> paragraph;
-  for (char32_t c : DecodeUtf8(utf8)) {
-    if (c == U'\n') {
-      WrapParagraph(paragraph, wrapWidth, builder, lines);
-      if (paragraph.empty()) lines.emplace_back();
-      paragraph.clear();
-      continue;
+TextLayout LayoutTextRuns(std::string_view utf8, const TextBox& box, const std::function<int(char32_t)>& fontFor,
+                          const std::function<int(char32_t, int font)>& advance,
+                          const std::function<int(const std::string&, int font)>& measure) {
+  Layouter layouter(utf8, box, fontFor, advance);
+  TextLayout layout;
+  for (const std::vector<Glyph>& glyphs : layouter.Run()) {
+    TextLine& line = layout.lines.emplace_back();
+    for (const Glyph& g : glyphs) {
+      if (line.empty() || line.back().font != g.font) line.push_back({{}, g.font, 0});
+      AppendUtf8(line.back().utf8, g.c);
     }
-    paragraph.push_back({c, fontFor(c)});
+    for (TextRun& run : line) run.width = measure(run.utf8, run.font);
   }
-  WrapParagraph(paragraph, wrapWidth, builder, lines);
-  if (paragraph.empty()) lines.emplace_back();
-  return lines;
+  layout.cut = layouter.cut();
+  return layout;
 }
 
 }  // namespace engine

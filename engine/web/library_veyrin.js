@@ -113,21 +113,48 @@ mergeInto(LibraryManager.library, {
     var family = '"DejaVu Sans", "Noto Sans CJK JP", "Noto Sans", sans-serif';
     var layout = function (size) {
       ctx.font = (bold ? 'bold ' : '') + size + 'px ' + family;
-      var lines = [];
-      text.split('\n').forEach(function (para) {
+      // As many lines as the box holds, at least one; past them the text is cut and its last
+      // line ends in an ellipsis. Each piece is measured at most three times, so layout takes
+      // time linear in the text.
+      var lineH = size * 1.2, maxLines = Math.max(1, Math.floor(h / lineH));
+      var lines = [], line = '', lineW = 0, cut = false;
+      var add = function (piece, pw) {
+        if (line !== '' && lineW + pw > w) {
+          if (lines.length + 1 >= maxLines) { cut = true; return false; }
+          lines.push(line);
+          piece = piece.replace(/^ /, '');
+          pw = ctx.measureText(piece).width;
+          line = ''; lineW = 0;
+        }
+        line += piece; lineW += pw;
+        return true;
+      };
+      var paras = text.split('\n');
+      for (var p = 0; p < paras.length && !cut; ++p) {
+        if (p > 0) {
+          if (lines.length + 1 >= maxLines) { cut = true; break; }
+          lines.push(line); line = ''; lineW = 0;
+        }
         // Words where there are spaces; texts without (Korean, Japanese, Chinese) by character.
-        var parts = para.indexOf(' ') >= 0 ? para.split(/(?= )/) : Array.from(para);
-        var line = '';
-        parts.forEach(function (part) {
-          var next = line + part;
-          if (line !== '' && ctx.measureText(next).width > w) { lines.push(line); line = part.replace(/^ /, ''); }
-          else line = next;
-        });
-        lines.push(line);
-      });
+        var parts = paras[p].indexOf(' ') >= 0 ? paras[p].split(/(?= )/) : Array.from(paras[p]);
+        for (var i = 0; i < parts.length && !cut; ++i) {
+          var pw = ctx.measureText(parts[i]).width;
+          if (pw <= w || parts[i].length < 2) { add(parts[i], pw); continue; }
+          // A word wider than the line is cut between characters.
+          var chars = Array.from(parts[i]);
+          for (var k = 0; k < chars.length && !cut; ++k) add(chars[k], ctx.measureText(chars[k]).width);
+        }
+      }
+      if (cut) {
+        var kept = Array.from(line);
+        while (kept.length > 0 &&
+               (kept[kept.length - 1] === ' ' || ctx.measureText(kept.join('') + '\u2026').width > w)) kept.pop();
+        line = kept.join('') + '\u2026';
+      }
+      lines.push(line);
       var widest = 0;
       lines.forEach(function (l) { widest = Math.max(widest, ctx.measureText(l).width); });
-      return { lines: lines, size: size, fits: widest <= w && lines.length * size * 1.2 <= h };
+      return { lines: lines, size: size, fits: !cut && widest <= w && lines.length * lineH <= h };
     };
     var chosen = layout(sizePx);
     if (growPx > sizePx) { var grown = layout(growPx); if (grown.fits) chosen = grown; }

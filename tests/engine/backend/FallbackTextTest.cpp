@@ -1,8 +1,13 @@
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
+#include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <memory>
 #include <optional>
+#include <stdexcept>
 #include <string>
 
 #include "BackendTestSupport.h"
@@ -92,6 +97,69 @@ TEST_F(FallbackTextTest, WithoutTheFallbackFontTheGameWarnsAndStillDraws) {
   EXPECT_GT(InkOf(Draw("Stage 1 한글", {0, 0, 720, 200})).count, 100);
   EXPECT_NE(log.Joined().find("NotoSansCJK-Regular.ttc"), std::string::npos) << log.Joined();
   EXPECT_NE(log.Joined().find("shows as boxes"), std::string::npos) << log.Joined();
+}
+
+TEST_F(FallbackTextTest, AHundredThousandCharactersOfHangulShowTheLinesTheBoxHolds) {
+  LinkCjkFonts();
+  platform_ = std::make_unique<engine::HeadlessPlatform>(dir_.path());
+  std::string text;
+  while (text.size() < 300000) text += "\uBC14\uB2F7\uAC00 \uB9C8\uC744";
+  const engine::RectF box{100, 300, 400, 100};
+  const Ink ink = InkOf(Draw(text, box, {30, Color::White()}));
+  ASSERT_GT(ink.count, 200);
+  EXPECT_GE(ink.top, 300);
+  EXPECT_LE(ink.bottom, 400) << "expected the text inside its box";
+  EXPECT_LE(ink.right, 499) << "expected the text inside its box";
+}
+
+// A FIFO in a font's place would block an open for ever: the font is refused at once. Each case
+// runs in a child process on an alarm, so a font open that blocks fails the test.
+TEST_F(FallbackTextTest, AFifoInAFontsPlaceIsRefusedAtOnce) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  const std::filesystem::path fallback = dir_.path() / "Fonts" / "NotoSansCJK-Regular.ttc";
+  ASSERT_EQ(mkfifo(fallback.c_str(), 0600), 0);
+  EXPECT_EXIT(
+      {
+        alarm(10);
+        backend_test::LogCapture log;
+        engine::HeadlessPlatform platform(dir_.path());
+        engine::Canvas& canvas = platform.BeginFrame();
+        canvas.Clear(Color::Black());
+        canvas.DrawText("Stage 1 \uD55C\uAE00", {0, 0, 720, 200}, {40, Color::White()});
+        platform.EndFrame();
+        std::optional<engine::Bitmap> frame = platform.ReadFrame();
+        const std::string expected = "no usable font at " + fallback.string() + " (it is a FIFO, not a regular file)";
+        if (!frame || InkOf(*frame).count < 100) {
+          std::fprintf(stderr, "expected the Latin text drawn, got no ink\n");
+          std::_Exit(1);
+        }
+        if (log.Joined().find(expected) == std::string::npos) {
+          std::fprintf(stderr, "expected a warning \"%s\", got: %s\n", expected.c_str(), log.Joined().c_str());
+          std::_Exit(1);
+        }
+        std::_Exit(0);
+      },
+      ::testing::ExitedWithCode(0), "")
+      << "the fallback font";
+
+  const std::filesystem::path main = dir_.path() / "Fonts" / "DejaVuSans-Bold.ttf";
+  std::filesystem::remove(main);
+  ASSERT_EQ(mkfifo(main.c_str(), 0600), 0);
+  EXPECT_EXIT(
+      {
+        alarm(10);
+        try {
+          engine::HeadlessPlatform platform(dir_.path());
+          std::fprintf(stderr, "expected the main font refused, got a platform\n");
+        } catch (const std::runtime_error& e) {
+          const std::string expected = "no usable font at " + main.string() + " (it is a FIFO, not a regular file)";
+          if (std::string(e.what()).find(expected) != std::string::npos) std::_Exit(0);
+          std::fprintf(stderr, "expected \"%s\", got \"%s\"\n", expected.c_str(), e.what());
+        }
+        std::_Exit(1);
+      },
+      ::testing::ExitedWithCode(0), "")
+      << "the main bold font";
 }
 
 }  // namespace

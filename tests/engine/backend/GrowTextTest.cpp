@@ -61,4 +61,16 @@ TEST_F(GrowTextTest, ATightBoxKeepsTheTextInsideItAtTheLargestSizeThatFits) {
   }
 }
 
+TEST_F(GrowTextTest, ATextCutAtEverySizeKeepsItsOwnSize) {
+  // Past what any box holds: cut, with an ellipsis, at the larger sizes as at its own.
+  std::string text;
+  while (text.size() < 100000) text += "cards and more cards ";
+  const RectF box{100, 300, 500, 120};
+  const Ink plain = Draw(text, box, 0);
+  const Ink grown = Draw(text, box, 36);
+  EXPECT_EQ(grown.count, plain.count) << "expected the text drawn as without the larger size";
+  EXPECT_EQ(grown.bottom - grown.top, plain.bottom - plain.top);
+  EXPECT_LE(grown.bottom, static_cast<int>(box.y + box.h)) << "expected the text inside its box";
+}
+
 }  // namespace

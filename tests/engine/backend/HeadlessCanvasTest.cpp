@@ -342,6 +342,72 @@ TEST_F(HeadlessCanvasTest, LongTextWrapsInsideTheBoxWidth) {
       << "expected several lines, each " << lineHeight << " high, got a height of " << wrappedHeight;
 }
 
+// The runs of rows holding ink, top to bottom.
+struct Band {
+  int top;
+  int bottom;
+};
+std::vector<Band> InkBands(const engine::Bitmap& frame) {
+  std::vector<Band> bands;
+  for (int y = 0; y < frame.height; ++y) {
+    bool ink = false;
+    for (int x = 0; x < frame.width && !ink; ++x)
+      ink = frame.pixels[(static_cast<std::size_t>(y) * frame.width + x) * 4] >= 128;
+    if (!ink) continue;
+    if (!bands.empty() && bands.back().bottom == y - 1)
+      bands.back().bottom = y;
+    else
+      bands.push_back({y, y});
+  }
+  return bands;
+}
+
+std::string Repeated(const std::string& piece, std::size_t bytes) {
+  std::string out;
+  while (out.size() < bytes) out += piece;
+  return out;
+}
+
+TEST_F(HeadlessCanvasTest, AHundredThousandCharactersShowTheLinesTheBoxHoldsEndingInAnEllipsis) {
+  const TextStyle style{30, Color::White(), TextAlign::Left};
+  Begin().DrawText("a\na", {0, 0, 720, 400}, style);
+  const std::vector<Band> two = InkBands(EndAndRead());
+  ASSERT_EQ(two.size(), 2u) << "expected two lines of \"a\"";
+  const int pitch = two[1].top - two[0].top;
+  struct Case {
+    const char* name;
+    std::string text;
+  };
+  const Case cases[] = {
+      {"one word", std::string(100000, 'a')},
+      {"many words", Repeated("cards and more cards ", 100000)},
+  };
+  for (const Case& c : cases) {
+    for (int lines : {1, 3}) {
+      const RectF box{100, 300, 400, static_cast<float>(lines * pitch + pitch / 2)};
+      Begin().DrawText(c.text, box, style);
+      const engine::Bitmap frame = EndAndRead();
+      const std::vector<Band> bands = InkBands(frame);
+      ASSERT_EQ(bands.size(), static_cast<std::size_t>(lines))
+          << c.name << ": expected " << lines << " lines in a box " << box.h << " high, got " << bands.size();
+      Ink ink = FindInk(frame, kWholeFrame);
+      EXPECT_GE(ink.left, 100) << c.name;
+      EXPECT_LE(ink.right, 499) << c.name << ": expected no text right of the box, got x " << ink.right;
+      EXPECT_GE(ink.top, 300) << c.name;
+      EXPECT_LE(ink.bottom, static_cast<int>(box.y + box.h)) << c.name;
+      // The last line ends in three dots on its baseline, not in letters.
+      const Band last = bands.back();
+      int dotsTop = last.bottom + 1, dotsBottom = -1;
+      for (int y = last.top; y <= last.bottom; ++y)
+        for (int x = ink.right - 3; x <= ink.right; ++x)
+          if (frame.pixels[(static_cast<std::size_t>(y) * frame.width + x) * 4] >= 128)
+            dotsTop = std::min(dotsTop, y), dotsBottom = std::max(dotsBottom, y);
+      EXPECT_LE(dotsBottom - dotsTop, 6) << c.name << ": expected the line to end in a dot, got ink " << dotsTop
+                                         << " to " << dotsBottom;
+    }
+  }
+}
+
 TEST_F(HeadlessCanvasTest, NewlinesBreakLines) {
   Begin().DrawText("One\nTwo", {0, 0, 720, 400}, {40, Color::White()});
   Ink ink = FindInk(EndAndRead(), kWholeFrame);
