@@ -659,6 +659,12 @@ RectF SdlCanvas::TextBounds(std::string_view utf8, RectF box, const TextStyle& s
   return impl_->ToDesign({placed.target.x, placed.target.y, placed.target.w, placed.target.h});
 }
 
+bool SdlCanvas::TextIsCut(std::string_view utf8, RectF box, const TextStyle& style) {
+  if (utf8.empty() || style.sizePx <= 0) return false;
+  const Impl::PlacedText placed = impl_->PlaceText(utf8, box, style);
+  return placed.entry && placed.entry->cut;
+}
+
 void SdlCanvas::LimitTo(RectI area) {
   SDL_Rect whole{0, 0, 0, 0};
   if (impl_->bounds) {

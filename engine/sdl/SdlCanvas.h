@@ -51,6 +51,9 @@ class SdlCanvas final : public Canvas {
   // Where DrawText draws `utf8` in design space, under the current view: it may reach past its
   // box. Renders the text (into the cache DrawText then uses) when it is new.
   RectF TextBounds(std::string_view utf8, RectF box, const TextStyle& style);
+  // Whether DrawText shows less of `utf8` than all of it (its box holds fewer lines), so that a
+  // screen's own texts can be checked to show whole.
+  bool TextIsCut(std::string_view utf8, RectF box, const TextStyle& style);
   // Drops the clips still pushed without a warning, for a frame drawn only in part on purpose.
   void DropClips();
   Vec2 origin() const;

@@ -95,7 +95,8 @@ FullScreenView BuildFullScreen(const HouseAd& ad, bool rewarded, std::function<v
   AddImage(card, "Images/UI/panel", kPaper);
   AddButton(card, std::move(onClick));
   AddBadge(card, {24, 24, 64, 36});
-  AddLabel(Place(card, "Title", {30, 80, 540, 90}), ad.title, 40, kInk, true);
+  // Two lines: "New chapter: ..." titles wrap at this size.
+  AddLabel(Place(card, "Title", {30, 70, 540, 115}), ad.title, 40, kInk, true);
   AddThumbnail(Place(card, "Thumbnail", {165, 190, 270, 480}), ad);
   AddLabel(Place(card, "Line", {30, 690, 540, 100}), ad.line, 28, kInk);
 
