@@ -64,10 +64,14 @@ class ReadabilityTest : public testing_support::GameFixture {
 
   // `buttons`: the scene has buttons with texts, so the walk must find some to check.
   void CheckScene(bool buttons) {
-    std::ostringstream small, faint;
+    std::ostringstream small, faint, cut;
     int checked = 0;
     for (const engine::Label* label : Labels()) {
       const engine::SceneObject& object = label->object();
+      // A text its box cannot hold is cut short with an ellipsis: none of the game's own may be.
+      const engine::TextStyle style{label->fontSize, label->color, label->align, label->bold};
+      if (platform_->canvas().TextIsCut(label->text, object.WorldRect(), style))
+        cut << "\n  " << PathOf(object) << " \"" << label->text << "\"";
       if (label->fontSize * kDefaultWindowScale < kSmallestWindowText - 0.01f)
         small << "\n  " << PathOf(object) << ": " << label->fontSize << " design px";
       const engine::Image* back = Backing(object);
@@ -82,18 +86,19 @@ class ReadabilityTest : public testing_support::GameFixture {
     EXPECT_TRUE(small.str().empty()) << "texts under " << kSmallestWindowText
                                      << " px in the default window:" << small.str();
     EXPECT_TRUE(faint.str().empty()) << "texts below the contrast they need:" << faint.str();
+    EXPECT_TRUE(cut.str().empty()) << "texts longer than their boxes hold:" << cut.str();
     if (buttons) {
       EXPECT_GT(checked, 10) << "expected the walk to find the buttons' texts";
     }
   }
 };
 
-TEST_F(ReadabilityTest, EveryTextOfTheMainSceneIsLargeAndClearEnough) {
+TEST_F(ReadabilityTest, EveryTextOfTheMainSceneIsLargeClearAndWhole) {
   Boot(1);
   CheckScene(true);
 }
 
-TEST_F(ReadabilityTest, EveryTextOfTheTitleIsLargeAndClearEnough) {
+TEST_F(ReadabilityTest, EveryTextOfTheTitleIsLargeClearAndWhole) {
   StartEngine();
   BootGame(std::nullopt);
   WaitForScene("TitleScene");
