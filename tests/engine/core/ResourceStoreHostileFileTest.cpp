@@ -142,7 +142,7 @@ TEST_F(ResourceStoreHostileFileTest, AFileTooLargeForAnAssetIsNotRead) {
   fs::resize_file(file, engine::ResourceStore::kMaxAssetBytes + 1);  // sparse: costs no disk
   EXPECT_EQ(store_.LoadTexture("Images/vast"), nullptr);
   EXPECT_NE(store_.lastError().find(file.string()), std::string::npos) << store_.lastError();
-  EXPECT_NE(store_.lastError().find("more than the 256 MB"), std::string::npos) << store_.lastError();
+  EXPECT_NE(store_.lastError().find("more than the 268435456"), std::string::npos) << store_.lastError();
 }
 
 struct AtlasCase {
