@@ -285,8 +285,7 @@ bool ResourceStore::MakeRoom(const fs::path& file, int width, int height) {
   const std::uint64_t bytes = static_cast<std::uint64_t>(width) * static_cast<std::uint64_t>(height) * 4;
   const auto fits = [&] { return bytes <= decodeBudgetBytes_ && imageBytes_ + bytes <= decodeBudgetBytes_; };
   // Pictures nobody holds go before a picture is refused.
-  if (!fits() && bytes <= decodeBudgetBytes_)
-    DropUnheld(decodeBudgetBytes_ - static_cast<std::size_t>(bytes), false);
+  if (!fits() && bytes <= decodeBudgetBytes_) DropUnheld(decodeBudgetBytes_ - static_cast<std::size_t>(bytes), false);
   if (fits()) return true;
   lastError_ = "cannot load image " + file.string() + ": its " + std::to_string(width) + " x " +
                std::to_string(height) + " pixels (" + SizeText(bytes) +

@@ -151,8 +151,7 @@ class LargestSdlRequest {
  private:
   static void Note(std::size_t bytes) {
     std::size_t seen = largest_;
-    while (bytes > seen && !largest_.compare_exchange_weak(seen, bytes)) {
-    }
+    while (bytes > seen && !largest_.compare_exchange_weak(seen, bytes)) {}
   }
   static void* Malloc(std::size_t size) {
     Note(size);
@@ -190,12 +189,12 @@ TEST(SdlAudioDecoder, ASoundShorterThanItClaimsPlaysWhatItHoldsAndAsksForNoMore)
       {"three bytes of a 16-bit stereo frame", Wav(kPcm, 2, 44100, 16, std::string("\1\2\3", 3)), 2, 0},
       {"half a float frame, converted", Wav(kFloat, 1, 44100, 32, std::string("\0\0", 2)), 1, 0},
       {"an empty data chunk", Wav(kPcm, 1, 44100, 16, ""), 1, 0},
-      {"16 KB claiming 4 GB", Claiming(0xFFFFFFF0u, Wav(kPcm, 2, 44100, 16, Samples16(std::vector<std::int16_t>(8170, 9)))),
-       2, 4085},
-      {"float claiming 4 GB", Claiming(0xFFFFFFF0u, Wav(kFloat, 1, 44100, 32, SamplesFloat(std::vector<float>(1000, .5f)))),
-       1, 1000},
-      {"claiming one frame more", Claiming(4 * 101, Wav(kPcm, 2, 44100, 16, Samples16(std::vector<std::int16_t>(200, 9)))),
-       2, 100},
+      {"16 KB claiming 4 GB",
+       Claiming(0xFFFFFFF0u, Wav(kPcm, 2, 44100, 16, Samples16(std::vector<std::int16_t>(8170, 9)))), 2, 4085},
+      {"float claiming 4 GB",
+       Claiming(0xFFFFFFF0u, Wav(kFloat, 1, 44100, 32, SamplesFloat(std::vector<float>(1000, .5f)))), 1, 1000},
+      {"claiming one frame more",
+       Claiming(4 * 101, Wav(kPcm, 2, 44100, 16, Samples16(std::vector<std::int16_t>(200, 9)))), 2, 100},
   };
   ASSERT_EQ(cases[0].file.size(), 138u);
   engine::SdlAudioDecoder decoder;
