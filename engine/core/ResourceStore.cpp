@@ -1,9 +1,10 @@
 #include "engine/core/ResourceStore.h"
 
+#include <sys/stat.h>
+
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
-#include <fstream>
 #include <limits>
 #include <mutex>
 #include <stdexcept>
@@ -14,6 +15,7 @@
 #include "engine/core/AudioClip.h"
 #include "engine/core/Log.h"
 #include "engine/core/Platform.h"
+#include "engine/core/SafeFile.h"
 #include "engine/core/SpriteBorderFile.h"
 #include "engine/core/audio/WavFileStream.h"
 
@@ -100,20 +102,25 @@ RectI SheetRect(const std::string& sprite, const nlohmann::json& rect, const Tex
   return {static_cast<int>(x), static_cast<int>(y), static_cast<int>(w), static_cast<int>(h)};
 }
 
-// A whole file, read at its size in one go: streaming into a growing buffer copied a large table
-// several times over. Whatever the file gained since its size was taken is read on after it.
-// Touches no state, so any thread may call it.
-std::optional<std::string> ReadWholeFile(const fs::path& file) {
-  std::ifstream in(file, std::ios::binary);
-  if (!in) return std::nullopt;
-  std::error_code ec;
-  const std::uintmax_t size = fs::file_size(file, ec);
-  std::string bytes(ec ? 0 : static_cast<std::size_t>(size), '\0');
-  in.read(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-  bytes.resize(static_cast<std::size_t>(in.gcount()));
-  char chunk[1 << 14];
-  while (in.read(chunk, sizeof chunk) || in.gcount() > 0) bytes.append(chunk, static_cast<std::size_t>(in.gcount()));
+// A whole asset file, opened without blocking and only if it is a regular file (a FIFO, a device
+// or a folder in its place is refused at once), read through that one descriptor. The fault, in
+// lower case and naming no file, in `why`. Touches no state, so any thread may call it.
+std::optional<std::string> ReadAssetFile(const fs::path& file, std::string* why) {
+  std::string bytes;
+  if (auto fault = ReadRegularFile(file, bytes, {.maxBytes = ResourceStore::kMaxAssetBytes})) {
+    if (why) *why = std::move(*fault);
+    return std::nullopt;
+  }
   return bytes;
+}
+
+// A size for messages: "256 MB", "10.5 MB", "4096 bytes".
+std::string SizeText(std::uint64_t bytes) {
+  constexpr std::uint64_t kMb = std::uint64_t{1} << 20;
+  if (bytes < kMb) return std::to_string(bytes) + " bytes";
+  if (bytes % kMb == 0) return std::to_string(bytes / kMb) + " MB";
+  const std::uint64_t tenths = (bytes * 10 + kMb / 2) / kMb;
+  return std::to_string(tenths / 10) + "." + std::to_string(tenths % 10) + " MB";
 }
 
 // An image file's pixels, read as the format its extension names.
@@ -126,9 +133,10 @@ std::optional<Bitmap> DecodeImage(ImageCodec& codec, const fs::path& file, const
 // state of the store, so a texture may ask from any thread.
 PixelSource DecodeAgain(fs::path file, ImageCodec* codec) {
   return [file = std::move(file), codec]() -> std::optional<Bitmap> {
-    const std::optional<std::string> read = ReadWholeFile(file);
+    std::string fault;
+    const std::optional<std::string> read = ReadAssetFile(file, &fault);
     if (!read) {
-      LogError("cannot read image " + file.string() + " again");
+      LogError("cannot read image " + file.string() + " again: " + fault);
       return std::nullopt;
     }
     std::string why;
@@ -194,8 +202,13 @@ std::optional<fs::path> ResourceStore::ResolveFirst(std::string_view path,
   }
   for (std::string_view ext : extensions) {
     fs::path candidate = root_ / (std::string(path) + std::string(ext));
+    struct stat info {};
+    if (::stat(candidate.c_str(), &info) != 0) continue;
+    if (!S_ISREG(info.st_mode)) {
+      lastError_ = "asset " + candidate.string() + " is " + FileKindName(info.st_mode) + ", not a regular file";
+      return std::nullopt;
+    }
     std::error_code ec;
-    if (!fs::is_regular_file(candidate, ec)) continue;
     fs::path real = fs::canonical(candidate, ec);
     if (ec || !IsInside(real, canonicalRoot_)) {
       lastError_ = "asset " + candidate.string() + " leads outside the asset folder " + root_.string();
@@ -208,16 +221,9 @@ std::optional<fs::path> ResourceStore::ResolveFirst(std::string_view path,
 }
 
 std::optional<std::string> ResourceStore::ReadBytes(const fs::path& file) const {
-  std::error_code ec;
-  const std::uintmax_t size = fs::file_size(file, ec);
-  if (!ec && size > kMaxAssetBytes) {
-    lastError_ = "asset " + file.string() + " is " + std::to_string(size) + " bytes, more than the " +
-                 std::to_string(kMaxAssetBytes >> 20) + " MB an asset may be";
-    LogWarning(lastError_);
-    return std::nullopt;
-  }
-  auto bytes = ReadWholeFile(file);
-  if (!bytes) lastError_ = "cannot open " + file.string();
+  std::string why;
+  auto bytes = ReadAssetFile(file, &why);
+  if (!bytes) lastError_ = "cannot read asset " + file.string() + ": " + why;
   return bytes;
 }
 
@@ -254,22 +260,39 @@ void ResourceStore::SetImageBudgetBytes(std::size_t bytes) {
   TrimImages();
 }
 
-void ResourceStore::TrimImages() {
+void ResourceStore::TrimImages() { DropUnheld(imageBudgetBytes_, true); }
+
+void ResourceStore::DropUnheld(std::size_t limit, bool releaseKept) {
   std::vector<decltype(images_)::iterator> unheld;
   for (auto it = images_.begin(); it != images_.end(); ++it)
     if (!IsHeld(it->second)) unheld.push_back(it);
   std::sort(unheld.begin(), unheld.end(),
             [](const auto& a, const auto& b) { return a->second.lastUse < b->second.lastUse; });
   for (auto it : unheld) {
-    if (imageBytes_ <= imageBudgetBytes_) {
+    if (imageBytes_ <= limit) {
       // Kept for the renderer's upload, which is what spares a decode. Pixels no renderer has
       // taken yet (a screen that hid before it was drawn) go, to be decoded again if it shows.
+      if (!releaseKept) break;
       it->second.texture->ReleasePixels();
       continue;
     }
     imageBytes_ -= it->second.texture->pixelBytes();
     images_.erase(it);
   }
+}
+
+bool ResourceStore::MakeRoom(const fs::path& file, int width, int height) {
+  const std::uint64_t bytes = static_cast<std::uint64_t>(width) * static_cast<std::uint64_t>(height) * 4;
+  const auto fits = [&] { return bytes <= decodeBudgetBytes_ && imageBytes_ + bytes <= decodeBudgetBytes_; };
+  // Pictures nobody holds go before a picture is refused.
+  if (!fits() && bytes <= decodeBudgetBytes_) DropUnheld(decodeBudgetBytes_ - static_cast<std::size_t>(bytes), false);
+  if (fits()) return true;
+  lastError_ = "cannot load image " + file.string() + ": its " + std::to_string(width) + " x " +
+               std::to_string(height) + " pixels (" + SizeText(bytes) +
+               ") would take the pictures loaded at once past their " + SizeText(decodeBudgetBytes_) + " budget (" +
+               SizeText(imageBytes_) + " held)";
+  LogWarning(lastError_);
+  return false;
 }
 
 std::shared_ptr<const Texture> ResourceStore::LoadTexture(std::string_view path) {
@@ -281,11 +304,14 @@ std::shared_ptr<const Texture> ResourceStore::LoadTexture(std::string_view path)
     return nullptr;
   }
   auto bytes = ReadBytes(*file);
-  if (!bytes) return nullptr;
+  if (!bytes) {
+    LogWarning(lastError_);
+    return nullptr;
+  }
   std::string why;
+  const std::span<const std::uint8_t> data(reinterpret_cast<const std::uint8_t*>(bytes->data()), bytes->size());
   // Only PNGs are decoded later: the header read for the size is a PNG's.
   if (codec_->decodesLater() && file->extension() == ".png") {
-    const std::span<const std::uint8_t> data(reinterpret_cast<const std::uint8_t*>(bytes->data()), bytes->size());
     // The header is judged now, so a file that is plainly no picture fails here as it would
     // below; the pixels come when something first reads them, usually the frame's upload.
     const auto size = codec_->ReadSize(data, &why);
@@ -294,16 +320,24 @@ std::shared_ptr<const Texture> ResourceStore::LoadTexture(std::string_view path)
       LogWarning(lastError_);
       return nullptr;
     }
+    // Counted from before its decode starts, on whichever thread, until the texture goes.
+    if (!MakeRoom(*file, size->first, size->second)) return nullptr;
     return Keep(path, std::make_shared<const Texture>(
                           size->first, size->second, std::string(path),
                           TakeThenDecodeAgain(codec_->DecodeLater(std::move(*bytes)), *file, codec_)));
   }
+  // Judged before the decode where the codec reads a PNG's size (a refusal leaves the decode to say
+  // why), and after it in any case.
+  if (file->extension() == ".png")
+    if (const auto size = codec_->ReadSize(data, nullptr); size && !MakeRoom(*file, size->first, size->second))
+      return nullptr;
   auto bitmap = DecodeImage(*codec_, *file, *bytes, &why);
   if (!bitmap) {
     lastError_ = "cannot decode image " + file->string() + ": " + why;
     LogWarning(lastError_);
     return nullptr;
   }
+  if (!MakeRoom(*file, bitmap->width, bitmap->height)) return nullptr;
   return AddTexture(path, std::move(*bitmap), DecodeAgain(*file, codec_));
 }
 
@@ -364,7 +398,10 @@ std::shared_ptr<const SpriteAtlas> ResourceStore::LoadAtlas(std::string_view pat
   auto file = Resolve(path, {".json"});
   if (!file) return nullptr;
   auto text = ReadBytes(*file);
-  if (!text) return nullptr;
+  if (!text) {
+    LogWarning(lastError_);
+    return nullptr;
+  }
   auto atlas = std::make_shared<SpriteAtlas>();
   try {
     const nlohmann::json doc = nlohmann::json::parse(*text, LimitDepth);
@@ -402,7 +439,10 @@ std::shared_ptr<const AudioClip> ResourceStore::LoadClip(std::string_view path) 
     }
   }
   auto bytes = ReadBytes(*file);
-  if (!bytes) return nullptr;
+  if (!bytes) {
+    LogWarning(lastError_);
+    return nullptr;
+  }
   std::string why;
   const std::span data(reinterpret_cast<const std::uint8_t*>(bytes->data()), bytes->size());
   auto clip = file->extension() == ".ogg" ? audioDecoder_->DecodeVorbis(name, data, &why)

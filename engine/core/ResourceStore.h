@@ -23,6 +23,8 @@ class AudioClip;
 // Read-only store of the game's assets, rooted at the asset folder. Paths are the game's
 // own ("Images/Illust/illust_101", "BaseTable"), without extension, "/"-separated. A path
 // that would leave the folder (absolute, "..", a link pointing out) is treated as missing.
+// Every file is opened without blocking and read only if it is a regular file: a FIFO, a device
+// or a folder in an asset's place is refused at once, the message naming it.
 class ResourceStore {
  public:
   // Pixels the store may keep for images nothing else holds: one full-screen picture or eight
@@ -30,6 +32,13 @@ class ResourceStore {
   // Each megabyte here is a megabyte of the game's memory (in a window, as the renderer's copy),
   // and what it saves is a decode of about 15 ms per picture, 2 ms per thumbnail.
   static constexpr std::size_t kDefaultImageBudgetBytes = std::size_t{4} << 20;
+
+  // Pixels of the pictures loaded at once, held by the scene, kept for it or still being decoded
+  // on a decode thread, may not pass this; each picture's own limit is the codec's. A scene shows
+  // a few tens of megabytes; without it, 25 pictures each within the codec's limit took 2.6 GB.
+  // A picture that would pass it is refused as a damaged one is (nothing comes back, the fault is
+  // logged and in lastError, naming the file), once pictures nobody holds are dropped to make room.
+  static constexpr std::size_t kDefaultDecodeBudgetBytes = std::size_t{256} << 20;
 
   explicit ResourceStore(std::filesystem::path root, std::size_t imageBudgetBytes = kDefaultImageBudgetBytes);
 
@@ -78,6 +87,8 @@ class ResourceStore {
   // A budget of 0 keeps only the images someone holds. Shrinking it drops images at once.
   void SetImageBudgetBytes(std::size_t bytes);
   std::size_t imageBudgetBytes() const { return imageBudgetBytes_; }
+  void SetDecodeBudgetBytes(std::size_t bytes) { decodeBudgetBytes_ = bytes; }
+  std::size_t decodeBudgetBytes() const { return decodeBudgetBytes_; }
   // Pixels of every cached image, held or not, whether kept by the texture or only by the
   // renderer it was uploaded to; may exceed the budget while held.
   std::size_t imageBytes() const { return imageBytes_; }
@@ -93,6 +104,12 @@ class ResourceStore {
                                                     std::span<const std::string_view> extensions) const;
   std::optional<std::string> ReadBytes(const std::filesystem::path& file) const;
   SpriteBorder LoadBorder(std::string_view path, const Texture& texture);
+  // Drops unheld images, least recently loaded first, until the cache holds at most `limit`;
+  // with `releaseKept`, those kept let their own pixels go (see TrimImages).
+  void DropUnheld(std::size_t limit, bool releaseKept);
+  // Whether a `width` x `height` picture from `file` fits the decode budget, once unheld images
+  // are dropped to make room; false, with the fault logged and in lastError, if not.
+  bool MakeRoom(const std::filesystem::path& file, int width, int height);
   // Caches `texture`, made from the file at `path`, and trims to the budget.
   std::shared_ptr<const Texture> Keep(std::string_view path, std::shared_ptr<const Texture> texture);
 
@@ -113,6 +130,7 @@ class ResourceStore {
   std::map<std::string, ImageEntry, std::less<>> images_;
   std::size_t imageBudgetBytes_;
   std::size_t imageBytes_ = 0;
+  std::size_t decodeBudgetBytes_ = kDefaultDecodeBudgetBytes;
   std::uint64_t useClock_ = 0;
   std::map<std::string, std::shared_ptr<const AudioClip>, std::less<>> clips_;
   mutable std::string lastError_;

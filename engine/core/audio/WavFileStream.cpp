@@ -1,8 +1,12 @@
 #include "engine/core/audio/WavFileStream.h"
 
+#include <unistd.h>
+
 #include <array>
 #include <bit>
+#include <cerrno>
 #include <cstring>
+#include <limits>
 
 #include "engine/core/Log.h"
 
@@ -16,6 +20,18 @@ std::uint32_t Le32(const unsigned char* p) {
 }
 std::uint16_t Le16(const unsigned char* p) { return static_cast<std::uint16_t>(p[0] | p[1] << 8); }
 
+// Reads `count` bytes at `offset`, through short reads and interruptions; how many it got.
+std::size_t ReadAt(int fd, std::uint64_t offset, void* out, std::size_t count) {
+  std::size_t done = 0;
+  while (done < count) {
+    const ssize_t n = ::pread(fd, static_cast<char*>(out) + done, count - done, static_cast<off_t>(offset + done));
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) break;
+    done += static_cast<std::size_t>(n);
+  }
+  return done;
+}
+
 constexpr std::uint16_t kPcm = 1;
 // WAVE_FORMAT_EXTENSIBLE: the real format is the first two bytes of its sub-format.
 constexpr std::uint16_t kExtensible = 0xFFFE;
@@ -27,31 +43,29 @@ std::shared_ptr<WavFileStream> WavFileStream::Open(const std::filesystem::path& 
     if (error) *error = std::move(why);
     return nullptr;
   };
+  std::string fault;
+  std::uintmax_t end = 0;
+  // Streamed, so never held whole: any size a file may have.
+  const FileReadOptions options{.maxBytes = std::numeric_limits<std::uintmax_t>::max()};
+  nofollow::UniqueFd fd(OpenRegularFileForReading(file, options, &fault, &end));
+  if (!fd) return fail(fault);
   std::shared_ptr<WavFileStream> stream(new WavFileStream());
   stream->file_ = file;
-  std::ifstream& in = stream->in_;
-  in.open(file, std::ios::binary);
-  if (!in) return fail("cannot open it");
-  in.seekg(0, std::ios::end);
-  const auto end = static_cast<std::uint64_t>(in.tellg());
-  in.seekg(0);
   std::array<unsigned char, 12> riff{};
-  if (!in.read(reinterpret_cast<char*>(riff.data()), riff.size()) || std::memcmp(riff.data(), "RIFF", 4) != 0 ||
+  if (ReadAt(fd.get(), 0, riff.data(), riff.size()) != riff.size() || std::memcmp(riff.data(), "RIFF", 4) != 0 ||
       std::memcmp(riff.data() + 8, "WAVE", 4) != 0)
     return fail("no RIFF/WAVE header");
   bool haveFormat = false;
   std::uint16_t bits = 0, blockAlign = 0;
   for (std::uint64_t at = 12; at + 8 <= end;) {
     std::array<unsigned char, 8> head{};
-    in.seekg(static_cast<std::streamoff>(at));
-    if (!in.read(reinterpret_cast<char*>(head.data()), head.size())) return fail("a chunk header cannot be read");
+    if (ReadAt(fd.get(), at, head.data(), head.size()) != head.size()) return fail("a chunk header cannot be read");
     const std::uint64_t size = Le32(head.data() + 4), body = at + 8;
     if (std::memcmp(head.data(), "fmt ", 4) == 0) {
       std::array<unsigned char, 26> fmt{};
       if (size < 16 || size > end - body) return fail("a short format chunk");
       const std::size_t wanted = size < fmt.size() ? static_cast<std::size_t>(size) : fmt.size();
-      if (!in.read(reinterpret_cast<char*>(fmt.data()), static_cast<std::streamsize>(wanted)))
-        return fail("the format chunk cannot be read");
+      if (ReadAt(fd.get(), body, fmt.data(), wanted) != wanted) return fail("the format chunk cannot be read");
       std::uint16_t tag = Le16(fmt.data());
       if (tag == kExtensible) tag = size >= 26 ? Le16(fmt.data() + 24) : 0;
       if (tag != kPcm) return fail("not PCM");
@@ -71,6 +85,7 @@ std::shared_ptr<WavFileStream> WavFileStream::Open(const std::filesystem::path& 
       stream->dataOffset_ = body;
       stream->frames_ = static_cast<std::size_t>(held / blockAlign);
       if (stream->frames_ == 0) return fail("no samples");
+      stream->fd_ = std::move(fd);
       return stream;
     }
     at = body + size + (size & 1);
@@ -82,13 +97,11 @@ std::size_t WavFileStream::Read(std::size_t first, std::int16_t* out, std::size_
   if (first >= frames_) return 0;
   if (frames > frames_ - first) frames = frames_ - first;
   const std::size_t bytes = frames * static_cast<std::size_t>(channels_) * 2;
-  std::lock_guard lock(mutex_);
-  in_.clear();
-  in_.seekg(static_cast<std::streamoff>(dataOffset_ + static_cast<std::uint64_t>(first) * channels_ * 2));
-  in_.read(reinterpret_cast<char*>(out), static_cast<std::streamsize>(bytes));
-  const auto got = static_cast<std::size_t>(in_.gcount()) / (static_cast<std::size_t>(channels_) * 2);
-  if (got < frames && !readFaultLogged_) {
-    readFaultLogged_ = true;
+  const std::size_t read =
+      ReadAt(fd_.get(), dataOffset_ + static_cast<std::uint64_t>(first) * static_cast<std::uint64_t>(channels_) * 2,
+             out, bytes);
+  const std::size_t got = read / (static_cast<std::size_t>(channels_) * 2);
+  if (got < frames && !readFaultLogged_.exchange(true)) {
     LogWarning("cannot read sound " + file_.string() + " past frame " + std::to_string(first + got) +
                "; it plays silent there");
   }

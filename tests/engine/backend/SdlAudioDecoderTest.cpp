@@ -1,8 +1,11 @@
+#include <algorithm>
+#include <atomic>
 #include <cstdint>
 #include <cstring>
 #include <string>
 #include <vector>
 
+#include <SDL.h>
 #include <gtest/gtest.h>
 
 #include "engine/core/ResourceStore.h"
@@ -34,6 +37,18 @@ std::string SamplesFloat(const std::vector<float>& v) {
   std::string s(v.size() * 4, '\0');
   std::memcpy(s.data(), v.data(), s.size());
   return s;
+}
+
+// `wav`, a file of the one data chunk Wav makes, with that chunk and the file claiming `claimed`
+// bytes of samples, however many follow.
+std::string Claiming(std::uint32_t claimed, std::string wav) {
+  std::string size;
+  Put32(size, claimed);
+  wav.replace(wav.find("data", 12) + 4, 4, size);
+  std::string riff;
+  Put32(riff, claimed > 0xFFFFFFFFu - 36 ? 0xFFFFFFFFu : claimed + 36);
+  wav.replace(4, 4, riff);
+  return wav;
 }
 
 std::vector<std::uint8_t> Bytes(const std::string& s) { return {s.begin(), s.end()}; }
@@ -118,6 +133,87 @@ TEST(SdlAudioDecoder, ABrokenSoundInTheStoreIsReportedByFileName) {
   auto clip = store.LoadClip("Sounds/good");
   ASSERT_NE(clip, nullptr) << store.lastError();
   EXPECT_EQ(clip->frameCount(), 3u);
+}
+
+// The largest block SDL is asked for while it lives; SDL's own allocator does the work.
+class LargestSdlRequest {
+ public:
+  LargestSdlRequest() {
+    SDL_GetMemoryFunctions(&malloc_, &calloc_, &realloc_, &free_);
+    largest_ = 0;
+    SDL_SetMemoryFunctions(Malloc, Calloc, Realloc, free_);
+  }
+  ~LargestSdlRequest() { SDL_SetMemoryFunctions(malloc_, calloc_, realloc_, free_); }
+  LargestSdlRequest(const LargestSdlRequest&) = delete;
+  LargestSdlRequest& operator=(const LargestSdlRequest&) = delete;
+  static std::size_t largest() { return largest_; }
+
+ private:
+  static void Note(std::size_t bytes) {
+    std::size_t seen = largest_;
+    while (bytes > seen && !largest_.compare_exchange_weak(seen, bytes)) {}
+  }
+  static void* Malloc(std::size_t size) {
+    Note(size);
+    return malloc_(size);
+  }
+  static void* Calloc(std::size_t count, std::size_t size) {
+    Note(count * size);
+    return calloc_(count, size);
+  }
+  static void* Realloc(void* p, std::size_t size) {
+    Note(size);
+    return realloc_(p, size);
+  }
+  static inline SDL_malloc_func malloc_ = nullptr;
+  static inline SDL_calloc_func calloc_ = nullptr;
+  static inline SDL_realloc_func realloc_ = nullptr;
+  static inline SDL_free_func free_ = nullptr;
+  static inline std::atomic<std::size_t> largest_ = 0;
+};
+
+// A WAV one frame short or cut short is still a sound: what it holds, which may be nothing.
+TEST(SdlAudioDecoder, ASoundShorterThanItClaimsPlaysWhatItHoldsAndAsksForNoMore) {
+  struct Case {
+    const char* name;
+    std::string file;
+    int channels;
+    std::size_t frames;
+  };
+  // A stereo effect whose data is half a frame, after a tag chunk: 138 bytes in all.
+  const std::string effect = Riff(Chunk("LIST", std::string(84, 't')) + Chunk("fmt ", Format(kPcm, 2, 16)) +
+                                  Chunk("data", std::string("\1\2", 2)));
+  const Case cases[] = {
+      {"the 138-byte effect", effect, 2, 0},
+      {"half a 16-bit stereo frame", Wav(kPcm, 2, 44100, 16, std::string("\1\2", 2)), 2, 0},
+      {"three bytes of a 16-bit stereo frame", Wav(kPcm, 2, 44100, 16, std::string("\1\2\3", 3)), 2, 0},
+      {"half a float frame, converted", Wav(kFloat, 1, 44100, 32, std::string("\0\0", 2)), 1, 0},
+      {"an empty data chunk", Wav(kPcm, 1, 44100, 16, ""), 1, 0},
+      {"16 KB claiming 4 GB",
+       Claiming(0xFFFFFFF0u, Wav(kPcm, 2, 44100, 16, Samples16(std::vector<std::int16_t>(8170, 9)))), 2, 4085},
+      {"float claiming 4 GB",
+       Claiming(0xFFFFFFF0u, Wav(kFloat, 1, 44100, 32, SamplesFloat(std::vector<float>(1000, .5f)))), 1, 1000},
+      {"claiming one frame more",
+       Claiming(4 * 101, Wav(kPcm, 2, 44100, 16, Samples16(std::vector<std::int16_t>(200, 9)))), 2, 100},
+  };
+  ASSERT_EQ(cases[0].file.size(), 138u);
+  engine::SdlAudioDecoder decoder;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::string why;
+    LargestSdlRequest requests;
+    auto clip = decoder.DecodeWav(c.name, Bytes(c.file), &why);
+    if (!clip) {
+      ADD_FAILURE() << "expected a sound, got the refusal \"" << why << "\"";
+      continue;
+    }
+    EXPECT_EQ(clip->channels(), c.channels);
+    EXPECT_EQ(clip->frameCount(), c.frames) << "expected " << c.frames << " frames, got " << clip->frameCount();
+    EXPECT_EQ(clip->samples().size(), c.frames * static_cast<std::size_t>(c.channels));
+    // Float samples convert to half their bytes, in a buffer of the file's size at most.
+    EXPECT_LE(requests.largest(), std::max<std::size_t>(c.file.size(), 4096))
+        << "expected SDL asked for no more than the file's " << c.file.size() << " bytes, got " << requests.largest();
+  }
 }
 
 // The browser build's Ogg Vorbis copy of a sound: the desktop reads the WAV beside it, and

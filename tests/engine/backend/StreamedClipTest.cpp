@@ -141,6 +141,43 @@ TEST(WavFileStream, AFileCutShortPlaysWhatItHoldsThenSilence) {
   EXPECT_NE(log.Joined().find("cut.wav"), std::string::npos) << log.Joined();
 }
 
+// Long sounds that claim more than their files hold, or hold less than one frame: the store
+// gives what the file holds, streamed where it can be, and never a crash.
+TEST(WavFileStream, TheStoreGivesALongSoundWhatItsFileHolds) {
+  const std::size_t longFrames = engine::ResourceStore::kStreamedClipBytes / 4 + 100;
+  const std::string stereo = Samples(longFrames * 2);
+  // A data chunk claiming 4 GB, the file and its RIFF size claiming as much.
+  std::string claimsFourGb = Riff(Chunk("fmt ", Format(kPcm, 2, 16)) + Chunk("data", stereo));
+  claimsFourGb.replace(4, 4, std::string("\xff\xff\xff\xff", 4));
+  claimsFourGb.replace(claimsFourGb.find("data", 12) + 4, 4, std::string("\xf0\xff\xff\xff", 4));
+  const std::string tag(engine::ResourceStore::kStreamedClipBytes, 't');
+  struct Case {
+    const char* name;
+    std::string file;
+    bool streamed;
+    std::size_t frames;
+  };
+  const Case cases[] = {
+      {"claiming 4 GB", claimsFourGb, true, longFrames},
+      {"half a frame after a long tag",
+       Riff(Chunk("LIST", tag) + Chunk("fmt ", Format(kPcm, 2, 16)) + Chunk("data", "ab")), false, 0},
+      {"a float sample cut short after a long tag",
+       Riff(Chunk("LIST", tag) + Chunk("fmt ", Format(3, 1, 32)) + Chunk("data", "abc")), false, 0},
+  };
+  testing_support::TempDir dir;
+  engine::SdlAudioDecoder decoder;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    dir.Write("Sounds/Long.wav", c.file);
+    engine::ResourceStore store(dir.path());
+    store.SetAudioDecoder(&decoder);
+    auto clip = store.LoadClip("Sounds/Long");
+    ASSERT_NE(clip, nullptr) << "expected a sound, got \"" << store.lastError() << "\"";
+    EXPECT_EQ(clip->stream() != nullptr, c.streamed);
+    EXPECT_EQ(clip->frameCount(), c.frames) << "expected " << c.frames << " frames, got " << clip->frameCount();
+  }
+}
+
 class StreamedClipTest : public testing_support::EngineTest {
  protected:
   // The mixer's output for `clip` looping from its start, `chunks` mixes of `frames` each;

@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <functional>
@@ -8,8 +9,10 @@
 
 #include <gtest/gtest.h>
 
+#include "engine/core/Platform.h"
 #include "engine/core/ResourceStore.h"
 #include "engine/sdl/SdlCodec.h"
+#include "support/LogCapture.h"
 #include "support/TestEngine.h"
 
 namespace {
@@ -211,6 +214,168 @@ TEST_F(ResourceStoreBudgetTest, ImagesKeptForNobodyLetTheirPixelsGoAndReadThemAg
   EXPECT_EQ(again->pixels, expected) << "expected the same picture read again from the file";
   EXPECT_TRUE(held->holdsPixels()) << "expected a held image to keep its pixels for the renderer to take";
   EXPECT_EQ(store->imageBytes(), 2 * kImageBytes);
+}
+
+}  // namespace
+
+namespace {
+
+// Pictures that are only a PNG signature and header giving their size: a codec reads the size
+// from the header and makes the pixels only when they are read, so a test can load hundreds of
+// megabytes of them for nothing. Counts the bytes of the decodes it has begun and not let go.
+class CountingCodec final : public engine::ImageCodec {
+ public:
+  explicit CountingCodec(bool later) : later_(later) {}
+
+  static std::string Header(int width, int height) {
+    std::string bytes = "\x89PNG\r\n\x1a\n";
+    bytes += std::string("\0\0\0\x0dIHDR", 8);
+    for (int side : {width, height})
+      for (int shift = 24; shift >= 0; shift -= 8) bytes += static_cast<char>((side >> shift) & 0xff);
+    return bytes;
+  }
+
+  bool decodesLater() const override { return later_; }
+  std::optional<std::pair<int, int>> ReadSize(std::span<const std::uint8_t> bytes, std::string* error) override {
+    if (bytes.size() < 24) {
+      if (error) *error = "no header";
+      return std::nullopt;
+    }
+    auto side = [&](std::size_t at) {
+      return static_cast<int>(std::uint32_t{bytes[at]} << 24 | std::uint32_t{bytes[at + 1]} << 16 |
+                              std::uint32_t{bytes[at + 2]} << 8 | bytes[at + 3]);
+    };
+    return std::pair{side(16), side(20)};
+  }
+  std::unique_ptr<engine::PendingImage> DecodeLater(std::string bytes) override {
+    const auto size = ReadSize({reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size()}, nullptr);
+    return std::make_unique<Pending>(*this, size->first, size->second);
+  }
+  std::optional<engine::Bitmap> Decode(std::span<const std::uint8_t> bytes, std::string* error) override {
+    const auto size = ReadSize(bytes, error);
+    if (!size) return std::nullopt;
+    ++decodes;
+    return engine::Bitmap(size->first, size->second);
+  }
+  bool WritePng(const engine::Bitmap&, const fs::path&, std::string*) override { return false; }
+
+  int decodes = 0;            // begun, later or at once
+  std::size_t liveBytes = 0;  // of the decodes begun later and not let go
+  std::size_t peakBytes = 0;
+
+ private:
+  class Pending final : public engine::PendingImage {
+   public:
+    Pending(CountingCodec& codec, int width, int height)
+        : codec_(codec), width_(width), height_(height), bytes_(static_cast<std::size_t>(width) * height * 4) {
+      ++codec_.decodes;
+      codec_.liveBytes += bytes_;
+      codec_.peakBytes = std::max(codec_.peakBytes, codec_.liveBytes);
+    }
+    ~Pending() override { codec_.liveBytes -= bytes_; }
+    std::optional<engine::Bitmap> Take(std::string*) override { return engine::Bitmap(width_, height_); }
+
+   private:
+    CountingCodec& codec_;
+    int width_, height_;
+    std::size_t bytes_;
+  };
+  bool later_;
+};
+
+// 25 of these fit the 256 MB budget, and 26 do not.
+constexpr int kBigSide = 1620;
+constexpr std::size_t kBigBytes = std::size_t{kBigSide} * kBigSide * 4;
+static_assert(25 * kBigBytes <= engine::ResourceStore::kDefaultDecodeBudgetBytes);
+static_assert(26 * kBigBytes > engine::ResourceStore::kDefaultDecodeBudgetBytes);
+
+class ResourceStoreDecodeBudgetTest : public ::testing::Test {
+ protected:
+  void WritePictures(const std::string& prefix, int count, int side) {
+    for (int i = 0; i < count; ++i) dir_.Write(Name(prefix, i) + ".png", CountingCodec::Header(side, side));
+  }
+  static std::string Name(const std::string& prefix, int i) { return "Images/" + prefix + std::to_string(i); }
+
+  testing_support::TempDir dir_;
+};
+
+// A scene of 25 large pictures loads them all; the 26th is refused by name, before its decode
+// starts, and the scene goes on. Pictures the scene lets go make room, whether or not the store
+// would have kept them, and their decodes are let go with them.
+TEST_F(ResourceStoreDecodeBudgetTest, PicturesPastTheBudgetAreRefusedByNameUntilOthersAreLetGo) {
+  struct Case {
+    const char* name;
+    std::size_t keepBudget;  // of pictures nobody holds
+  };
+  const Case cases[] = {{"the usual keep budget", engine::ResourceStore::kDefaultImageBudgetBytes},
+                        {"keeping every picture let go", std::numeric_limits<std::size_t>::max()}};
+  WritePictures("scene", 26, kBigSide);
+  WritePictures("next", 25, kBigSide);
+  dir_.Write("Images/small.png", CountingCodec::Header(8, 8));
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    CountingCodec codec(true);
+    engine::ResourceStore store(dir_.path(), c.keepBudget);
+    store.SetCodec(&codec);
+    std::vector<std::shared_ptr<const engine::Sprite>> scene;
+    for (int i = 0; i < 25; ++i) {
+      scene.push_back(store.LoadSprite(Name("scene", i)));
+      ASSERT_NE(scene.back(), nullptr) << "picture " << i << ": expected it loaded, got \"" << store.lastError()
+                                       << "\"";
+    }
+    {
+      testing_support::LogCapture log;
+      EXPECT_EQ(store.LoadSprite(Name("scene", 25)), nullptr) << "expected the 26th picture refused";
+      const std::string file = (dir_.path() / (Name("scene", 25) + ".png")).string();
+      EXPECT_NE(store.lastError().find("cannot load image " + file), std::string::npos) << store.lastError();
+      EXPECT_NE(store.lastError().find("past their 256 MB budget"), std::string::npos) << store.lastError();
+      ASSERT_EQ(log.warnings().size(), 1u) << log.Joined();
+      EXPECT_EQ(log.warnings()[0], store.lastError());
+    }
+    EXPECT_EQ(codec.decodes, 25) << "expected the refused picture's decode never begun";
+    EXPECT_NE(store.LoadSprite("Images/small"), nullptr) << "expected a picture that fits still loaded";
+    EXPECT_LE(store.imageBytes(), store.decodeBudgetBytes());
+
+    // One picture let go makes room for another.
+    scene.erase(scene.begin());
+    ASSERT_NE(store.LoadSprite(Name("scene", 25)), nullptr) << store.lastError();
+
+    // The scene goes: the next one's 25 pictures all load.
+    scene.clear();
+    for (int i = 0; i < 25; ++i) {
+      scene.push_back(store.LoadSprite(Name("next", i)));
+      ASSERT_NE(scene.back(), nullptr) << "next picture " << i << ": " << store.lastError();
+    }
+    EXPECT_LE(codec.peakBytes, engine::ResourceStore::kDefaultDecodeBudgetBytes)
+        << "expected the decodes alive at once within the budget, got " << codec.peakBytes << " bytes at the peak";
+    EXPECT_LE(store.imageBytes(), store.decodeBudgetBytes());
+    scene.clear();
+    store.SetImageBudgetBytes(0);
+    EXPECT_EQ(codec.liveBytes, 0u) << "expected every decode let go with its picture";
+  }
+}
+
+// Decoded at once, as on the headless backend: a picture past the budget is refused from its
+// header, before a decoder allocates anything for it.
+TEST_F(ResourceStoreDecodeBudgetTest, APictureDecodedAtOnceIsJudgedBeforeItsDecode) {
+  WritePictures("p", 4, kSide);
+  CountingCodec codec(false);
+  engine::ResourceStore store(dir_.path(), 0);
+  store.SetCodec(&codec);
+  store.SetDecodeBudgetBytes(3 * kImageBytes);
+  std::vector<std::shared_ptr<const engine::Texture>> held;
+  for (int i = 0; i < 3; ++i) {
+    held.push_back(store.LoadTexture(Name("p", i)));
+    ASSERT_NE(held.back(), nullptr) << store.lastError();
+  }
+  testing_support::LogCapture log;
+  EXPECT_EQ(store.LoadTexture(Name("p", 3)), nullptr);
+  EXPECT_NE(store.lastError().find("p3.png: its 4 x 4 pixels (64 bytes)"), std::string::npos) << store.lastError();
+  EXPECT_NE(store.lastError().find("192 bytes budget (192 bytes held)"), std::string::npos) << store.lastError();
+  EXPECT_EQ(codec.decodes, 3) << "expected the refused picture never decoded";
+  held.pop_back();
+  EXPECT_NE(store.LoadTexture(Name("p", 3)), nullptr) << store.lastError();
+  EXPECT_EQ(store.imageBytes(), 3 * kImageBytes);
 }
 
 }  // namespace

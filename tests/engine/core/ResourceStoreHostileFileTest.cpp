@@ -1,14 +1,22 @@
 #include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
+#include <cerrno>
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <vector>
 
 #include <gtest/gtest.h>
 
 #include "engine/core/ResourceStore.h"
+#include "engine/core/audio/WavFileStream.h"
+#include "engine/sdl/SdlAudioDecoder.h"
 #include "engine/sdl/SdlCodec.h"
+#include "support/LogCapture.h"
 #include "support/TestEngine.h"
 
 namespace {
@@ -142,7 +150,7 @@ TEST_F(ResourceStoreHostileFileTest, AFileTooLargeForAnAssetIsNotRead) {
   fs::resize_file(file, engine::ResourceStore::kMaxAssetBytes + 1);  // sparse: costs no disk
   EXPECT_EQ(store_.LoadTexture("Images/vast"), nullptr);
   EXPECT_NE(store_.lastError().find(file.string()), std::string::npos) << store_.lastError();
-  EXPECT_NE(store_.lastError().find("more than the 256 MB"), std::string::npos) << store_.lastError();
+  EXPECT_NE(store_.lastError().find("more than the 268435456"), std::string::npos) << store_.lastError();
 }
 
 struct AtlasCase {
@@ -206,6 +214,123 @@ TEST_F(ResourceStoreHostileFileTest, AnAtlasNestedTooDeepIsRefused) {
   EXPECT_EQ(store_.LoadAtlas("Atlas/sheet"), nullptr);
   EXPECT_NE(store_.lastError().find("sheet.json"), std::string::npos) << store_.lastError();
   EXPECT_NE(store_.lastError().find("levels deep"), std::string::npos) << store_.lastError();
+}
+
+}  // namespace
+
+namespace {
+
+// Runs `body` in a child process killed after a few seconds, so that a read blocking on a FIFO
+// fails the test rather than hanging it; gives what `body` answered, or why it gave nothing.
+std::string InBoundedChild(const std::function<std::string()>& body) {
+  int ends[2];
+  if (::pipe(ends) != 0) return "<no pipe>";
+  const pid_t child = ::fork();
+  if (child < 0) return "<no child process>";
+  if (child == 0) {
+    ::close(ends[0]);
+    ::alarm(5);
+    const std::string answer = body();
+    std::size_t done = 0;
+    while (done < answer.size()) {
+      const ssize_t n = ::write(ends[1], answer.data() + done, answer.size() - done);
+      if (n <= 0) break;
+      done += static_cast<std::size_t>(n);
+    }
+    ::_exit(0);
+  }
+  ::close(ends[1]);
+  std::string answer;
+  char chunk[512];
+  for (ssize_t n; (n = ::read(ends[0], chunk, sizeof chunk)) != 0;) {
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) break;
+    answer.append(chunk, static_cast<std::size_t>(n));
+  }
+  ::close(ends[0]);
+  int status = 0;
+  while (::waitpid(child, &status, 0) < 0 && errno == EINTR) {}
+  if (WIFSIGNALED(status)) return "<hung or crashed: killed by signal " + std::to_string(WTERMSIG(status)) + ">";
+  return answer;
+}
+
+struct InTheWay {
+  const char* what;
+  const char* file;  // below the asset folder, replaced by a FIFO (or a folder)
+  bool folder;
+  // Loads what the file is part of; answers the store's error or the lines logged.
+  std::function<std::string(engine::ResourceStore&)> load;
+};
+
+// Whatever the store reads, a FIFO or a folder in a file's place is refused at once, the message
+// naming it and what it is; nothing blocks waiting for a writer.
+TEST_F(ResourceStoreHostileFileTest, AFifoOrAFolderInAnAssetsPlaceIsRefusedAtOnceByName) {
+  engine::SdlAudioDecoder decoder;
+  store_.SetAudioDecoder(&decoder);
+  ASSERT_TRUE(codec_.WritePng(engine::Bitmap(16, 8), dir_.path() / "Atlas/sheet.png", nullptr));
+  dir_.Write("Images/framed.png", SmallPng());
+  auto orNull = [](const auto& loaded, engine::ResourceStore& store) {
+    return loaded ? std::string("<loaded>") : store.lastError();
+  };
+  const InTheWay cases[] = {
+      {"a picture", "Images/pic.png", false,
+       [&](engine::ResourceStore& s) { return orNull(s.LoadSprite("Images/pic"), s); }},
+      {"a picture's folder", "Images/pic.png", true,
+       [&](engine::ResourceStore& s) { return orNull(s.LoadTexture("Images/pic"), s); }},
+      {"an atlas's rectangles", "Atlas/sheet.json", false,
+       [&](engine::ResourceStore& s) { return orNull(s.LoadAtlas("Atlas/sheet"), s); }},
+      {"the table", "BaseTable.json", false,
+       [&](engine::ResourceStore& s) { return orNull(s.LoadText("BaseTable"), s); }},
+      {"a sound", "Sounds/se.wav", false, [&](engine::ResourceStore& s) { return orNull(s.LoadClip("Sounds/se"), s); }},
+      {"a sprite's borders", "Images/framed.borders.json", false,
+       [&](engine::ResourceStore& s) {
+         testing_support::LogCapture log;
+         auto sprite = s.LoadSprite("Images/framed");
+         return sprite ? log.Joined() : "<no sprite: " + s.lastError() + ">";
+       }},
+  };
+  for (const InTheWay& c : cases) {
+    SCOPED_TRACE(c.what);
+    const fs::path file = dir_.path() / c.file;
+    fs::create_directories(file.parent_path());
+    if (c.folder)
+      fs::create_directories(file);
+    else
+      ASSERT_EQ(::mkfifo(file.c_str(), 0600), 0);
+    const std::string kind = c.folder ? "is a folder, not a regular file" : "is a FIFO, not a regular file";
+    const std::string answer = InBoundedChild([&] { return c.load(store_); });
+    EXPECT_NE(answer.find(file.string() + " " + kind), std::string::npos)
+        << "expected \"" << file.string() << " " << kind << "\", got \"" << answer << "\"";
+    fs::remove(file);
+  }
+}
+
+// Past the look at what a path names, the reads themselves refuse a FIFO without blocking: a
+// picture read again after its file was swapped for one, and a long sound streamed from one.
+TEST_F(ResourceStoreHostileFileTest, AFileSwappedForAFifoAfterItsLookIsRefusedByItsRead) {
+  dir_.Write("Images/pic.png", SmallPng());
+  const fs::path picture = dir_.path() / "Images/pic.png";
+  const fs::path sound = dir_.path() / "Sounds/Bgm.wav";
+  fs::create_directories(sound.parent_path());
+  ASSERT_EQ(::mkfifo(sound.c_str(), 0600), 0);
+  const std::string answer = InBoundedChild([&] {
+    auto texture = store_.LoadTexture("Images/pic");
+    if (!texture) return "<not loaded: " + store_.lastError() + ">";
+    texture->ReleasePixels();
+    fs::remove(picture);
+    ::mkfifo(picture.c_str(), 0600);
+    testing_support::LogCapture log;
+    const bool none = texture->pixels() == nullptr;
+    std::string why;
+    const bool noStream = engine::WavFileStream::Open(sound, &why) == nullptr;
+    return std::string(none ? "no pixels; " : "pixels; ") + log.Joined() + (noStream ? "no stream: " : "stream: ") +
+           why;
+  });
+  EXPECT_NE(
+      answer.find("no pixels; cannot read image " + picture.string() + " again: it is a FIFO, not a regular file"),
+      std::string::npos)
+      << answer;
+  EXPECT_NE(answer.find("no stream: it is a FIFO, not a regular file"), std::string::npos) << answer;
 }
 
 }  // namespace
