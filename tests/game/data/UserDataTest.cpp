@@ -135,7 +135,8 @@ TEST_F(UserDataTest, NumbersAndIdsReadHoweverTheyAreWritten) {
   }
 }
 
-// A value that is a number of sorts, but not one the progress can hold, costs only its entry.
+// A value that is a number of sorts, but not one the progress can hold, costs only its entry;
+// the message names the entry and the kind of value, never the value itself.
 TEST_F(UserDataTest, AnEntryThatIsNoWhole32BitNumberIsLeftOutAndNamed) {
   struct Case {
     const char* text;
@@ -145,20 +146,26 @@ TEST_F(UserDataTest, AnEntryThatIsNoWhole32BitNumberIsLeftOutAndNamed) {
   const Case cases[] = {
       {R"({"clearStageDataSet":{"1":1,"2":1.5,"3":1}})",
        std::string(R"({"clearStageDataSet":{"1":1,"3":1},)") + kEmptyMaps + R"(,"illustDataSet":[]})",
-       {R"("clearStageDataSet"["2"] is 1.5)"}},
+       {R"("clearStageDataSet"["2"] is a fraction, no whole 32-bit number)"}},
       {R"({"clearStageDataSet":{"x":1,"2":1,"":1}})",
        std::string(R"({"clearStageDataSet":{"2":1},)") + kEmptyMaps + R"(,"illustDataSet":[]})",
        {R"(the key "x" of "clearStageDataSet")", R"(the key "" of "clearStageDataSet")"}},
       {R"({"clearStageDataSet":{"1":99999999999,"2":"2147483648","3":1e10}})",
        std::string(R"({"clearStageDataSet":{},)") + kEmptyMaps + R"(,"illustDataSet":[]})",
-       {R"(["1"] is 99999999999)", R"(["2"] is "2147483648")", R"(["3"] is 10000000000.0)"}},
+       {R"(["1"] is a number outside the 32-bit range)",
+        R"(["2"] is a string holding a number outside the 32-bit range)",
+        R"(["3"] is a number outside the 32-bit range)"}},
       {R"({"itemDataSet":{"1":"1.5","2":true},"shopDataSet":{"3":null,"4":"four"}})",
        R"({"clearStageDataSet":{},"itemDataSet":{},"shopDataSet":{},"illustDataSet":[]})",
-       {R"("itemDataSet"["1"] is "1.5")", R"("itemDataSet"["2"] is true)", R"("shopDataSet"["3"] is null)",
-        R"("shopDataSet"["4"] is "four")"}},
+       {R"("itemDataSet"["1"] is a string holding a fraction)", R"("itemDataSet"["2"] is a boolean)",
+        R"("shopDataSet"["3"] is null)", R"("shopDataSet"["4"] is a string that is no number)"}},
       {R"({"illustDataSet":[101,1.5,"abc",false,102]})",
        std::string(R"({"clearStageDataSet":{},)") + kEmptyMaps + R"(,"illustDataSet":[101,102]})",
-       {R"("illustDataSet"[1] is 1.5)", R"("illustDataSet"[2] is "abc")", R"("illustDataSet"[3] is false)"}},
+       {R"("illustDataSet"[1] is a fraction)", R"("illustDataSet"[2] is a string that is no number)",
+        R"("illustDataSet"[3] is a boolean)"}},
+      {R"({"shopDataSet":{"1":"root:x:0:0:secret","2":2}})",
+       std::string(R"({"clearStageDataSet":{},"itemDataSet":{},"shopDataSet":{"2":2},"illustDataSet":[]})"),
+       {R"("shopDataSet"["1"] is a string that is no number)"}},
   };
   for (const Case& c : cases) {
     std::vector<std::string> leftOut;
@@ -166,6 +173,7 @@ TEST_F(UserDataTest, AnEntryThatIsNoWhole32BitNumberIsLeftOutAndNamed) {
     ASSERT_EQ(leftOut.size(), c.named.size()) << c.text;
     for (std::size_t i = 0; i < leftOut.size(); ++i)
       EXPECT_NE(leftOut[i].find(c.named[i]), std::string::npos) << "expected " << c.named[i] << " in: " << leftOut[i];
+    for (const std::string& line : leftOut) EXPECT_EQ(line.find("secret"), std::string::npos) << "quoted: " << line;
   }
 }
 
@@ -193,20 +201,18 @@ TEST_F(UserDataTest, TextOfAnotherShapeRaisesFromLoadNamingWhere) {
       {R"([1,2)", "not JSON"},
       {"", "not JSON"},
       {R"({"clearStageDataSet":{"1":1}} {})", "not JSON"},
-      // A nested value is named as it was written.
-      {R"({"clearStageDataSet":{"1":{"a":[1,{"b":null}],"c":"d"}}})",
-       R"(["1"] must be a number, found {"a":[1,{"b":null}],"c":"d"})"},
-      {R"({"illustDataSet":[101,[1,[2,{}]]]})", R"("illustDataSet"[1] must be a number, found [1,[2,{}]])"},
+      // A nested value is named by its kind, never quoted.
+      {R"({"clearStageDataSet":{"1":{"a":[1,{"b":null}],"c":"secret"}}})",
+       R"("clearStageDataSet"["1"] must be a number, found an object)"},
+      {R"({"illustDataSet":[101,[1,[2,{"secret":1}]]]})", R"("illustDataSet"[1] must be a number, found an array)"},
       // The first member of the progress at fault is named, whatever order the text has.
       {R"({"illustDataSet":[[1]],"shopDataSet":{"1":[2]}})", R"("shopDataSet"["1"] must be a number)"},
-      // Too deep or too long to show: named by its kind alone.
-      {R"({"illustDataSet":[)" + deep + "]}",
-       R"("illustDataSet"[0] must be a number, found an array too large to show)"},
-      {R"({"itemDataSet":{"1":{"a":)" + deep + "}}}",
-       R"("itemDataSet"["1"] must be a number, found an object too large to show)"},
-      {R"({"itemDataSet":{"1":[)" + many + "1]}}", R"(["1"] must be a number, found an array too large to show)"},
+      // However deep or long.
+      {R"({"illustDataSet":[)" + deep + "]}", R"("illustDataSet"[0] must be a number, found an array)"},
+      {R"({"itemDataSet":{"1":{"a":)" + deep + "}}}", R"("itemDataSet"["1"] must be a number, found an object)"},
+      {R"({"itemDataSet":{"1":[)" + many + "1]}}", R"(["1"] must be a number, found an array)"},
       {"[" + deep + "]", "not a JSON object"},
-      {R"({"unknown":)" + deep + R"(,"clearStageDataSet":{"1":[]}})", R"(["1"] must be a number, found [])"},
+      {R"({"unknown":)" + deep + R"(,"clearStageDataSet":{"1":[]}})", R"(["1"] must be a number, found an array)"},
   };
   for (const Case& c : cases) {
     engine_->prefs().SetString("user-data", c.text);
@@ -217,6 +223,7 @@ TEST_F(UserDataTest, TextOfAnotherShapeRaisesFromLoadNamingWhere) {
     } catch (const UserDataParseError& e) {
       EXPECT_NE(std::string(e.what()).find(c.named), std::string::npos)
           << "expected " << c.named << " in: " << e.what();
+      EXPECT_EQ(std::string(e.what()).find("secret"), std::string::npos) << "quoted: " << e.what();
     }
   }
 }
@@ -325,8 +332,8 @@ TEST_F(UserDataTest, ALoginThatLeavesEntriesOutKeepsTheTextAndPlaysOnWithTheRest
   EXPECT_EQ(Stored(), R"({"clearStageDataSet":{"1":1},"itemDataSet":{},"shopDataSet":{},"illustDataSet":[101]})");
   EXPECT_FALSE(dm->TakeProgressSetAsideNotice()) << "the game goes on with the progress: nothing to tell";
   ASSERT_EQ(warnings.size(), 3u);
-  EXPECT_NE(warnings[0].find(R"("clearStageDataSet"["2"] is 1.5)"), std::string::npos) << warnings[0];
-  EXPECT_NE(warnings[1].find(R"("illustDataSet"[1] is "x")"), std::string::npos) << warnings[1];
+  EXPECT_NE(warnings[0].find(R"("clearStageDataSet"["2"] is a fraction)"), std::string::npos) << warnings[0];
+  EXPECT_NE(warnings[1].find(R"("illustDataSet"[1] is a string that is no number)"), std::string::npos) << warnings[1];
   EXPECT_NE(warnings[2].find("user-data.corrupt"), std::string::npos) << warnings[2];
   dm->Login();
   EXPECT_EQ(dm->lastCorruptBackupKey(), "") << "the rest was stored, so the next login reads it all";
