@@ -1,6 +1,5 @@
 #include "engine/core/Prefs.h"
 
-
 #include <algorithm>
 #include <cerrno>
 #include <climits>
@@ -368,7 +367,7 @@ bool Prefs::Load(std::string* error) {
     std::string copyFault;
     std::optional<fs::path> copy = FreeBackupName(file_, copyFault);
     if (copy) {
-      std::optional<FileWriteError> written = writer_ ? writer_(*copy, text) : WriteFileAtomicallyNoFollow(*copy, text);
+      std::optional<FileWriteError> written = WriteFile(*copy, text);
       if (written) {
         copyFault = written->message;
         copy.reset();
@@ -400,6 +399,10 @@ bool Prefs::Load(std::string* error) {
   }
   if (error) *error = message;
   return false;
+}
+
+std::optional<FileWriteError> Prefs::WriteFile(const fs::path& file, std::string_view text) const {
+  return writer_ ? writer_(file, text) : WriteFileAtomicallyNoFollow(file, text);
 }
 
 void Prefs::KeepFileAsItIs(std::string why, std::string reason) {
@@ -552,7 +555,7 @@ bool Prefs::WriteText(const std::string& text) {
           "the preferences are too large"});
     return false;
   }
-  std::optional<FileWriteError> fault = writer_ ? writer_(file_, text) : WriteFileAtomicallyNoFollow(file_, text);
+  std::optional<FileWriteError> fault = WriteFile(file_, text);
   if (fault) {
     Fail(*fault);
     return false;

@@ -91,6 +91,9 @@ class Prefs {
   std::optional<SaveFailure> TakeSaveFailureNotice();
 
   void SetFileWriter(FileWriter writer) { writer_ = std::move(writer); }
+  // Writes another file the way the store writes its own (through the writer put in), e.g. a
+  // copy of stored data kept beside it.
+  std::optional<FileWriteError> WriteFile(const std::filesystem::path& file, std::string_view text) const;
 
   // The whole store as a JSON object (strings as strings, integers as numbers).
   nlohmann::ordered_json ToJson() const;

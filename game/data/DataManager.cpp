@@ -66,7 +66,7 @@ DataManager::ProgressNotice KeepStoredProgressAside(std::string& fault) {
   const fs::path folder = DataFolder();
   std::optional<std::string> name = FreeKeptFileName(folder, fault);
   if (!name) return {Kept::Nowhere, {}};
-  if (std::optional<engine::FileWriteError> written = engine::WriteFileAtomicallyNoFollow(folder / *name, text)) {
+  if (std::optional<engine::FileWriteError> written = prefs.WriteFile(folder / *name, text)) {
     fault = written->message;
     return {Kept::Nowhere, {}};
   }

@@ -8,14 +8,17 @@
 #include <fstream>
 #include <iterator>
 #include <map>
+#include <optional>
 #include <ostream>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include <nlohmann/json.hpp>
 
 #include "engine/core/Log.h"
 #include "engine/core/Prefs.h"
+#include "engine/core/SafeFile.h"
 #include "support/FileText.h"
 #include "support/LogCapture.h"
 #include "support/TempDir.h"
@@ -277,6 +280,52 @@ TEST_F(PrefsReadTest, MessagesNeverQuoteTheFile) {
     EXPECT_FALSE(Contains(told, "secret")) << told;
     fs::remove(Backup());
   }
+}
+
+// A second name may be one planted to have the game show or copy a file of the player's.
+TEST_F(PrefsReadTest, AFileWithASecondNameIsNeitherReadNorQuotedNorReplaced) {
+  testing_support::TempDir elsewhere;
+  const fs::path target = elsewhere.path() / "private.json";
+  const std::string secret = R"({"user-data":"root:x:0:0:secret-line"})";
+  WriteAll(target, secret);
+  fs::create_hard_link(target, file_);
+  {
+    LogCapture log;
+    Prefs prefs(file_);
+    std::string error;
+    EXPECT_FALSE(prefs.Load(&error));
+    EXPECT_TRUE(Contains(error, "hard link")) << "expected the error to name the fault, got: " << error;
+    EXPECT_FALSE(Contains(error + log.Joined(), "secret")) << "quoted: " << error << log.Joined();
+    EXPECT_FALSE(prefs.HasKey("user-data")) << "expected the file not to be read";
+    EXPECT_TRUE(prefs.SetInt("n", 1)) << prefs.lastError();
+  }
+  EXPECT_EQ(ReadAll(target), secret) << "expected the other name's file to be left alone";
+  EXPECT_FALSE(Contains(ReadAll(file_), "secret")) << "expected none of it in the new file, got: " << ReadAll(file_);
+  EXPECT_TRUE(fs::equivalent(Backup(), target)) << "expected the second name set aside, the file itself untouched";
+}
+
+// Without the copy, writing back would lose the values left out: the file is kept as it is.
+TEST_F(PrefsReadTest, AFileWhoseCopyFailsIsNeverOverwritten) {
+  const std::string text = R"({"a":1e999,"n":1})";
+  WriteAll(file_, text);
+  LogCapture log;
+  Prefs prefs(file_);
+  int writes = 0;
+  prefs.SetFileWriter([&](const fs::path& file, std::string_view contents) -> std::optional<engine::FileWriteError> {
+    ++writes;
+    if (file != file_)
+      return engine::FileWriteError{ENOSPC, "cannot write " + file.string(), "no space left on device"};
+    return engine::WriteFileAtomicallyNoFollow(file, contents);
+  });
+  std::string error;
+  EXPECT_FALSE(prefs.Load(&error));
+  EXPECT_TRUE(Contains(error, "will not be overwritten")) << error;
+  EXPECT_EQ(prefs.GetInt("n"), 1) << "expected the readable rest in play";
+  EXPECT_FALSE(prefs.SetInt("n", 2));
+  EXPECT_FALSE(prefs.Flush());
+  EXPECT_EQ(writes, 1) << "expected only the copy to be tried";
+  EXPECT_EQ(ReadAll(file_), text);
+  EXPECT_FALSE(fs::exists(Backup()));
 }
 
 TEST_F(PrefsReadTest, ALargePreferenceTheGameWroteReadsBack) {

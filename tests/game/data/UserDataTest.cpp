@@ -1,3 +1,6 @@
+#include <cerrno>
+#include <filesystem>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -8,9 +11,15 @@
 #include "data/UserData.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
+#include "engine/core/SafeFile.h"
+#include "support/FileText.h"
+#include "support/LogCapture.h"
 #include "support/TestEngine.h"
 
 namespace {
+
+namespace fs = std::filesystem;
+using testing_support::ReadAll;
 
 class UserDataTest : public testing_support::EngineTest {
  protected:
@@ -338,6 +347,110 @@ TEST_F(UserDataTest, ALoginThatLeavesEntriesOutKeepsTheTextAndPlaysOnWithTheRest
   dm->Login();
   EXPECT_EQ(dm->lastCorruptBackupKey(), "") << "the rest was stored, so the next login reads it all";
   EXPECT_FALSE(engine_->prefs().HasKey("user-data.corrupt.1"));
+}
+
+// One value in the preferences file that cannot be read (another key's) costs that value, not
+// the progress: a returning player is not dealt a first run.
+TEST_F(UserDataTest, AnUnreadableValueBesideTheProgressLeavesTheProgressInPlay) {
+  const fs::path file = engine_->config().dataDir / "prefs.json";
+  const std::string progress =
+      R"("user-data":"{\"clearStageDataSet\":{\"1\":1,\"2\":1,\"3\":1},\"illustDataSet\":[101]}")";
+  for (const std::string odd : {R"("Name":"\ud800")", R"("BgmMute":1e999)", R"("SfxMute":-1e400)"}) {
+    SCOPED_TRACE(odd);
+    fs::remove_all(engine_->config().dataDir);
+    fs::create_directories(engine_->config().dataDir);
+    const std::string text = "{" + odd + "," + progress + "}";
+    testing_support::WriteAll(file, text);
+    testing_support::LogCapture log;
+    ASSERT_TRUE(engine_->prefs().Load());
+    DataManager::i()->Login();
+    EXPECT_EQ(DataManager::i()->userData()->GetLastStageId(), 3) << "expected the player's clears in play";
+    EXPECT_TRUE(DataManager::i()->userData()->hasIllust(101));
+    ASSERT_FALSE(log.warnings().empty());
+    const std::string key = odd.substr(0, odd.find(':'));
+    EXPECT_NE(log.warnings()[0].find(key), std::string::npos) << "expected the key named, got: " << log.warnings()[0];
+    const std::string value = odd.substr(odd.find(':') + 1);
+    for (const std::string& line : log.warnings()) EXPECT_EQ(line.find(value), std::string::npos) << "quoted: " << line;
+    EXPECT_TRUE(ReadAll(file.string() + ".corrupt") == text) << "expected the file as it was copied aside";
+    EXPECT_NE(ReadAll(file).find("clearStageDataSet"), std::string::npos) << "expected the progress written back";
+  }
+}
+
+// Progress too large to be kept twice in the preferences file is kept, in full, in a file of
+// its own in the data folder, and the player is told its name.
+class KeptProgressTest : public UserDataTest {
+ protected:
+  fs::path DataDir() const { return engine_->config().dataDir; }
+  fs::path PrefsFile() const { return DataDir() / "prefs.json"; }
+  // About 9 MB of progress with a fault of shape at its end.
+  static std::string LargeFaultyProgress() {
+    return R"({"illustDataSet":[101],"note":")" + std::string(std::size_t{9} << 20, 'x') +
+           R"(","clearStageDataSet":{"1":[]}})";
+  }
+  std::vector<fs::path> KeptFiles() const {
+    std::vector<fs::path> found;
+    for (const auto& entry : fs::directory_iterator(DataDir()))
+      if (entry.path().filename().string().rfind("progress-kept-", 0) == 0) found.push_back(entry.path());
+    return found;
+  }
+  testing_support::LogCapture log_;
+};
+
+TEST_F(KeptProgressTest, ProgressTooLargeToKeepBesideItselfIsKeptInItsOwnFile) {
+  const std::string text = LargeFaultyProgress();
+  ASSERT_TRUE(engine_->prefs().SetString("user-data", text)) << engine_->prefs().lastError();
+  DataManager* dm = DataManager::i();
+  dm->Login();
+
+  const std::vector<fs::path> kept = KeptFiles();
+  ASSERT_EQ(kept.size(), 1u) << "expected one file with the progress, got " << kept.size();
+  EXPECT_EQ(kept[0].filename().string(), dm->lastKeptFile());
+  EXPECT_EQ(kept[0].extension(), ".json");
+  EXPECT_TRUE(ReadAll(kept[0]) == text) << "expected the progress in full, got " << fs::file_size(kept[0]) << " bytes";
+  EXPECT_EQ(fs::status(kept[0]).permissions() & fs::perms::all, fs::perms::owner_read | fs::perms::owner_write);
+  EXPECT_EQ(dm->lastCorruptBackupKey(), "");
+  EXPECT_FALSE(engine_->prefs().HasKey("user-data.corrupt"));
+  EXPECT_FALSE(engine_->prefs().HasKey("user-data")) << "set aside once kept";
+  EXPECT_FALSE(engine_->prefs().saveFailure()) << "the game saves on";
+  auto notice = dm->TakeProgressSetAsideNotice();
+  ASSERT_TRUE(notice);
+  EXPECT_EQ(notice->kept, DataManager::ProgressNotice::Kept::InFile);
+  EXPECT_EQ(notice->where, dm->lastKeptFile());
+
+  // Another such progress goes to another file.
+  engine_->prefs().SetString("user-data", text);
+  dm->Login();
+  EXPECT_EQ(KeptFiles().size(), 2u) << "expected a new name, not the first file replaced";
+  for (const fs::path& file : KeptFiles()) EXPECT_TRUE(ReadAll(file) == text) << file;
+}
+
+TEST_F(KeptProgressTest, ProgressThatCanBeKeptNowhereIsLeftOnDiskAndNothingIsSaved) {
+  for (const bool partly : {false, true}) {
+    SCOPED_TRACE(partly ? "partly readable" : "unreadable");
+    engine_->prefs().SetFileWriter({});
+    ASSERT_TRUE(engine_->prefs().Load()) << "a Load lets the store write again";
+    engine_->prefs().DeleteAll();
+    std::string text = LargeFaultyProgress();
+    if (partly) text.replace(text.find(R"({"1":[]})"), 8, R"({"1":1.5})");
+    ASSERT_TRUE(engine_->prefs().SetString("user-data", text));
+    const std::string onDisk = ReadAll(PrefsFile());
+    engine_->prefs().SetFileWriter([](const fs::path& file, std::string_view) -> std::optional<engine::FileWriteError> {
+      return engine::FileWriteError{ENOSPC, "cannot write " + file.string(), "no space left on device"};
+    });
+    DataManager* dm = DataManager::i();
+    dm->Login();
+    auto notice = dm->TakeProgressSetAsideNotice();
+    ASSERT_TRUE(notice);
+    EXPECT_EQ(notice->kept, DataManager::ProgressNotice::Kept::Nowhere);
+    EXPECT_EQ(dm->userData()->hasIllust(101), partly) << "expected the readable part in play";
+    dm->userData()->StageClear(1, 1);
+    engine_->prefs().SetFileWriter({});
+    engine_->prefs().SetInt("BgmMute", 1);
+    EXPECT_FALSE(engine_->prefs().Flush()) << "expected the store to refuse to write";
+    EXPECT_TRUE(ReadAll(PrefsFile()) == onDisk) << "expected the stored progress left as it was";
+    EXPECT_TRUE(KeptFiles().empty());
+    EXPECT_FALSE(log_.errors().empty());
+  }
 }
 
 }  // namespace
