@@ -8,6 +8,7 @@
 #include <fstream>
 #include <functional>
 #include <iomanip>
+#include <iterator>
 #include <memory>
 #include <optional>
 #include <sstream>
@@ -100,6 +101,14 @@ void ReadPrefs(Bytes bytes) {
            "a refused preferences file is moved aside, not left to be overwritten");
     return;
   }
+  // A value left out is kept in a copy of the file as it was, which then holds what was read.
+  const fs::path copy = dir / "prefs.json.corrupt";
+  if (fs::exists(copy)) {
+    std::ifstream in(copy, std::ios::binary);
+    const std::string kept{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    Expect(kept == std::string(reinterpret_cast<const char*>(bytes.data()), bytes.size()),
+           "the copy of a file with values left out holds its bytes as they were");
+  }
   // What was read must survive a write and a second read unchanged.
   const std::string read = prefs.ToJson().dump();
   prefs.SetString("fuzz-written", "1");
@@ -107,6 +116,7 @@ void ReadPrefs(Bytes bytes) {
   engine::Prefs again(file);
   Expect(again.Load(&error), "a preferences file the store wrote reads back: " + error);
   Expect(again.ToJson().dump() == read, "preferences read back as they were written");
+  Expect(!fs::exists(dir / "prefs.json.corrupt.1"), "a file the store wrote is not copied aside again");
 }
 
 // ---- stored progress

@@ -1,9 +1,5 @@
 #include "engine/core/Prefs.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <algorithm>
 #include <cerrno>
 #include <climits>
@@ -34,8 +30,6 @@ constexpr int kMaxDepth = 200;
 
 std::string Quoted(const fs::path& path) { return "'" + path.string() + "'"; }
 
-std::string OsError(int error) { return std::generic_category().message(error); }
-
 fs::path WithSuffix(const fs::path& path, const std::string& suffix) {
   fs::path result = path;
   result += suffix;
@@ -47,36 +41,6 @@ std::string KeyName(const std::string& key) {
   std::string text = ojson(key).dump(-1, ' ', false, ojson::error_handler_t::replace);
   if (text.size() > 80) text = text.substr(0, 76) + "...\"";
   return text;
-}
-
-struct Fd {
-  int fd = -1;
-  ~Fd() {
-    if (fd >= 0) ::close(fd);
-  }
-};
-
-// Reads the whole file without following a link in its place, and without blocking on a
-// pipe; on failure returns the fault.
-std::optional<std::string> ReadFile(const fs::path& file, std::string& contents) {
-  Fd in{::open(file.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC)};
-  if (in.fd < 0) return errno == ELOOP ? "it is a symbolic link" : "cannot open it: " + OsError(errno);
-  struct stat info {};
-  if (::fstat(in.fd, &info) != 0) return "cannot inspect it: " + OsError(errno);
-  if (!S_ISREG(info.st_mode)) return std::string("it is not a regular file");
-  const auto size = static_cast<std::uintmax_t>(info.st_size);
-  if (size > Prefs::kMaxFileBytes) return "it is " + std::to_string(size) + " bytes, too large for a preferences file";
-  contents.resize(static_cast<size_t>(size));
-  size_t done = 0;
-  while (done < contents.size()) {
-    ssize_t n = ::read(in.fd, contents.data() + done, contents.size() - done);
-    if (n < 0 && errno == EINTR) continue;
-    if (n < 0) return "cannot read it: " + OsError(errno);
-    if (n == 0) break;  // shrank while being read: what is there is parsed
-    done += static_cast<size_t>(n);
-  }
-  contents.resize(done);
-  return std::nullopt;
 }
 
 // How deeply `value` nests, counted without recursion; stops counting past `limit`.
@@ -124,51 +88,222 @@ std::optional<Prefs::Value> ReadValue(const json& value, std::string& note) {
   return Prefs::Foreign{std::make_shared<const json>(value)};
 }
 
-// Turns the file's text into values; on failure returns the fault. Messages never quote the
-// text: it may not be the game's own.
-std::optional<std::string> Parse(const std::string& text, std::map<std::string, Prefs::Value>& values,
-                                 std::vector<std::string>& notes) {
-  json root;
-  try {
-    root = json::parse(text);
-  } catch (const json::parse_error& e) {
-    return "not valid JSON (syntax error at byte " + std::to_string(e.byte) + ")";
-  } catch (const json::out_of_range&) {
-    return std::string("not valid JSON (a number is too large to read)");
-  } catch (const std::exception&) {
-    return std::string("not valid JSON (it cannot be read)");
+constexpr bool IsBlank(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; }
+
+// Where one member of the top-level object lies in the text.
+struct MemberSpan {
+  std::size_t keyBegin, keyEnd, valueBegin, valueEnd;
+  std::size_t depth;  // brackets open at once inside the value
+};
+
+// Finds the members of the top-level object without reading their values, so that a value
+// nlohmann cannot read (a lone surrogate, 1e999) costs that member alone. Strings are skipped
+// past their escapes and brackets matched on a stack of their own, never by recursion; what
+// lies between is left to the parse of each value. Answers the fault of a structure that is
+// no object, or one whose members cannot be told apart.
+class ObjectScanner {
+ public:
+  explicit ObjectScanner(std::string_view text) : text_(text) {}
+
+  std::optional<std::string> Scan(std::vector<MemberSpan>& members) {
+    if (text_.substr(0, 3) == "\xEF\xBB\xBF") pos_ = 3;  // a byte order mark, as nlohmann accepts
+    SkipBlanks();
+    if (At() != '{') return TopLevelFault();
+    ++pos_;
+    SkipBlanks();
+    if (At() == '}') {
+      ++pos_;
+      return End();
+    }
+    for (;;) {
+      MemberSpan member{};
+      member.keyBegin = pos_;
+      if (At() != '"' || !SkipString()) return SyntaxError();
+      member.keyEnd = pos_;
+      SkipBlanks();
+      if (At() != ':') return SyntaxError();
+      ++pos_;
+      SkipBlanks();
+      member.valueBegin = pos_;
+      if (!SkipValue(member.depth)) return SyntaxError();
+      member.valueEnd = pos_;
+      members.push_back(member);
+      SkipBlanks();
+      if (At() == ',') {
+        ++pos_;
+        SkipBlanks();
+        continue;
+      }
+      if (At() != '}') return SyntaxError();
+      ++pos_;
+      return End();
+    }
   }
-  if (!root.is_object()) return std::string("the top level is a JSON ") + root.type_name() + ", not an object";
-  for (const auto& [key, value] : root.items()) {
+
+ private:
+  // The byte at the current place; 0 past the end, which no member may hold unescaped.
+  char At() const { return pos_ < text_.size() ? text_[pos_] : '\0'; }
+  void SkipBlanks() {
+    while (pos_ < text_.size() && IsBlank(text_[pos_])) ++pos_;
+  }
+
+  // From an opening quote to past the closing one.
+  bool SkipString() {
+    for (++pos_; pos_ < text_.size(); ++pos_) {
+      if (text_[pos_] == '"') {
+        ++pos_;
+        return true;
+      }
+      if (text_[pos_] == '\\') ++pos_;
+    }
+    return false;
+  }
+
+  bool SkipValue(std::size_t& depth) {
+    const char first = At();
+    if (first == '"') return SkipString();
+    if (first != '{' && first != '[') {
+      const std::size_t begin = pos_;
+      while (pos_ < text_.size() && !IsBlank(text_[pos_]) &&
+             std::string_view(",:{}[]\"").find(text_[pos_]) == std::string_view::npos)
+        ++pos_;
+      return pos_ > begin;
+    }
+    closers_.clear();
+    while (pos_ < text_.size()) {
+      const char c = text_[pos_];
+      if (c == '"') {
+        if (!SkipString()) return false;
+        continue;
+      }
+      if (c == '{' || c == '[') {
+        closers_.push_back(c == '{' ? '}' : ']');
+        depth = std::max(depth, closers_.size());
+      } else if (c == '}' || c == ']') {
+        if (closers_.empty() || closers_.back() != c) return false;
+        closers_.pop_back();
+        if (closers_.empty()) {
+          ++pos_;
+          return true;
+        }
+      }
+      ++pos_;
+    }
+    return false;
+  }
+
+  std::optional<std::string> End() {
+    SkipBlanks();
+    if (pos_ != text_.size()) return SyntaxError();
+    return std::nullopt;
+  }
+
+  std::optional<std::string> SyntaxError() const {
+    if (pos_ >= text_.size()) return std::string("not valid JSON (it ends before its top-level object does)");
+    return "not valid JSON (syntax error at byte " + std::to_string(pos_ + 1) + ")";
+  }
+
+  // Checked without building it: a top-level value may nest deeper than any limit.
+  std::optional<std::string> TopLevelFault() const {
+    bool valid = false;
+    try {
+      valid = json::accept(text_);
+    } catch (const std::exception&) {}
+    if (!valid) return std::string("not valid JSON (it is no JSON object)");
+    const char c = At();
+    const char* kind = c == '['               ? "array"
+                       : c == '"'             ? "string"
+                       : c == 't' || c == 'f' ? "boolean"
+                       : c == 'n'             ? "null"
+                                              : "number";
+    return std::string("the top level is a JSON ") + kind + ", not an object";
+  }
+
+  std::string_view text_;
+  std::size_t pos_ = 0;
+  std::string closers_;
+};
+
+// Turns the file's text into values; on failure returns the fault, and `skipped` says whether
+// a member was left out. Messages never quote the text: it may not be the game's own.
+std::optional<std::string> Parse(const std::string& text, std::map<std::string, Prefs::Value>& values,
+                                 std::vector<std::string>& notes, bool& skipped) {
+  std::vector<MemberSpan> members;
+  if (std::optional<std::string> fault = ObjectScanner(text).Scan(members)) return fault;
+  for (const MemberSpan& member : members) {
+    std::string key;
+    try {
+      key = json::parse(text.begin() + member.keyBegin, text.begin() + member.keyEnd).get<std::string>();
+    } catch (const std::exception&) {
+      notes.push_back("the key at byte " + std::to_string(member.keyBegin + 1) +
+                      " cannot be read; its value was left out");
+      skipped = true;
+      continue;
+    }
+    if (member.depth > static_cast<std::size_t>(kMaxDepth)) {
+      notes.push_back("key " + KeyName(key) + " holds values nested deeper than " + std::to_string(kMaxDepth) +
+                      " levels; left out");
+      skipped = true;
+      continue;
+    }
+    json value;
+    try {
+      value = json::parse(text.begin() + member.valueBegin, text.begin() + member.valueEnd);
+    } catch (const json::out_of_range&) {
+      notes.push_back("key " + KeyName(key) + " holds a number too large to read; left out");
+      skipped = true;
+      continue;
+    } catch (const json::parse_error& e) {
+      notes.push_back("key " + KeyName(key) + " holds a value that is not valid JSON (at byte " +
+                      std::to_string(member.valueBegin + e.byte) + "); left out");
+      skipped = true;
+      continue;
+    } catch (const std::exception&) {
+      notes.push_back("key " + KeyName(key) + " holds a value that cannot be read; left out");
+      skipped = true;
+      continue;
+    }
     std::string note;
     std::optional<Prefs::Value> read = ReadValue(value, note);
     if (!note.empty()) notes.push_back("key " + KeyName(key) + " " + note);
-    if (read) values[key] = std::move(*read);
+    if (read)
+      values[key] = std::move(*read);
+    else
+      skipped = true;
   }
   return std::nullopt;
 }
 
-// Moves `file` to the first free "<file>.corrupt", "<file>.corrupt.1", ... and returns where it went.
-std::optional<fs::path> MoveAside(const fs::path& file, std::string& fault) {
+// The first free "<file>.corrupt", "<file>.corrupt.1", ...; a dangling link still takes a name.
+std::optional<fs::path> FreeBackupName(const fs::path& file, std::string& fault) {
   for (int i = 0; i < 10000; ++i) {
     fs::path candidate = WithSuffix(file, i == 0 ? ".corrupt" : ".corrupt." + std::to_string(i));
     std::error_code ec;
-    // symlink_status: a dangling link still occupies the name.
     fs::file_status status = fs::symlink_status(candidate, ec);
-    if (status.type() != fs::file_type::not_found) {
-      if (!ec) continue;
+    if (status.type() == fs::file_type::not_found) return candidate;
+    if (ec) {
       fault = "cannot check " + Quoted(candidate) + ": " + ec.message();
       return std::nullopt;
     }
-    fs::rename(file, candidate, ec);
-    if (ec) {
-      fault = "cannot move it to " + Quoted(candidate) + ": " + ec.message();
-      return std::nullopt;
-    }
-    return candidate;
   }
-  fault = "cannot move it aside: every backup name is taken";
+  fault = "every backup name is taken";
   return std::nullopt;
+}
+
+// Moves `file` to the first free backup name and returns where it went.
+std::optional<fs::path> MoveAside(const fs::path& file, std::string& fault) {
+  std::optional<fs::path> candidate = FreeBackupName(file, fault);
+  if (!candidate) {
+    fault = "cannot move it aside: " + fault;
+    return std::nullopt;
+  }
+  std::error_code ec;
+  fs::rename(file, *candidate, ec);
+  if (ec) {
+    fault = "cannot move it to " + Quoted(*candidate) + ": " + ec.message();
+    return std::nullopt;
+  }
+  return candidate;
 }
 
 std::string Dump(const json& value, int indent) {
@@ -190,7 +325,7 @@ Prefs::~Prefs() {
 
 bool Prefs::Load(std::string* error) {
   values_.clear();
-  writeBlocked_.clear();
+  writeBlocked_ = {};
   // Whatever waited in memory is replaced by the file's values.
   pending_ = false;
   saveFailure_.reset();
@@ -200,7 +335,8 @@ bool Prefs::Load(std::string* error) {
   fs::file_status status = fs::symlink_status(file_, ec);
   if (status.type() == fs::file_type::not_found) return true;
   if (ec) {
-    writeBlocked_ = "it could not be inspected when loading (" + ec.message() + ")";
+    writeBlocked_ = {"it could not be inspected when loading (" + ec.message() + ")",
+                     file_.filename().string() + " could not be inspected"};
     if (error)
       *error = "preferences file " + Quoted(file_) + " cannot be inspected: " + ec.message() + "; started empty";
     return false;
@@ -215,13 +351,40 @@ bool Prefs::Load(std::string* error) {
   }
 
   std::string text;
-  std::optional<std::string> fault = ReadFile(file_, text);
+  // A second name may be one planted to have the game show or copy another file of the
+  // player's: like a link it is not read, and it is set aside below, never replaced.
+  std::optional<std::string> fault =
+      ReadRegularFile(file_, text, {.maxBytes = kMaxFileBytes, .followLinks = false, .allowHardLinks = false});
   std::map<std::string, Value> loaded;
   std::vector<std::string> notes;
-  if (!fault) fault = Parse(text, loaded, notes);
+  bool skipped = false;
+  if (!fault) fault = Parse(text, loaded, notes, skipped);
   if (!fault) {
     values_ = std::move(loaded);
     for (const std::string& note : notes) LogWarning("preferences file " + Quoted(file_) + ": " + note);
+    if (!skipped) return true;
+    // The file as it was is copied before the values read from it replace it.
+    std::string copyFault;
+    std::optional<fs::path> copy = FreeBackupName(file_, copyFault);
+    if (copy) {
+      std::optional<FileWriteError> written = WriteFile(*copy, text);
+      if (written) {
+        copyFault = written->message;
+        copy.reset();
+      }
+    }
+    if (!copy) {
+      writeBlocked_ = {"it holds values that could not be read, and it could not be copied aside",
+                       file_.filename().string() + " could not be copied aside"};
+      if (error)
+        *error = "preferences file " + Quoted(file_) + " holds values that could not be read; " + copyFault +
+                 "; the rest was read, and the file will not be overwritten";
+      return false;
+    }
+    LogWarning("preferences file " + Quoted(file_) + ": the file as it was is copied to " + Quoted(*copy) +
+               ", and the values read are written back");
+    pending_ = true;
+    Write();
     return true;
   }
 
@@ -230,11 +393,28 @@ bool Prefs::Load(std::string* error) {
   if (std::optional<fs::path> backup = MoveAside(file_, moveFault)) {
     message += "; moved it to " + Quoted(*backup) + " and started empty";
   } else {
-    writeBlocked_ = "it is unreadable and could not be moved aside, so it is kept as it is";
+    writeBlocked_ = {"it is unreadable and could not be moved aside, so it is kept as it is",
+                     file_.filename().string() + " could not be read or moved aside"};
     message += "; " + moveFault + "; started empty and will not overwrite it";
   }
   if (error) *error = message;
   return false;
+}
+
+std::optional<FileWriteError> Prefs::WriteFile(const fs::path& file, std::string_view text) const {
+  return writer_ ? writer_(file, text) : WriteFileAtomicallyNoFollow(file, text);
+}
+
+void Prefs::KeepFileAsItIs(std::string why, std::string reason) {
+  if (file_.empty()) return;
+  writeBlocked_ = {std::move(why), std::move(reason)};
+  // What waited to be written never will be: the file stays as it is.
+  pending_ = false;
+  lastError_ = "cannot write preferences file " + Quoted(file_) + ": " + writeBlocked_.why;
+  LogWarning(lastError_);
+  // Whoever keeps the file tells the player; failed writes from now on are not told again.
+  saveFailure_ = SaveFailure{false, writeBlocked_.reason};
+  failureNoticePending_ = false;
 }
 
 bool Prefs::HasKey(const std::string& key) const { return values_.count(key) != 0; }
@@ -286,23 +466,37 @@ std::optional<Prefs::SaveFailure> Prefs::TakeSaveFailureNotice() {
 }
 
 namespace {
-// The store as JSON of either kind; both list the keys in the order of the sorted map.
-template <typename Json>
-Json StoreJson(const std::map<std::string, Prefs::Value>& values) {
-  Json result = Json::object();
+// The store as the file holds it.
+json StoreJson(const std::map<std::string, Prefs::Value>& values) {
+  json result = json::object();
   for (const auto& [key, value] : values) {
     if (const std::string* s = std::get_if<std::string>(&value))
-      result[key] = *s;
+      result.emplace(key, *s);
     else if (const int* n = std::get_if<int>(&value))
-      result[key] = *n;
+      result.emplace(key, *n);
     else
-      result[key] = Json(*std::get<Prefs::Foreign>(value).json);
+      result.emplace(key, *std::get<Prefs::Foreign>(value).json);
   }
   return result;
 }
 }  // namespace
 
-nlohmann::ordered_json Prefs::ToJson() const { return StoreJson<ojson>(values_); }
+nlohmann::ordered_json Prefs::ToJson() const {
+  // Appended in the sorted map's order: operator[] of the ordered kind searches the keys one
+  // by one, which made the answer quadratic in the number of keys.
+  ojson result = ojson::object();
+  auto& members = result.get_ref<ojson::object_t&>();
+  members.reserve(values_.size());
+  for (const auto& [key, value] : values_) {
+    if (const std::string* s = std::get_if<std::string>(&value))
+      members.emplace_back(key, *s);
+    else if (const int* n = std::get_if<int>(&value))
+      members.emplace_back(key, *n);
+    else
+      members.emplace_back(key, ojson(*std::get<Foreign>(value).json));
+  }
+  return result;
+}
 
 bool Prefs::Put(const std::string& key, Value value) {
   if (file_.empty()) {
@@ -329,7 +523,7 @@ bool Prefs::Put(const std::string& key, Value value) {
 }
 
 std::string Prefs::Serialize() const {
-  const json store = StoreJson<json>(values_);
+  const json store = StoreJson(values_);
   std::string text = Dump(store, 2) + "\n";
   if (text.size() > kMaxFileBytes) text = Dump(store, -1) + "\n";
   return text;
@@ -348,20 +542,20 @@ bool Prefs::WriteText(const std::string& text) {
     pending_ = false;
     return true;
   }
-  if (!writeBlocked_.empty()) {
-    Fail({0, writeBlocked_, file_.filename().string() + " could not be read or moved aside"});
+  if (!writeBlocked_.why.empty()) {
+    Fail({0, writeBlocked_.why, writeBlocked_.reason});
     return false;
   }
   // Only a file read back from disk grows past the limit when written (e.g. numbers written
   // longer): it is kept, not replaced by one the reader would set aside.
   if (text.size() > kMaxFileBytes) {
-    Fail({EFBIG,
+    Fail({0,
           "the preferences would take " + std::to_string(text.size()) + " bytes, more than the limit of " +
               std::to_string(kMaxFileBytes),
           "the preferences are too large"});
     return false;
   }
-  std::optional<FileWriteError> fault = writer_ ? writer_(file_, text) : WriteFileAtomicallyNoFollow(file_, text);
+  std::optional<FileWriteError> fault = WriteFile(file_, text);
   if (fault) {
     Fail(*fault);
     return false;
@@ -378,7 +572,8 @@ bool Prefs::WriteText(const std::string& text) {
 
 void Prefs::Fail(const FileWriteError& fault) {
   lastError_ = "cannot write preferences file " + Quoted(file_) + ": " + fault.message;
-  const bool diskFull = fault.osError == ENOSPC || fault.osError == EDQUOT;
+  // A write past the file-size limit (ulimit -f) is the player's space running out all the same.
+  const bool diskFull = fault.osError == ENOSPC || fault.osError == EDQUOT || fault.osError == EFBIG;
   // Logged and told once when writes start failing, not on every change while they keep failing.
   if (!saveFailure_) {
     LogWarning(lastError_);

@@ -37,7 +37,7 @@ class Prefs {
 
   // Why the changes in memory have not reached the file.
   struct SaveFailure {
-    bool diskFull = false;  // no space left (or the quota is used up)
+    bool diskFull = false;  // no space left, the quota used up, or the file-size limit reached
     std::string reason;     // short, in lower case, naming no folder: e.g. "permission denied"
   };
 
@@ -51,12 +51,22 @@ class Prefs {
   Prefs(const Prefs&) = delete;
   Prefs& operator=(const Prefs&) = delete;
 
-  // Reads the file; a missing file is an empty store. One that is not a JSON object (or cannot
-  // be read) is moved aside to "<file>.corrupt" (never overwriting an earlier one), reported
-  // through `error`, and the store starts empty. Within an object, a value of another type is
-  // kept as Foreign (a whole number written as 1.0 reads as the integer), with a warning
-  // naming the key. A file that is a symbolic link is neither read nor replaced.
+  // Reads the file member by member; a missing file is an empty store. One that is not a JSON
+  // object (or cannot be read, or has a second name) is moved aside to "<file>.corrupt" (never
+  // overwriting an earlier one), reported through `error`, and the store starts empty. A
+  // member whose key or value cannot be read (a lone surrogate, 1e999, nesting past the
+  // limit) is left out with a warning naming the key; the file as it was is then copied to
+  // the first free "<file>.corrupt" name and the values read are written back. When that
+  // copy fails, the file is never overwritten and Load answers false. A value of another
+  // type is kept as Foreign (a whole number written as 1.0 reads as the integer), with a
+  // warning naming the key. A file that is a symbolic link is neither read nor replaced.
+  // No message quotes the file.
   bool Load(std::string* error = nullptr);
+
+  // From now until the next Load the store never writes its file, which holds something kept
+  // nowhere else: every change stays in memory, and saveFailure holds `reason` (short, for the
+  // player) with no notice to take, since the caller tells the player. `why` is for the log.
+  void KeepFileAsItIs(std::string why, std::string reason);
 
   bool HasKey(const std::string& key) const;
   std::string GetString(const std::string& key, const std::string& fallback = "") const;
@@ -81,6 +91,9 @@ class Prefs {
   std::optional<SaveFailure> TakeSaveFailureNotice();
 
   void SetFileWriter(FileWriter writer) { writer_ = std::move(writer); }
+  // Writes another file the way the store writes its own (through the writer put in), e.g. a
+  // copy of stored data kept beside it.
+  std::optional<FileWriteError> WriteFile(const std::filesystem::path& file, std::string_view text) const;
 
   // The whole store as a JSON object (strings as strings, integers as numbers).
   nlohmann::ordered_json ToJson() const;
@@ -99,8 +112,12 @@ class Prefs {
   std::filesystem::path file_;
   std::map<std::string, Value> values_;
   std::string lastError_;
-  // Why writing must not replace the file (it may hold data that could not be moved aside); empty when it may.
-  std::string writeBlocked_;
+  // Why writing must not replace the file (it may hold data kept nowhere else); empty when it may.
+  struct WriteBlock {
+    std::string why;     // for the log
+    std::string reason;  // for the player, short
+  };
+  WriteBlock writeBlocked_;
   bool pending_ = false;
   std::optional<SaveFailure> saveFailure_;
   bool failureNoticePending_ = false;

@@ -68,19 +68,38 @@ std::optional<std::int32_t> WholeNumber(const ojson& value) {
   return std::nullopt;
 }
 
-// A value found where a number belongs, as the message shows it: whole when short, else only
-// its kind (a fuzzed or foreign text may nest it past any sensible depth or length).
-std::string Shown(const ojson& value, bool clipped) {
-  constexpr std::size_t kLongest = 80;
-  if (!clipped) {
-    std::string text = value.dump();
-    if (text.size() <= kLongest) return text;
-  }
-  return value.is_array() ? "an array too large to show" : "an object too large to show";
+// What kind of number `d` is, when it is no whole 32-bit number.
+const char* NumberKind(double d) {
+  return std::isfinite(d) && d != std::trunc(d) ? "a fraction" : "a number outside the 32-bit range";
+}
+
+// What kind of value stands where a whole number belongs, for a message that must not quote
+// the stored text.
+std::string KindOf(const ojson& value) {
+  if (value.is_boolean()) return "a boolean";
+  if (value.is_null()) return "null";
+  if (value.is_number()) return NumberKind(value.get<double>());
+  if (!value.is_string()) return "a value of another kind";
+  constexpr std::string_view blanks = " \t\r\n";
+  std::string_view text = value.get_ref<const std::string&>();
+  const std::size_t from = text.find_first_not_of(blanks);
+  if (from == std::string_view::npos) return "a string that is no number";
+  text = text.substr(from, text.find_last_not_of(blanks) - from + 1);
+  double d = 0;
+  const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), d);
+  if (ec == std::errc::invalid_argument || end != text.data() + text.size()) return "a string that is no number";
+  return std::string("a string holding ") + (ec == std::errc() ? NumberKind(d) : "a number outside the 32-bit range");
+}
+
+// A key of the stored text for a message: escaped, and cut short when long.
+std::string KeyShown(const std::string& key) {
+  std::string text = ojson(key).dump(-1, ' ', false, ojson::error_handler_t::replace);
+  if (text.size() > 40) text = text.substr(0, 36) + "...\"";
+  return text;
 }
 
 std::string LeftOut(const std::string& where, const ojson& value) {
-  return "user-data: " + where + " is " + value.dump() + ", not a whole 32-bit number; it was left out";
+  return "user-data: " + where + " is " + KindOf(value) + ", no whole 32-bit number; it was left out";
 }
 
 bool SameIgnoringCase(std::string_view a, std::string_view b) {
@@ -107,9 +126,7 @@ struct MemberRead {
 
   bool IsList() const { return id == kIllusts; }
   const char* name() const { return kMemberNames[id]; }
-  std::string Where(const std::string& key) const {
-    return "\"" + std::string(name()) + "\"[" + ojson(key).dump() + "]";
-  }
+  std::string Where(const std::string& key) const { return "\"" + std::string(name()) + "\"[" + KeyShown(key) + "]"; }
   std::string Where(std::size_t index) const {
     return "\"" + std::string(name()) + "\"[" + std::to_string(index) + "]";
   }
@@ -123,28 +140,27 @@ struct MemberRead {
     error.reset();
   }
 
-  // `clipped`: the value was nested too deep to be read whole.
-  void AddEntry(const std::string& key, const ojson& value, bool clipped = false) {
+  // An entry whose value is an object or an array: the whole text has another shape.
+  void AddContainer(const std::string& key, const char* kind) {
+    if (error) return;
+    error = "user-data: " + (IsList() ? Where(nextIndex++) : Where(key)) + " must be a number, found " + kind;
+  }
+
+  void AddEntry(const std::string& key, const ojson& value) {
     if (error) return;
     if (IsList()) {
       const std::size_t index = nextIndex++;
-      if (value.is_structured()) {
-        error = "user-data: " + Where(index) + " must be a number, found " + Shown(value, clipped);
-      } else if (const std::optional<std::int32_t> entry = WholeNumber(value); !entry) {
+      if (const std::optional<std::int32_t> entry = WholeNumber(value); !entry) {
         leftOut.push_back(LeftOut(Where(index), value));
       } else if (listed.insert(*entry).second) {
         list.push_back(*entry);
       }
       return;
     }
-    if (value.is_structured()) {
-      error = "user-data: " + Where(key) + " must be a number, found " + Shown(value, clipped);
-      return;
-    }
     const std::optional<std::int32_t> number = WholeNumber(value);
     const std::optional<std::int32_t> entryId = WholeNumber(std::string_view(key));
     if (!entryId)
-      leftOut.push_back("user-data: the key " + ojson(key).dump() + " of \"" + name() +
+      leftOut.push_back("user-data: the key " + KeyShown(key) + " of \"" + name() +
                         "\" is not a whole 32-bit number; its entry was left out");
     else if (!number)
       leftOut.push_back(LeftOut(Where(key), value));
@@ -182,22 +198,12 @@ class StoredFormReader final : public nlohmann::json_sax<ojson> {
       current_ = MemberNamed(name);
     } else if (depth_ == 2) {
       entryKey_ = std::move(name);
-    } else if (Reading() && hidden_ == 0) {
-      slot_ = &nested_.back()->operator[](name);
     }
     return true;
   }
 
  private:
   bool Reading() const { return current_ && !current_->error; }
-
-  // Where a value inside an entry's nested value goes.
-  ojson* NestedSlot() {
-    ojson* parent = nested_.back();
-    if (!parent->is_array()) return slot_;
-    parent->push_back(nullptr);
-    return &parent->back();
-  }
 
   bool Scalar(ojson value) {
     switch (depth_) {
@@ -208,8 +214,7 @@ class StoredFormReader final : public nlohmann::json_sax<ojson> {
       case 2:
         if (Reading()) current_->AddEntry(entryKey_, value);
         break;
-      default:
-        if (Reading() && hidden_ == 0) *NestedSlot() = std::move(value);
+      default: break;  // inside an entry that is a container, which is a fault already
     }
     return true;
   }
@@ -221,21 +226,9 @@ class StoredFormReader final : public nlohmann::json_sax<ojson> {
         if (Reading() && empty.is_array() != current_->IsList()) current_->error = ShapeError(*current_);
         break;
       case 2:
-        if (Reading()) {
-          entryValue_ = std::move(empty);
-          nested_.assign(1, &entryValue_);
-          clipped_ = false;
-        }
+        if (Reading()) current_->AddContainer(entryKey_, empty.is_object() ? "an object" : "an array");
         break;
-      default:
-        if (Reading() && (hidden_ > 0 || nested_.size() >= kShownDepth)) {
-          ++hidden_;
-          clipped_ = true;
-        } else if (Reading()) {
-          ojson* slot = NestedSlot();
-          *slot = std::move(empty);
-          nested_.push_back(slot);
-        }
+      default: break;
     }
     ++depth_;
     return true;
@@ -243,14 +236,6 @@ class StoredFormReader final : public nlohmann::json_sax<ojson> {
 
   bool Close() {
     --depth_;
-    if (depth_ >= 2 && Reading()) {
-      if (hidden_ > 0) {
-        --hidden_;
-      } else {
-        nested_.pop_back();
-        if (depth_ == 2) current_->AddEntry(entryKey_, entryValue_, clipped_);
-      }
-    }
     if (depth_ == 1) current_ = nullptr;
     return true;
   }
@@ -284,14 +269,6 @@ class StoredFormReader final : public nlohmann::json_sax<ojson> {
   std::unordered_map<std::string, MemberRead*> bySpelling_;
   MemberRead* current_ = nullptr;
   std::string entryKey_;
-  // An entry's value that is itself a container is kept only to name it in the fault, and
-  // only to this depth: the parts below are counted in hidden_, not built.
-  static constexpr std::size_t kShownDepth = 8;
-  ojson entryValue_;
-  std::vector<ojson*> nested_;
-  ojson* slot_ = nullptr;
-  int hidden_ = 0;
-  bool clipped_ = false;
 };
 
 // The member read for `id`: the one spelt exactly, else the first spelt ignoring case.

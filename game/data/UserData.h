@@ -73,7 +73,8 @@ class UserData {
   // order, names matched exactly, then ignoring case; missing ones empty, unknown ones
   // ignored; numbers and ids written as 1, 1.0 or "1". An entry whose key or value is no whole
   // 32-bit number (1.5, "x", true, 1e20) is left out and described in `leftOut`, so one odd
-  // entry does not cost the rest. Throws UserDataParseError when the text is not JSON, is
+  // entry does not cost the rest; a message names the entry and the kind of value, never the
+  // text. Throws UserDataParseError when the text is not JSON, is
   // null, or has another shape (a map that is no object, an object where a number belongs).
   static UserData Parse(const std::string& text, std::vector<std::string>* leftOut = nullptr);
 };

@@ -11,6 +11,20 @@
 #include "screens/ShopPanelScript.h"
 #include "services/ADXManager.h"
 
+namespace {
+// What the player is told about stored progress the game could not use, and where it went.
+std::string ProgressNoticeText(const DataManager::ProgressNotice& notice) {
+  using Kept = DataManager::ProgressNotice::Kept;
+  switch (notice.kept) {
+    case Kept::UnderKey: return MainSceneScript::kProgressSetAsideMessage;
+    case Kept::InFile:
+      return "Your saved progress could not be read. It was kept in " + notice.where + " in the game's data folder.";
+    case Kept::Nowhere: break;
+  }
+  return "Your saved progress could not be read or copied. It is left as it was, and this game will not be saved.";
+}
+}  // namespace
+
 void MainSceneScript::OnStart() {
   ADXManager::i()->LoadBannerAd();
   auto add = [this](const char* key, BasePanelScript* panel) {
@@ -24,7 +38,7 @@ void MainSceneScript::OnStart() {
   add("Ingame", ingamePanelScript.get());
   defaultPanel = mainPanelScript.get();
   // Told at the first main scene after the fault, not at every one after it.
-  if (DataManager::i()->TakeProgressSetAsideNotice()) ShowToast(kProgressSetAsideMessage);
+  if (auto notice = DataManager::i()->TakeProgressSetAsideNotice()) ShowToast(ProgressNoticeText(*notice));
   UserData* progress = DataManager::i()->userData();
   if (progress && progress->GetLastKnownStageId() == 0) {
     EnablePanel("Ingame");

@@ -1,5 +1,6 @@
 // How the preferences store reads files it did not write itself: only a file that is not a
-// JSON object is set aside; odd values inside one cost that value at most, never the rest.
+// JSON object is set aside; odd values inside one cost that value at most, never the rest, and
+// a value left out is kept in a copy of the file as it was.
 
 #include <gtest/gtest.h>
 
@@ -7,14 +8,17 @@
 #include <fstream>
 #include <iterator>
 #include <map>
+#include <optional>
 #include <ostream>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include <nlohmann/json.hpp>
 
 #include "engine/core/Log.h"
 #include "engine/core/Prefs.h"
+#include "engine/core/SafeFile.h"
 #include "support/FileText.h"
 #include "support/LogCapture.h"
 #include "support/TempDir.h"
@@ -39,11 +43,18 @@ class PrefsReadTest : public ::testing::Test {
   const fs::path file_ = dir_ / "prefs.json";
 };
 
+// What becomes of the file as it was.
+enum class Original {
+  Kept,    // left as it is
+  Copied,  // copied to the backup, and the values read written back in its place
+  Moved,   // moved to the backup whole; the store starts empty
+};
+
 // What a file holds, and what the store makes of it.
 struct ReadCase {
   const char* name;
   std::string contents;
-  bool movedAside;
+  Original original;
   std::map<std::string, int> ints;             // keys that read as these integers
   std::map<std::string, std::string> strings;  // keys that read as these strings
   std::vector<std::string> unusable;           // keys kept, read by neither GetString nor GetInt
@@ -64,14 +75,28 @@ TEST_P(PrefsReadCaseTest, KeepsWhatIsReadableAndSaysWhatIsNot) {
   loaded = prefs.Load(&error);
   const std::string told = loaded ? log.Joined(engine::LogLevel::Warning) : error;
 
-  EXPECT_EQ(loaded, !c.movedAside) << "error: " << error;
-  EXPECT_EQ(fs::exists(Backup()), c.movedAside);
-  if (c.movedAside) {
+  EXPECT_EQ(loaded, c.original != Original::Moved) << "error: " << error;
+  EXPECT_EQ(fs::exists(Backup()), c.original != Original::Kept);
+  if (c.original == Original::Moved) {
     EXPECT_TRUE(Contains(error, file_.string())) << "expected the error to name the file, got: " << error;
     EXPECT_TRUE(Contains(error, Backup().string())) << "expected the error to say where it went, got: " << error;
-    EXPECT_EQ(ReadAll(Backup()), c.contents) << "expected the backup to hold the original bytes";
-  } else {
+  }
+  if (c.original == Original::Kept) {
     EXPECT_EQ(ReadAll(file_), c.contents) << "expected loading to leave the file alone";
+  } else {
+    EXPECT_EQ(ReadAll(Backup()), c.contents) << "expected the backup to hold the original bytes";
+    EXPECT_FALSE(fs::exists(file_.string() + ".corrupt.1")) << "expected one backup";
+  }
+  if (c.original == Original::Copied) {
+    EXPECT_TRUE(Contains(told, Backup().string())) << "expected the warnings to say where the copy is, got: " << told;
+    EXPECT_EQ((fs::status(Backup()).permissions() & fs::perms::all), fs::perms::owner_read | fs::perms::owner_write);
+    Prefs reloaded(file_);
+    LogCapture again;
+    ASSERT_TRUE(reloaded.Load());
+    EXPECT_EQ(reloaded.ToJson(), prefs.ToJson()) << "expected the values read to be written back";
+    EXPECT_EQ(again.warnings().size(), c.unusable.size())
+        << "expected nothing more left out, got: " << again.Joined(engine::LogLevel::Warning);
+    EXPECT_FALSE(fs::exists(file_.string() + ".corrupt.1")) << "expected no second copy of a clean file";
   }
   for (const std::string& part : c.message)
     EXPECT_TRUE(Contains(told, part)) << "expected \"" << part << "\" in: " << told;
@@ -94,79 +119,126 @@ INSTANTIATE_TEST_SUITE_P(
         // Valid JSON to a reader, but a number no double holds: the parser throws out_of_range.
         ReadCase{"NumberTooLargeForADouble",
                  R"({"BgmMute":1e999,)" + kProgress + "}",
-                 true,
+                 Original::Copied,
+                 {},
+                 {{"user-data", R"({"illustDataSet":[1,2]})"}},
+                 {},
+                 {"\"BgmMute\"", "a number too large to read"}},
+        ReadCase{"NegativeNumberTooLarge",
+                 R"({"a":-1e400,"n":1})",
+                 Original::Copied,
+                 {{"n", 1}},
                  {},
                  {},
+                 {"\"a\"", "too large"}},
+        ReadCase{"LoneSurrogate",
+                 R"({"Name":"\ud800",)" + kProgress + R"(,"SfxMute":1})",
+                 Original::Copied,
+                 {{"SfxMute", 1}},
+                 {{"user-data", R"({"illustDataSet":[1,2]})"}},
                  {},
-                 {"a number is too large to read"}},
-        ReadCase{"NegativeNumberTooLarge", R"({"a":-1e400})", true, {}, {}, {}, {"too large"}},
+                 {"\"Name\"", "not valid JSON"}},
+        ReadCase{"LoneSurrogateInsideAnObject",
+                 R"({"o":{"k":["\udc00"]},"n":2})",
+                 Original::Copied,
+                 {{"n", 2}},
+                 {},
+                 {},
+                 {"\"o\""}},
+        ReadCase{"InvalidUtf8", "{\"a\": \"\xff\xfe\", \"n\": 3}", Original::Copied, {{"n", 3}}, {}, {}, {"\"a\""}},
+        ReadCase{"AKeyThatCannotBeRead",
+                 R"({"\ud800x":1,"n":4})",
+                 Original::Copied,
+                 {{"n", 4}},
+                 {},
+                 {},
+                 {"key at byte 2 cannot be read"}},
+        ReadCase{"AValueThatIsNoJson",
+                 R"({"a":[1 2],"b":tru,"n":5})",
+                 Original::Copied,
+                 {{"n", 5}},
+                 {},
+                 {},
+                 {"\"a\"", "\"b\""}},
         ReadCase{"FractionKeepsTheRest",
                  R"({"BgmMute":1.5,"SfxMute":1,)" + kProgress + "}",
-                 false,
+                 Original::Kept,
                  {{"SfxMute", 1}},
                  {{"user-data", R"({"illustDataSet":[1,2]})"}},
                  {"BgmMute"},
                  {"\"BgmMute\"", "not a 32-bit integer"}},
         ReadCase{"WholeNumberAsFractionReadsAsInteger",
                  R"({"BgmMute":1.0,"neg":-3.0,"zero":-0.0})",
-                 false,
+                 Original::Kept,
                  {{"BgmMute", 1}, {"neg", -3}, {"zero", 0}},
                  {},
                  {},
                  {"\"BgmMute\"", "read as an integer"}},
         ReadCase{"AboveInt32",
                  R"({"big":2147483648,"max":2147483647,)" + kProgress + "}",
-                 false,
+                 Original::Kept,
                  {{"max", 2147483647}},
                  {{"user-data", R"({"illustDataSet":[1,2]})"}},
                  {"big"},
                  {"\"big\"", "outside the 32-bit range"}},
         ReadCase{"BelowInt32",
                  R"({"small":-2147483649,"min":-2147483648})",
-                 false,
+                 Original::Kept,
                  {{"min", -2147483648}},
                  {},
                  {"small"},
                  {"\"small\""}},
         ReadCase{"AboveUint64",
                  R"({"huge":123456789012345678901234567890,"n":2})",
-                 false,
+                 Original::Kept,
                  {{"n", 2}},
                  {},
                  {"huge"},
                  {"\"huge\""}},
-        ReadCase{"WholeFractionOutsideInt32", R"({"f":3e9})", false, {}, {}, {"f"}, {"\"f\""}},
+        ReadCase{"WholeFractionOutsideInt32", R"({"f":3e9})", Original::Kept, {}, {}, {"f"}, {"\"f\""}},
         ReadCase{"ObjectUnderAKey",
                  R"({"o":{"x":[1]},)" + kProgress + "}",
-                 false,
+                 Original::Kept,
                  {},
                  {{"user-data", R"({"illustDataSet":[1,2]})"}},
                  {"o"},
                  {"\"o\"", "JSON object"}},
-        ReadCase{"ArrayUnderAKey", R"({"a":[1,"x"],"n":4})", false, {{"n", 4}}, {}, {"a"}, {"\"a\"", "JSON array"}},
+        ReadCase{
+            "ArrayUnderAKey", R"({"a":[1,"x"],"n":4})", Original::Kept, {{"n", 4}}, {}, {"a"}, {"\"a\"", "JSON array"}},
         ReadCase{"ProgressItselfAnObject",
                  R"({"user-data":{"illustDataSet":[1]}})",
-                 false,
+                 Original::Kept,
                  {},
                  {},
                  {"user-data"},
                  {"\"user-data\""}},
         ReadCase{"BoolAndNull",
                  R"({"flag":true,"n":null,"s":"v"})",
-                 false,
+                 Original::Kept,
                  {},
                  {{"s", "v"}},
                  {"flag", "n"},
                  {"\"flag\"", "boolean", "\"n\"", "null"}},
         ReadCase{"TooDeeplyNestedIsLeftOut",
                  R"({"deep":)" + std::string(300, '[') + std::string(300, ']') + R"(,"s":"kept"})",
-                 false,
+                 Original::Copied,
                  {},
                  {{"s", "kept"}},
                  {},
                  {"\"deep\"", "nested deeper"}},
-        ReadCase{"NotJson", "hello", true, {}, {}, {}, {"not valid JSON"}},
-        ReadCase{"TopLevelArray", "[1]", true, {}, {}, {}, {"array"}}),
+        // Within the limit, however the text is laid out.
+        ReadCase{"DeepButWithinTheLimit",
+                 "\xEF\xBB\xBF {\n\"d\" : " + std::string(150, '[') + std::string(150, ']') + " ,\"s\":\"}\\\"{\" }\n",
+                 Original::Kept,
+                 {},
+                 {{"s", "}\"{"}},
+                 {"d"},
+                 {}},
+        ReadCase{"NotJson", "hello", Original::Moved, {}, {}, {}, {"not valid JSON"}},
+        ReadCase{"Truncated", R"({"a":1,"b":[1,)", Original::Moved, {}, {}, {}, {"not valid JSON"}},
+        ReadCase{"UnmatchedBracket", R"({"a":[1},"b":2})", Original::Moved, {}, {}, {}, {"not valid JSON"}},
+        ReadCase{"TextAfterTheObject", R"({"a":1} {"b":2})", Original::Moved, {}, {}, {}, {"not valid JSON"}},
+        ReadCase{"TopLevelArray", "[1]", Original::Moved, {}, {}, {}, {"array"}}),
     [](const ::testing::TestParamInfo<ReadCase>& test_info) { return std::string(test_info.param.name); });
 
 TEST_F(PrefsReadTest, ValuesKeptAsTheyWereAreWrittenBackUnchanged) {
@@ -195,16 +267,65 @@ TEST_F(PrefsReadTest, GetTextGivesAnyValueAsText) {
 
 TEST_F(PrefsReadTest, MessagesNeverQuoteTheFile) {
   const std::string secret = "root:x:0:0:secret-line";
-  for (const std::string& text : {"{\"a\":" + secret + "}", secret, "{\"a\":1e999" + secret + "}"}) {
+  for (const std::string& text : {"{\"a\":" + secret + "}", secret, "{\"a\":1e999" + secret + "}",
+                                  "{\"a\":\"\\ud800" + secret + "\"}", "{\"a\":[\"" + secret + "\"}"}) {
     SCOPED_TRACE(text);
     WriteAll(file_, text);
     Prefs prefs(file_);
     std::string error;
-    EXPECT_FALSE(prefs.Load(&error));
-    EXPECT_FALSE(Contains(error, "root")) << error;
-    EXPECT_FALSE(Contains(error, "secret")) << error;
+    LogCapture log;
+    prefs.Load(&error);
+    const std::string told = error + log.Joined(engine::LogLevel::Warning);
+    EXPECT_FALSE(Contains(told, "root")) << told;
+    EXPECT_FALSE(Contains(told, "secret")) << told;
     fs::remove(Backup());
   }
+}
+
+// A second name may be one planted to have the game show or copy a file of the player's.
+TEST_F(PrefsReadTest, AFileWithASecondNameIsNeitherReadNorQuotedNorReplaced) {
+  testing_support::TempDir elsewhere;
+  const fs::path target = elsewhere.path() / "private.json";
+  const std::string secret = R"({"user-data":"root:x:0:0:secret-line"})";
+  WriteAll(target, secret);
+  fs::create_hard_link(target, file_);
+  {
+    LogCapture log;
+    Prefs prefs(file_);
+    std::string error;
+    EXPECT_FALSE(prefs.Load(&error));
+    EXPECT_TRUE(Contains(error, "hard link")) << "expected the error to name the fault, got: " << error;
+    EXPECT_FALSE(Contains(error + log.Joined(), "secret")) << "quoted: " << error << log.Joined();
+    EXPECT_FALSE(prefs.HasKey("user-data")) << "expected the file not to be read";
+    EXPECT_TRUE(prefs.SetInt("n", 1)) << prefs.lastError();
+  }
+  EXPECT_EQ(ReadAll(target), secret) << "expected the other name's file to be left alone";
+  EXPECT_FALSE(Contains(ReadAll(file_), "secret")) << "expected none of it in the new file, got: " << ReadAll(file_);
+  EXPECT_TRUE(fs::equivalent(Backup(), target)) << "expected the second name set aside, the file itself untouched";
+}
+
+// Without the copy, writing back would lose the values left out: the file is kept as it is.
+TEST_F(PrefsReadTest, AFileWhoseCopyFailsIsNeverOverwritten) {
+  const std::string text = R"({"a":1e999,"n":1})";
+  WriteAll(file_, text);
+  LogCapture log;
+  Prefs prefs(file_);
+  int writes = 0;
+  prefs.SetFileWriter([&](const fs::path& file, std::string_view contents) -> std::optional<engine::FileWriteError> {
+    ++writes;
+    if (file != file_)
+      return engine::FileWriteError{ENOSPC, "cannot write " + file.string(), "no space left on device"};
+    return engine::WriteFileAtomicallyNoFollow(file, contents);
+  });
+  std::string error;
+  EXPECT_FALSE(prefs.Load(&error));
+  EXPECT_TRUE(Contains(error, "will not be overwritten")) << error;
+  EXPECT_EQ(prefs.GetInt("n"), 1) << "expected the readable rest in play";
+  EXPECT_FALSE(prefs.SetInt("n", 2));
+  EXPECT_FALSE(prefs.Flush());
+  EXPECT_EQ(writes, 1) << "expected only the copy to be tried";
+  EXPECT_EQ(ReadAll(file_), text);
+  EXPECT_FALSE(fs::exists(Backup()));
 }
 
 TEST_F(PrefsReadTest, ALargePreferenceTheGameWroteReadsBack) {

@@ -4,14 +4,19 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
+
+#include <csignal>
 
 #include <cerrno>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include <nlohmann/json.hpp>
@@ -89,6 +94,39 @@ TEST_F(PrefsSaveFailureTest, AFullDiskIsReportedOnceAndChangesWaitInMemory) {
   EXPECT_EQ(prefs.GetString("user-data"), "v2");
   EXPECT_EQ(prefs.GetInt("BgmMute"), 1);
   EXPECT_EQ(Reload()["user-data"], "v1") << "the file keeps its last good state";
+}
+
+// A quota used up, or the file-size limit (ulimit -f) reached, is space running out all the same.
+TEST_F(PrefsSaveFailureTest, EveryWayOfRunningOutOfSpaceIsAFullDisk) {
+  for (const auto& [error, full] : {std::pair{ENOSPC, true}, {EDQUOT, true}, {EFBIG, true}, {EIO, false}}) {
+    SCOPED_TRACE(error);
+    Prefs prefs(file_);
+    Inject(prefs, error);
+    EXPECT_FALSE(prefs.SetInt("a", 1));
+    ASSERT_TRUE(prefs.saveFailure());
+    EXPECT_EQ(prefs.saveFailure()->diskFull, full) << "expected diskFull " << full << " for errno " << error;
+  }
+}
+
+// The limit of a real write: the game ignores SIGXFSZ, so write() fails with EFBIG. Run in a
+// child, so that the limit and the signal's setting end with it.
+TEST_F(PrefsSaveFailureTest, AWritePastTheFileSizeLimitIsAFullDisk) {
+  const pid_t child = ::fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    ::signal(SIGXFSZ, SIG_IGN);
+    const rlimit limit{4096, 4096};
+    ::setrlimit(RLIMIT_FSIZE, &limit);
+    Prefs prefs(file_);
+    const bool written = prefs.SetString("user-data", std::string(8192, 'x'));
+    const bool full = prefs.saveFailure() && prefs.saveFailure()->diskFull;
+    ::_exit(written ? 2 : full ? 0 : 3);
+  }
+  int status = 0;
+  ASSERT_EQ(::waitpid(child, &status, 0), child);
+  ASSERT_TRUE(WIFEXITED(status)) << "expected the child to end, got status " << status;
+  EXPECT_EQ(WEXITSTATUS(status), 0) << "expected a failed write told as a full disk (0), got " << WEXITSTATUS(status)
+                                    << " (2: written, 3: another fault)";
 }
 
 TEST_F(PrefsSaveFailureTest, TheNextChangeAfterSpaceReturnsWritesEverythingTaken) {

@@ -304,11 +304,10 @@ INSTANTIATE_TEST_SUITE_P(
     Faults, PrefsCorruptFileTest,
     ::testing::Values(CorruptCase{"NotJson", "hello", "not valid JSON"}, CorruptCase{"Empty", "", "not valid JSON"},
                       CorruptCase{"Truncated", "{\"a\": 1, \"b\": \"x", "not valid JSON"},
-                      CorruptCase{"InvalidUtf8", "{\"a\": \"\xff\xfe\"}", "not valid JSON"},
                       CorruptCase{"TopLevelArray", "[1, 2]", "array"},
                       CorruptCase{"TopLevelString", "\"text\"", "string"}, CorruptCase{"TopLevelNull", "null", "null"},
-                      // Values of other types inside an object keep the file: see PrefsReadTest.
-                      CorruptCase{"NumberOverflow", "{\"BgmMute\": 1e999}", "too large"}),
+                      CorruptCase{"TopLevelNumber", "-12.5e3", "number"}),
+    // Values that cannot be read inside an object cost those values only: see PrefsReadTest.
     [](const ::testing::TestParamInfo<CorruptCase>& test_info) { return std::string(test_info.param.name); });
 
 TEST(PrefsJson, KeysAreInAlphabeticalOrderWithTheirTypes) {

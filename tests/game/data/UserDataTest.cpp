@@ -1,3 +1,6 @@
+#include <cerrno>
+#include <filesystem>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -8,9 +11,15 @@
 #include "data/UserData.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
+#include "engine/core/SafeFile.h"
+#include "support/FileText.h"
+#include "support/LogCapture.h"
 #include "support/TestEngine.h"
 
 namespace {
+
+namespace fs = std::filesystem;
+using testing_support::ReadAll;
 
 class UserDataTest : public testing_support::EngineTest {
  protected:
@@ -135,7 +144,8 @@ TEST_F(UserDataTest, NumbersAndIdsReadHoweverTheyAreWritten) {
   }
 }
 
-// A value that is a number of sorts, but not one the progress can hold, costs only its entry.
+// A value that is a number of sorts, but not one the progress can hold, costs only its entry;
+// the message names the entry and the kind of value, never the value itself.
 TEST_F(UserDataTest, AnEntryThatIsNoWhole32BitNumberIsLeftOutAndNamed) {
   struct Case {
     const char* text;
@@ -145,20 +155,26 @@ TEST_F(UserDataTest, AnEntryThatIsNoWhole32BitNumberIsLeftOutAndNamed) {
   const Case cases[] = {
       {R"({"clearStageDataSet":{"1":1,"2":1.5,"3":1}})",
        std::string(R"({"clearStageDataSet":{"1":1,"3":1},)") + kEmptyMaps + R"(,"illustDataSet":[]})",
-       {R"("clearStageDataSet"["2"] is 1.5)"}},
+       {R"("clearStageDataSet"["2"] is a fraction, no whole 32-bit number)"}},
       {R"({"clearStageDataSet":{"x":1,"2":1,"":1}})",
        std::string(R"({"clearStageDataSet":{"2":1},)") + kEmptyMaps + R"(,"illustDataSet":[]})",
        {R"(the key "x" of "clearStageDataSet")", R"(the key "" of "clearStageDataSet")"}},
       {R"({"clearStageDataSet":{"1":99999999999,"2":"2147483648","3":1e10}})",
        std::string(R"({"clearStageDataSet":{},)") + kEmptyMaps + R"(,"illustDataSet":[]})",
-       {R"(["1"] is 99999999999)", R"(["2"] is "2147483648")", R"(["3"] is 10000000000.0)"}},
+       {R"(["1"] is a number outside the 32-bit range)",
+        R"(["2"] is a string holding a number outside the 32-bit range)",
+        R"(["3"] is a number outside the 32-bit range)"}},
       {R"({"itemDataSet":{"1":"1.5","2":true},"shopDataSet":{"3":null,"4":"four"}})",
        R"({"clearStageDataSet":{},"itemDataSet":{},"shopDataSet":{},"illustDataSet":[]})",
-       {R"("itemDataSet"["1"] is "1.5")", R"("itemDataSet"["2"] is true)", R"("shopDataSet"["3"] is null)",
-        R"("shopDataSet"["4"] is "four")"}},
+       {R"("itemDataSet"["1"] is a string holding a fraction)", R"("itemDataSet"["2"] is a boolean)",
+        R"("shopDataSet"["3"] is null)", R"("shopDataSet"["4"] is a string that is no number)"}},
       {R"({"illustDataSet":[101,1.5,"abc",false,102]})",
        std::string(R"({"clearStageDataSet":{},)") + kEmptyMaps + R"(,"illustDataSet":[101,102]})",
-       {R"("illustDataSet"[1] is 1.5)", R"("illustDataSet"[2] is "abc")", R"("illustDataSet"[3] is false)"}},
+       {R"("illustDataSet"[1] is a fraction)", R"("illustDataSet"[2] is a string that is no number)",
+        R"("illustDataSet"[3] is a boolean)"}},
+      {R"({"shopDataSet":{"1":"root:x:0:0:secret","2":2}})",
+       std::string(R"({"clearStageDataSet":{},"itemDataSet":{},"shopDataSet":{"2":2},"illustDataSet":[]})"),
+       {R"("shopDataSet"["1"] is a string that is no number)"}},
   };
   for (const Case& c : cases) {
     std::vector<std::string> leftOut;
@@ -166,6 +182,7 @@ TEST_F(UserDataTest, AnEntryThatIsNoWhole32BitNumberIsLeftOutAndNamed) {
     ASSERT_EQ(leftOut.size(), c.named.size()) << c.text;
     for (std::size_t i = 0; i < leftOut.size(); ++i)
       EXPECT_NE(leftOut[i].find(c.named[i]), std::string::npos) << "expected " << c.named[i] << " in: " << leftOut[i];
+    for (const std::string& line : leftOut) EXPECT_EQ(line.find("secret"), std::string::npos) << "quoted: " << line;
   }
 }
 
@@ -193,20 +210,18 @@ TEST_F(UserDataTest, TextOfAnotherShapeRaisesFromLoadNamingWhere) {
       {R"([1,2)", "not JSON"},
       {"", "not JSON"},
       {R"({"clearStageDataSet":{"1":1}} {})", "not JSON"},
-      // A nested value is named as it was written.
-      {R"({"clearStageDataSet":{"1":{"a":[1,{"b":null}],"c":"d"}}})",
-       R"(["1"] must be a number, found {"a":[1,{"b":null}],"c":"d"})"},
-      {R"({"illustDataSet":[101,[1,[2,{}]]]})", R"("illustDataSet"[1] must be a number, found [1,[2,{}]])"},
+      // A nested value is named by its kind, never quoted.
+      {R"({"clearStageDataSet":{"1":{"a":[1,{"b":null}],"c":"secret"}}})",
+       R"("clearStageDataSet"["1"] must be a number, found an object)"},
+      {R"({"illustDataSet":[101,[1,[2,{"secret":1}]]]})", R"("illustDataSet"[1] must be a number, found an array)"},
       // The first member of the progress at fault is named, whatever order the text has.
       {R"({"illustDataSet":[[1]],"shopDataSet":{"1":[2]}})", R"("shopDataSet"["1"] must be a number)"},
-      // Too deep or too long to show: named by its kind alone.
-      {R"({"illustDataSet":[)" + deep + "]}",
-       R"("illustDataSet"[0] must be a number, found an array too large to show)"},
-      {R"({"itemDataSet":{"1":{"a":)" + deep + "}}}",
-       R"("itemDataSet"["1"] must be a number, found an object too large to show)"},
-      {R"({"itemDataSet":{"1":[)" + many + "1]}}", R"(["1"] must be a number, found an array too large to show)"},
+      // However deep or long.
+      {R"({"illustDataSet":[)" + deep + "]}", R"("illustDataSet"[0] must be a number, found an array)"},
+      {R"({"itemDataSet":{"1":{"a":)" + deep + "}}}", R"("itemDataSet"["1"] must be a number, found an object)"},
+      {R"({"itemDataSet":{"1":[)" + many + "1]}}", R"(["1"] must be a number, found an array)"},
       {"[" + deep + "]", "not a JSON object"},
-      {R"({"unknown":)" + deep + R"(,"clearStageDataSet":{"1":[]}})", R"(["1"] must be a number, found [])"},
+      {R"({"unknown":)" + deep + R"(,"clearStageDataSet":{"1":[]}})", R"(["1"] must be a number, found an array)"},
   };
   for (const Case& c : cases) {
     engine_->prefs().SetString("user-data", c.text);
@@ -217,6 +232,7 @@ TEST_F(UserDataTest, TextOfAnotherShapeRaisesFromLoadNamingWhere) {
     } catch (const UserDataParseError& e) {
       EXPECT_NE(std::string(e.what()).find(c.named), std::string::npos)
           << "expected " << c.named << " in: " << e.what();
+      EXPECT_EQ(std::string(e.what()).find("secret"), std::string::npos) << "quoted: " << e.what();
     }
   }
 }
@@ -325,12 +341,116 @@ TEST_F(UserDataTest, ALoginThatLeavesEntriesOutKeepsTheTextAndPlaysOnWithTheRest
   EXPECT_EQ(Stored(), R"({"clearStageDataSet":{"1":1},"itemDataSet":{},"shopDataSet":{},"illustDataSet":[101]})");
   EXPECT_FALSE(dm->TakeProgressSetAsideNotice()) << "the game goes on with the progress: nothing to tell";
   ASSERT_EQ(warnings.size(), 3u);
-  EXPECT_NE(warnings[0].find(R"("clearStageDataSet"["2"] is 1.5)"), std::string::npos) << warnings[0];
-  EXPECT_NE(warnings[1].find(R"("illustDataSet"[1] is "x")"), std::string::npos) << warnings[1];
+  EXPECT_NE(warnings[0].find(R"("clearStageDataSet"["2"] is a fraction)"), std::string::npos) << warnings[0];
+  EXPECT_NE(warnings[1].find(R"("illustDataSet"[1] is a string that is no number)"), std::string::npos) << warnings[1];
   EXPECT_NE(warnings[2].find("user-data.corrupt"), std::string::npos) << warnings[2];
   dm->Login();
   EXPECT_EQ(dm->lastCorruptBackupKey(), "") << "the rest was stored, so the next login reads it all";
   EXPECT_FALSE(engine_->prefs().HasKey("user-data.corrupt.1"));
+}
+
+// One value in the preferences file that cannot be read (another key's) costs that value, not
+// the progress: a returning player is not dealt a first run.
+TEST_F(UserDataTest, AnUnreadableValueBesideTheProgressLeavesTheProgressInPlay) {
+  const fs::path file = engine_->config().dataDir / "prefs.json";
+  const std::string progress =
+      R"("user-data":"{\"clearStageDataSet\":{\"1\":1,\"2\":1,\"3\":1},\"illustDataSet\":[101]}")";
+  for (const std::string odd : {R"("Name":"\ud800")", R"("BgmMute":1e999)", R"("SfxMute":-1e400)"}) {
+    SCOPED_TRACE(odd);
+    fs::remove_all(engine_->config().dataDir);
+    fs::create_directories(engine_->config().dataDir);
+    const std::string text = "{" + odd + "," + progress + "}";
+    testing_support::WriteAll(file, text);
+    testing_support::LogCapture log;
+    ASSERT_TRUE(engine_->prefs().Load());
+    DataManager::i()->Login();
+    EXPECT_EQ(DataManager::i()->userData()->GetLastStageId(), 3) << "expected the player's clears in play";
+    EXPECT_TRUE(DataManager::i()->userData()->hasIllust(101));
+    ASSERT_FALSE(log.warnings().empty());
+    const std::string key = odd.substr(0, odd.find(':'));
+    EXPECT_NE(log.warnings()[0].find(key), std::string::npos) << "expected the key named, got: " << log.warnings()[0];
+    const std::string value = odd.substr(odd.find(':') + 1);
+    for (const std::string& line : log.warnings()) EXPECT_EQ(line.find(value), std::string::npos) << "quoted: " << line;
+    EXPECT_TRUE(ReadAll(file.string() + ".corrupt") == text) << "expected the file as it was copied aside";
+    EXPECT_NE(ReadAll(file).find("clearStageDataSet"), std::string::npos) << "expected the progress written back";
+  }
+}
+
+// Progress too large to be kept twice in the preferences file is kept, in full, in a file of
+// its own in the data folder, and the player is told its name.
+class KeptProgressTest : public UserDataTest {
+ protected:
+  fs::path DataDir() const { return engine_->config().dataDir; }
+  fs::path PrefsFile() const { return DataDir() / "prefs.json"; }
+  // About 9 MB of progress with a fault of shape at its end.
+  static std::string LargeFaultyProgress() {
+    return R"({"illustDataSet":[101],"note":")" + std::string(std::size_t{9} << 20, 'x') +
+           R"(","clearStageDataSet":{"1":[]}})";
+  }
+  std::vector<fs::path> KeptFiles() const {
+    std::vector<fs::path> found;
+    for (const auto& entry : fs::directory_iterator(DataDir()))
+      if (entry.path().filename().string().rfind("progress-kept-", 0) == 0) found.push_back(entry.path());
+    return found;
+  }
+  testing_support::LogCapture log_;
+};
+
+TEST_F(KeptProgressTest, ProgressTooLargeToKeepBesideItselfIsKeptInItsOwnFile) {
+  const std::string text = LargeFaultyProgress();
+  ASSERT_TRUE(engine_->prefs().SetString("user-data", text)) << engine_->prefs().lastError();
+  DataManager* dm = DataManager::i();
+  dm->Login();
+
+  const std::vector<fs::path> kept = KeptFiles();
+  ASSERT_EQ(kept.size(), 1u) << "expected one file with the progress, got " << kept.size();
+  EXPECT_EQ(kept[0].filename().string(), dm->lastKeptFile());
+  EXPECT_EQ(kept[0].extension(), ".json");
+  EXPECT_TRUE(ReadAll(kept[0]) == text) << "expected the progress in full, got " << fs::file_size(kept[0]) << " bytes";
+  EXPECT_EQ(fs::status(kept[0]).permissions() & fs::perms::all, fs::perms::owner_read | fs::perms::owner_write);
+  EXPECT_EQ(dm->lastCorruptBackupKey(), "");
+  EXPECT_FALSE(engine_->prefs().HasKey("user-data.corrupt"));
+  EXPECT_FALSE(engine_->prefs().HasKey("user-data")) << "set aside once kept";
+  EXPECT_FALSE(engine_->prefs().saveFailure()) << "the game saves on";
+  auto notice = dm->TakeProgressSetAsideNotice();
+  ASSERT_TRUE(notice);
+  EXPECT_EQ(notice->kept, DataManager::ProgressNotice::Kept::InFile);
+  EXPECT_EQ(notice->where, dm->lastKeptFile());
+
+  // Another such progress goes to another file.
+  engine_->prefs().SetString("user-data", text);
+  dm->Login();
+  EXPECT_EQ(KeptFiles().size(), 2u) << "expected a new name, not the first file replaced";
+  for (const fs::path& file : KeptFiles()) EXPECT_TRUE(ReadAll(file) == text) << file;
+}
+
+TEST_F(KeptProgressTest, ProgressThatCanBeKeptNowhereIsLeftOnDiskAndNothingIsSaved) {
+  for (const bool partly : {false, true}) {
+    SCOPED_TRACE(partly ? "partly readable" : "unreadable");
+    engine_->prefs().SetFileWriter({});
+    ASSERT_TRUE(engine_->prefs().Load()) << "a Load lets the store write again";
+    engine_->prefs().DeleteAll();
+    std::string text = LargeFaultyProgress();
+    if (partly) text.replace(text.find(R"({"1":[]})"), 8, R"({"1":1.5})");
+    ASSERT_TRUE(engine_->prefs().SetString("user-data", text));
+    const std::string onDisk = ReadAll(PrefsFile());
+    engine_->prefs().SetFileWriter([](const fs::path& file, std::string_view) -> std::optional<engine::FileWriteError> {
+      return engine::FileWriteError{ENOSPC, "cannot write " + file.string(), "no space left on device"};
+    });
+    DataManager* dm = DataManager::i();
+    dm->Login();
+    auto notice = dm->TakeProgressSetAsideNotice();
+    ASSERT_TRUE(notice);
+    EXPECT_EQ(notice->kept, DataManager::ProgressNotice::Kept::Nowhere);
+    EXPECT_EQ(dm->userData()->hasIllust(101), partly) << "expected the readable part in play";
+    dm->userData()->StageClear(1, 1);
+    engine_->prefs().SetFileWriter({});
+    engine_->prefs().SetInt("BgmMute", 1);
+    EXPECT_FALSE(engine_->prefs().Flush()) << "expected the store to refuse to write";
+    EXPECT_TRUE(ReadAll(PrefsFile()) == onDisk) << "expected the stored progress left as it was";
+    EXPECT_TRUE(KeptFiles().empty());
+    EXPECT_FALSE(log_.errors().empty());
+  }
 }
 
 }  // namespace

@@ -1,12 +1,20 @@
 #include <gtest/gtest.h>
 
+#include <cerrno>
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <string_view>
+
 #include "data/DataManager.h"
+#include "engine/core/SafeFile.h"
 #include "engine/core/ui/UiSystem.h"
 #include "frame/MainSceneScript.h"
 #include "play/GameManager.h"
 #include "screens/GamePausePanelScript.h"
 #include "screens/IngamePanelScript.h"
 #include "services/ADXManager.h"
+#include "support/FileText.h"
 #include "support/GameFixture.h"
 
 namespace {
@@ -135,6 +143,38 @@ TEST_F(ProgressNoticeTest, TheMainSceneTellsOnceThatProgressWasSetAside) {
   EXPECT_FALSE(DataManager::i()->TakeProgressSetAsideNotice()) << "taken, so a later main scene tells nothing";
   Wait(ToastPopupScript::kShowSeconds + 0.1f);
   EXPECT_FALSE(hub().toastScript->object().activeSelf()) << "and it goes like any toast";
+}
+
+// Too large to be kept twice in the preferences file: kept in a file the player is told of.
+std::string LargeUnreadableProgress() { return R"({"note":")" + std::string(std::size_t{9} << 20, 'x') + R"("} x)"; }
+
+TEST_F(ProgressNoticeTest, ProgressKeptInAFileOfItsOwnIsToldByName) {
+  BootWith(LargeUnreadableProgress());
+  const std::string file = DataManager::i()->lastKeptFile();
+  ASSERT_EQ(file.rfind("progress-kept-", 0), 0u) << "expected a kept file, got \"" << file << "\"";
+  EXPECT_TRUE(std::filesystem::exists(data_.path() / file));
+  EXPECT_TRUE(hub().toastScript->object().activeSelf());
+  EXPECT_EQ(hub().toastScript->uiMessage->text,
+            "Your saved progress could not be read. It was kept in " + file + " in the game's data folder.");
+}
+
+TEST_F(ProgressNoticeTest, ProgressThatCanBeKeptNowhereIsToldAndNothingIsSaved) {
+  StartWithProgress(LargeUnreadableProgress());
+  const std::string onDisk = testing_support::ReadAll(data_.path() / "prefs.json");
+  engine_->prefs().SetFileWriter(
+      [](const std::filesystem::path& file, std::string_view) -> std::optional<engine::FileWriteError> {
+        return engine::FileWriteError{ENOSPC, "cannot write " + file.string(), "no space left on device"};
+      });
+  Boot(1);
+  EXPECT_EQ(hub().toastScript->uiMessage->text,
+            "Your saved progress could not be read or copied. It is left as it was, and this game will not be saved.");
+  Frames(2);
+  EXPECT_EQ(hub().toastScript->uiMessage->text,
+            "Your saved progress could not be read or copied. It is left as it was, and this game will not be saved.")
+      << "expected no second toast about saving";
+  engine_->prefs().SetFileWriter({});
+  engine_.reset();
+  EXPECT_TRUE(testing_support::ReadAll(data_.path() / "prefs.json") == onDisk) << "expected the file left as it was";
 }
 
 TEST_F(ProgressNoticeTest, ProgressThatIsReadInWholeOrInPartTellsNothing) {

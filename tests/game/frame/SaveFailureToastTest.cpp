@@ -58,6 +58,14 @@ TEST_F(SaveFailureToastTest, AFullDiskIsToldOnceUntilSavingWorksAgain) {
   EXPECT_TRUE(Toasting(MainSceneScript::kSaveFailedDiskFullMessage)) << "a new failure after a good save is told";
 }
 
+TEST_F(SaveFailureToastTest, AFileSizeLimitIsToldAsAFullDisk) {
+  Boot(1);
+  Inject(EFBIG, "file too large");
+  engine_->prefs().SetInt("BgmMute", 1);
+  Frames(1);
+  EXPECT_TRUE(Toasting(MainSceneScript::kSaveFailedDiskFullMessage)) << "got \"" << toast().uiMessage->text << "\"";
+}
+
 TEST_F(SaveFailureToastTest, OtherFaultsAreToldWithTheirReason) {
   Boot(1);
   Inject(EACCES, "permission denied");
