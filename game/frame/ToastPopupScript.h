@@ -16,7 +16,8 @@ class ToastPopupScript : public engine::Component {
 
   engine::Handle<engine::Label> uiMessage;
 
-  // An empty message keeps the label's current text. Earlier closes are not cancelled.
+  // An empty message keeps the label's current text. Earlier closes are not cancelled. The
+  // toast grows upward for a message longer than its two lines hold, so none is cut short.
   void Show(const std::string& message);
   void Close() { object().SetActive(false); }
 
@@ -24,6 +25,12 @@ class ToastPopupScript : public engine::Component {
   void OnFrame() override;
 
  private:
+  void FitLines(const std::string& message);
+
   // Application times at which a close falls due, one per Show.
   std::vector<double> closeDue_;
+  // The toast's and its label's heights as built, for two lines; 0 until the first Show.
+  float builtHeight_ = 0;
+  float builtLabelHeight_ = 0;
+  float grownBy_ = 0;
 };

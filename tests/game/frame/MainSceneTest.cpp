@@ -177,6 +177,36 @@ TEST_F(ProgressNoticeTest, ProgressThatCanBeKeptNowhereIsToldAndNothingIsSaved) 
   EXPECT_TRUE(testing_support::ReadAll(data_.path() / "prefs.json") == onDisk) << "expected the file left as it was";
 }
 
+// Every notice the game gives shows whole: a longer one grows the toast upward, never past its
+// place above the banner, instead of ending in an ellipsis.
+TEST_F(MainSceneTest, EveryToastShowsItsWholeMessageAboveTheBanner) {
+  Boot(1);
+  auto& toast = *hub().toastScript;
+  const engine::RectF built = toast.object().WorldRect();
+  for (const std::string& message : {
+           std::string("Saved to your photo gallery."),
+           std::string(MainSceneScript::kProgressSetAsideMessage),
+           std::string(
+               "Your saved progress could not be read. It was kept in progress-kept-2027-01-05T01-57-16-12.json "
+               "in the game's data folder."),
+           std::string("Your saved progress could not be read or copied. It is left as it was, and this game will not "
+                       "be saved."),
+           std::string("Currently, there are no ads available. Please try again later."),
+       }) {
+    hub().ShowToast(message);
+    const engine::Label& label = *toast.uiMessage;
+    const engine::RectF box = label.object().WorldRect();
+    const engine::TextStyle style{label.fontSize, label.color, label.align, label.bold};
+    EXPECT_FALSE(platform_->canvas().TextIsCut(message, box, style))
+        << "expected \"" << message << "\" whole in its " << box.w << " x " << box.h << " box";
+    const engine::RectF now = toast.object().WorldRect();
+    EXPECT_FLOAT_EQ(now.y + now.h, built.y + built.h) << "expected the toast's bottom edge to stay put";
+    EXPECT_LE(box.y + box.h, now.y + now.h) << "expected the text inside the toast";
+  }
+  hub().ShowToast("Saved to your photo gallery.");
+  EXPECT_FLOAT_EQ(toast.object().WorldRect().h, built.h) << "expected a short message to shrink it back";
+}
+
 TEST_F(ProgressNoticeTest, ProgressThatIsReadInWholeOrInPartTellsNothing) {
   for (const char* text : {R"({"clearStageDataSet":{},"illustDataSet":[]})", R"({"clearStageDataSet":{"1":1.5}})"}) {
     SCOPED_TRACE(text);
