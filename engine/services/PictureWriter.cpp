@@ -50,7 +50,7 @@ PictureOutcome WritePicture(const PictureJob& job) {
   std::error_code ec;
   fs::create_directories(job.base, ec);
   std::string error;
-  if (!nofollow::EnsureRealFolders(job.base, job.below, 0755, &error))
+  if (!nofollow::EnsureRealFolders(job.base, job.below, 0700, &error))
     return fail("cannot save " + file.string() + ": " + error);
   const fs::path scratch = nofollow::MakePrivateFolder(folder, kPartialPicturePrefix, &error);
   if (scratch.empty()) return fail("cannot save " + file.string() + ": " + error);

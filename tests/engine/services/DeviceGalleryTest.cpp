@@ -120,6 +120,10 @@ TEST_F(DeviceGalleryTest, ASaveWritesThePngWithDotPngAppendedAndReportsItsPath) 
   ASSERT_TRUE(decoded) << why;
   EXPECT_EQ(decoded->pixels, Picture().pixels()->pixels) << "the whole texture, pixel for pixel";
   EXPECT_EQ(Files().size(), 1u) << "no partial file is left beside it";
+  // The player's pictures are theirs alone, as every file the game writes.
+  const auto mode = [](const fs::path& path) { return static_cast<unsigned>(fs::status(path).permissions()); };
+  EXPECT_EQ(mode(expected), 0600u) << "expected the picture mode 600, got " << std::oct << mode(expected);
+  EXPECT_EQ(mode(Album()), 0700u) << "expected the album mode 700, got " << std::oct << mode(Album());
 }
 
 TEST_F(DeviceGalleryTest, TheCompletionIsOptional) {
