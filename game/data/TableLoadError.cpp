@@ -4,6 +4,16 @@ namespace BaseTable {
 
 namespace {
 std::string Quoted(const std::string& text) { return "\"" + text + "\""; }
+
+// A rejected cell as a message shows it: whole when short, else its start and its length, so
+// that a runaway cell cannot flood the output.
+std::string ShownCell(const std::string& text) {
+  constexpr std::size_t kLongest = 80;
+  if (text.size() <= kLongest) return Quoted(text);
+  std::size_t cut = kLongest - 3;
+  while (cut > 0 && (static_cast<unsigned char>(text[cut]) & 0xC0) == 0x80) --cut;  // a whole character
+  return "\"" + text.substr(0, cut) + "…\" (" + std::to_string(text.size()) + " bytes)";
+}
 }  // namespace
 
 std::string DescribeLocation(const std::string& file, const TableLocation& where) {
@@ -21,12 +31,12 @@ TableLoadError::TableLoadError(std::string file, TableLocation where, std::strin
       expected_(std::move(expected)) {}
 
 std::string DescribeRejection(const std::string& file, const RejectedCell& cell) {
-  return DescribeLocation(file, cell.where) + ": expected " + cell.expected + ", got " + Quoted(cell.text);
+  return DescribeLocation(file, cell.where) + ": expected " + cell.expected + ", got " + ShownCell(cell.text);
 }
 
 std::string RejectionReason(const RejectedCell& cell) {
   return "row " + std::to_string(cell.where.row) + " of column " + std::to_string(cell.where.column) + " " +
-         Quoted(cell.where.header) + " holds " + Quoted(cell.text) + ", not " + cell.expected;
+         Quoted(cell.where.header) + " holds " + ShownCell(cell.text) + ", not " + cell.expected;
 }
 
 }  // namespace BaseTable

@@ -120,6 +120,22 @@ TEST_F(BaseTableLoadTest, EveryRejectedCellOfASheetIsNamedAndNothingAfterTheFirs
       "cell)");
 }
 
+TEST_F(BaseTableLoadTest, ARunawayRejectedCellIsShownByItsStartAndLength) {
+  Sheet sheet = MinimalSheet<Stage>({1, 2});
+  sheet[8].second[1] = std::string(5000, '7') + "x";
+  Json doc = MinimalDocument();
+  doc["Stage"] = ToJson(sheet);
+  WriteTables(doc);
+
+  LogCapture log;
+  EXPECT_NO_THROW(Stage::Load());
+  ASSERT_EQ(log.errors().size(), 1u);
+  const std::string& message = log.errors().front();
+  EXPECT_LT(message.size(), 300u) << "expected a short message, got " << message.size() << " bytes";
+  EXPECT_NE(message.find("\"" + std::string(77, '7') + "…\" (5001 bytes)"), std::string::npos) << message;
+  EXPECT_LT(Stage::Condition().size(), 300u) << Stage::Condition();
+}
+
 TEST_F(BaseTableLoadTest, RejectionsAreThoseOfTheLastInstallingLoad) {
   WriteTables(MinimalDocument());
   Stage::Load();
