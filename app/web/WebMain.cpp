@@ -19,6 +19,7 @@
 #include "engine/core/services/Services.h"
 #include "engine/services/AdNetwork.h"
 #include "engine/services/Analytics.h"
+#include "engine/web/WebComfort.h"
 #include "engine/web/WebGallery.h"
 #include "engine/web/WebPlatform.h"
 #include "engine/web/WebStorage.h"
@@ -118,8 +119,8 @@ int main() {
   config.version = VEYRIN_VERSION;
   config.productName = "Veyrin";
   config.culture = BrowserCulture();
-  // The desktop's house ads and analytics (written to the page's memory), and the gallery as
-  // downloads.
+  // The desktop's house ads and analytics (written to the page's memory), the gallery as
+  // downloads, and the browser's vibration and screen wake lock.
   engine::SetServiceFactories({
       .ads = [] { return std::unique_ptr<engine::IAdNetwork>(std::make_unique<engine::LocalAdNetwork>()); },
       .analytics =
@@ -128,6 +129,8 @@ int main() {
                 std::make_unique<engine::LocalAnalytics>(engine::DefaultAnalyticsSettings()));
           },
       .gallery = [] { return std::unique_ptr<engine::IDeviceGallery>(std::make_unique<engine::WebGallery>()); },
+      .haptics = [] { return std::unique_ptr<engine::IHaptics>(std::make_unique<engine::WebHaptics>()); },
+      .screenAwake = [] { return std::unique_ptr<engine::IScreenAwake>(std::make_unique<engine::WebScreenAwake>()); },
   });
   const std::filesystem::path prefsFile = std::filesystem::path(kDataDir) / "prefs.json";
   engine::RestorePrefsFromStorage(prefsFile);

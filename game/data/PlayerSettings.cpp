@@ -6,7 +6,7 @@
 namespace PlayerSettings {
 
 namespace {
-bool Get(const char* key) { return engine::PlayerPrefs().GetInt(key, 0) != 0; }
+bool Get(const char* key, bool byDefault = false) { return engine::PlayerPrefs().GetInt(key, byDefault ? 1 : 0) != 0; }
 void Set(const char* key, bool on) { engine::PlayerPrefs().SetInt(key, on ? 1 : 0); }
 }  // namespace
 
@@ -20,5 +20,7 @@ void SetLargerText(bool on) {
 void ApplyLargerText() { engine::Engine::Current().ui().SetTextScale(LargerText() ? kLargerTextScale : 1); }
 bool RelaxedTimer() { return Get(kRelaxedTimerKey); }
 void SetRelaxedTimer(bool on) { Set(kRelaxedTimerKey, on); }
+bool Vibration() { return Get(kVibrationKey, true); }
+void SetVibration(bool on) { Set(kVibrationKey, on); }
 
 }  // namespace PlayerSettings

@@ -11,6 +11,7 @@
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
 #include "engine/core/Random.h"
+#include "engine/core/services/Services.h"
 #include "engine/core/ui/Material.h"
 #include "frame/MainSceneScript.h"
 #include "services/ADXManager.h"
@@ -168,7 +169,7 @@ std::vector<GameManager::Card> GameManager::Shuffle(const std::vector<Card>& lis
 }
 
 void GameManager::GameStart() {
-  state = GAMESTATE::WAIT;
+  SetState(GAMESTATE::WAIT);
   if (auto* timer = uiTimer.get()) timer->text = Fixed2(time - startTime);
   if (auto* progress = uiCountProgress.get()) progress->SetValue(1);
   alarm_.Reset(uiTimer.get(), uiCountProgress.get());
@@ -197,6 +198,21 @@ void GameManager::GameStart() {
       static_cast<float>(stageData->lookTime));
 }
 
+void GameManager::SetState(GAMESTATE newState) {
+  state = newState;
+  KeepScreenAwake(newState == GAMESTATE::WAIT || newState == GAMESTATE::RUNNING);
+}
+
+void GameManager::KeepScreenAwake(bool on) {
+  if (on == screenAwake_) return;
+  screenAwake_ = on;
+  engine::ScreenAwake().KeepAwake(on);
+}
+
+void GameManager::Vibrate(std::span<const int> pattern) {
+  if (PlayerSettings::Vibration()) engine::Haptics().Vibrate(pattern);
+}
+
 void GameManager::ShowAllCard() {
   for (auto& card : cardList)
     if (auto* c = card.get()) c->EnableCard();
@@ -210,7 +226,7 @@ void GameManager::DisableAllCard() {
 void GameManager::SelectCard(CardObject* card) {
   if (!card || state == GAMESTATE::END) return;
   if (state == GAMESTATE::WAIT) {
-    state = GAMESTATE::RUNNING;
+    SetState(GAMESTATE::RUNNING);
     startTime = 0;
     StartTimer();
   }
@@ -242,6 +258,8 @@ engine::FrameTask GameManager::CheckCard(CardPair cardObjects) {
 void GameManager::Success(const CardPair& cardObjects) {
   for (auto& card : cardObjects)
     if (auto* c = card.get()) c->RemoveCard();
+  // The last pair's tick is cut short by the clear's pulse, as a new pattern replaces one playing.
+  Vibrate(kMatchVibration);
 }
 
 void GameManager::Failure(const CardPair& cardObjects) {
@@ -294,7 +312,7 @@ UserData& Progress() {
 void GameManager::GameOver() {
   StopAllTasks();
   if (auto* contents = goUIContents.get()) contents->SetActive(false);
-  state = GAMESTATE::END;
+  SetState(GAMESTATE::END);
   cardList.clear();
   SoundManager::i()->PlaySFX("sfx-over", SoundLayer::UI, 1, false);
   if (onGameOver) onGameOver();
@@ -308,7 +326,8 @@ void GameManager::GameOver() {
 
 void GameManager::GameClear() {
   StopAllTasks();
-  state = GAMESTATE::END;
+  SetState(GAMESTATE::END);
+  Vibrate(kClearVibration);
   StartTask(IEGameClear(), "IEGameClear");
 }
 
@@ -353,6 +372,8 @@ void GameManager::Retry() {
 void GameManager::Exit() {
   ADXManager::i()->LoadBannerAd();
   StopAllTasks();
+  // Off the board the screen may sleep, whatever state the stage was left in.
+  KeepScreenAwake(false);
 }
 
 bool GameManager::ShowsInterstitialAfter(std::int32_t id) { return id >= 31 || (id >= 10 && id % 3 != 1); }

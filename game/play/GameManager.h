@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <span>
 #include <vector>
 
 #include "data/BaseTable.h"
@@ -52,6 +53,10 @@ class GameManager : public MonoSingleton<GameManager> {
   inline static int blurPropertyID = 0;
   // How long the picture takes to reach its new blur after a pair.
   static constexpr float kClearingSeconds = 0.4f;
+  // Vibration patterns in milliseconds (on, off, on, ...): a tick for a pair, a double pulse
+  // for the clear.
+  static constexpr std::array<int, 1> kMatchVibration{30};
+  static constexpr std::array<int, 3> kClearVibration{60, 40, 120};
 
   void Initalize() override {}
   void Reset() override {}
@@ -67,7 +72,8 @@ class GameManager : public MonoSingleton<GameManager> {
   void GameStart();
   void ShowAllCard();
   void DisableAllCard();
-  void SetState(GAMESTATE newState) { state = newState; }
+  // A stage waiting for its first turn or running keeps the screen awake; paused or ended, not.
+  void SetState(GAMESTATE newState);
 
   void SelectCard(CardObject* card);
   engine::FrameTask CheckCard(CardPair cardObjects);
@@ -102,6 +108,10 @@ class GameManager : public MonoSingleton<GameManager> {
   // Eases the picture from what it shows to this blur and brightness, so it visibly clears.
   void EaseBackground(float blurFade, float gray);
   void StartTimer();
+  // Asks the device only when the wish changes.
+  void KeepScreenAwake(bool on);
+  // Where the player has vibration on.
+  static void Vibrate(std::span<const int> pattern);
 
   // A new timer replaces a running one, so the elapsed time never counts twice.
   engine::TaskRunner::TaskId timerTask_ = 0;
@@ -110,4 +120,5 @@ class GameManager : public MonoSingleton<GameManager> {
   bool facesLoaded_ = false;
   float shownBlur_ = 1;
   float shownGray_ = 0.2f;
+  bool screenAwake_ = false;
 };

@@ -2,6 +2,7 @@
 
 #include <array>
 
+#include "engine/core/services/Services.h"
 #include "engine/core/ui/Layout.h"
 #include "scenes/Dialog.h"
 #include "screens/SettingPanelScript.h"
@@ -13,8 +14,13 @@ using engine::Handle;
 using engine::SceneObject;
 
 namespace {
-constexpr float kRowPitch = 86;
-constexpr float kLinkPitch = 90;
+// Where the rows go. The sixth switch (vibration, where the device has it) fits the same card
+// with the rows closer and the gaps narrower; without it the panel is as it always was.
+struct Spacing {
+  float top, rowPitch, linksGap, linkPitch, backGap;
+};
+constexpr Spacing kFiveSwitches{160, 86, 30, 90, 40};
+constexpr Spacing kSixSwitches{150, 82, 20, 90, 30};
 
 // A labelled on/off switch: element 0, "On", is shown while the setting is on, element 1,
 // "Off", while it is off. A tap on "On" calls `toggle(onArgument)`, one on "Off" the opposite:
@@ -43,26 +49,29 @@ SettingPanelScript& BuildSettingPanel(SceneObject& canvas) {
   Handle<SettingPanelScript> self(&panel);
   SceneObject& version = engine::Place(card, "Version", {30, 100, 540, 40});
   panel.uiVersion = &engine::AddLabel(version, "", 26, gameui::kMuted);
-  float y = 160;
+  const bool vibrates = engine::Haptics().available();
+  const Spacing& spacing = vibrates ? kSixSwitches : kFiveSwitches;
+  float y = spacing.top;
   auto row = [&](const char* name, const char* caption, void (SettingPanelScript::*toggle)(bool), bool onArgument,
                  std::array<Handle<SceneObject>, 2>& elements) {
     BuildSwitch(card, name, caption, y, self, toggle, onArgument, elements);
-    y += kRowPitch;
+    y += spacing.rowPitch;
   };
   row("Music", "Music", &SettingPanelScript::DoOnClickBGM, true, panel.goBGMButtons);
   row("Effects", "Sound effects", &SettingPanelScript::DoOnClickSFX, true, panel.goSFXButtons);
   row("ReduceMotion", "Reduce motion", &SettingPanelScript::DoOnClickReduceMotion, false, panel.goReduceMotionButtons);
   row("LargerText", "Larger text", &SettingPanelScript::DoOnClickLargerText, false, panel.goLargerTextButtons);
   row("RelaxedTimer", "Relaxed timer", &SettingPanelScript::DoOnClickRelaxedTimer, false, panel.goRelaxedTimerButtons);
-  y += 30;
+  if (vibrates) row("Vibration", "Vibration", &SettingPanelScript::DoOnClickVibration, false, panel.goVibrationButtons);
+  y += spacing.linksGap;
   auto link = [&](const char* name, const char* caption, void (SettingPanelScript::*open)()) {
     gameui::AddButton(card, name, {60, y, 480, 80}, caption, gameui::kCalm, Call(self, open));
-    y += kLinkPitch;
+    y += spacing.linkPitch;
   };
   link("Privacy", "Privacy policy", &SettingPanelScript::DoOnClickPrivacyPolicy);
   link("Terms", "Terms of service", &SettingPanelScript::DoOnClickTermsOfService);
   link("Review", "Rate Veyrin", &SettingPanelScript::DoOnClickReview);
-  gameui::AddButton(card, "Back", {150, y + 40, 300, 100}, "Back", gameui::kAccent,
+  gameui::AddButton(card, "Back", {150, y + spacing.backGap, 300, 100}, "Back", gameui::kAccent,
                     Call(self, &SettingPanelScript::DoOnClickBack));
   dialog.root.SetActive(false);
   return panel;

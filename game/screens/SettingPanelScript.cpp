@@ -32,6 +32,7 @@ void SettingPanelScript::Setup() {
   showSwitch(goReduceMotionButtons, PlayerSettings::ReduceMotion());
   showSwitch(goLargerTextButtons, PlayerSettings::LargerText());
   showSwitch(goRelaxedTimerButtons, PlayerSettings::RelaxedTimer());
+  showSwitch(goVibrationButtons, PlayerSettings::Vibration());
 }
 
 void SettingPanelScript::DoOnClickReduceMotion(bool on) {
@@ -46,6 +47,11 @@ void SettingPanelScript::DoOnClickLargerText(bool on) {
 
 void SettingPanelScript::DoOnClickRelaxedTimer(bool on) {
   PlayerSettings::SetRelaxedTimer(on);
+  Setup();
+}
+
+void SettingPanelScript::DoOnClickVibration(bool on) {
+  PlayerSettings::SetVibration(on);
   Setup();
 }
 

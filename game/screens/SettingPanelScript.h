@@ -8,7 +8,7 @@
 #include "frame/BasePanelScript.h"
 
 // The settings: version line, music and effects switches, the comfort switches (reduce motion,
-// larger text, relaxed timer), three links and back.
+// larger text, relaxed timer, and vibration where the device can vibrate), three links and back.
 class SettingPanelScript : public BasePanelScript {
  public:
   std::array<engine::Handle<engine::SceneObject>, 2> goBGMButtons;
@@ -16,6 +16,8 @@ class SettingPanelScript : public BasePanelScript {
   std::array<engine::Handle<engine::SceneObject>, 2> goReduceMotionButtons;
   std::array<engine::Handle<engine::SceneObject>, 2> goLargerTextButtons;
   std::array<engine::Handle<engine::SceneObject>, 2> goRelaxedTimerButtons;
+  // None where the device cannot vibrate: the switch is not built.
+  std::array<engine::Handle<engine::SceneObject>, 2> goVibrationButtons;
   engine::Handle<engine::Label> uiVersion;
 
   void Setup();
@@ -25,6 +27,7 @@ class SettingPanelScript : public BasePanelScript {
   void DoOnClickReduceMotion(bool on);
   void DoOnClickLargerText(bool on);
   void DoOnClickRelaxedTimer(bool on);
+  void DoOnClickVibration(bool on);
   void DoOnClickPrivacyPolicy();
   void DoOnClickTermsOfService();
   void DoOnClickReview();

@@ -104,10 +104,23 @@ class NullDeviceGallery : public IDeviceGallery {
   void SaveImageToGallery(const Texture&, const std::string&, const std::string&, SaveCompletion) override {}
 };
 
+class NullHaptics : public IHaptics {
+ public:
+  bool available() override { return false; }
+  void Vibrate(std::span<const int>) override {}
+};
+
+class NullScreenAwake : public IScreenAwake {
+ public:
+  void KeepAwake(bool) override {}
+};
+
 }  // namespace
 
 std::unique_ptr<IAdNetwork> MakeNullAdNetwork() { return std::make_unique<NullAdNetwork>(); }
 std::unique_ptr<IAnalyticsService> MakeNullAnalytics() { return std::make_unique<NullAnalytics>(); }
 std::unique_ptr<IDeviceGallery> MakeNullDeviceGallery() { return std::make_unique<NullDeviceGallery>(); }
+std::unique_ptr<IHaptics> MakeNullHaptics() { return std::make_unique<NullHaptics>(); }
+std::unique_ptr<IScreenAwake> MakeNullScreenAwake() { return std::make_unique<NullScreenAwake>(); }
 
 }  // namespace engine

@@ -24,12 +24,13 @@ ServiceHost& Host() {
   return *host;
 }
 
+// A null `what` is a service a device may well lack: its stand-in is no fault to report.
 template <class T>
 T& Provide(std::unique_ptr<T>& slot, const std::function<std::unique_ptr<T>()>& factory,
            std::unique_ptr<T> (*fallback)(), const char* what) {
   if (!slot && factory) slot = factory();
   if (!slot) {
-    LogWarning(std::string("no ") + what + " is installed: the game runs without one");
+    if (what) LogWarning(std::string("no ") + what + " is installed: the game runs without one");
     slot = fallback();
   }
   return *slot;
@@ -57,9 +58,21 @@ IDeviceGallery& DeviceGallery() {
   return Provide(h.gallery, Factories().gallery, &MakeNullDeviceGallery, "device gallery");
 }
 
+IHaptics& Haptics() {
+  ServiceHost& h = Host();
+  return Provide(h.haptics, Factories().haptics, &MakeNullHaptics, nullptr);
+}
+
+IScreenAwake& ScreenAwake() {
+  ServiceHost& h = Host();
+  return Provide(h.screenAwake, Factories().screenAwake, &MakeNullScreenAwake, nullptr);
+}
+
 void InstallAdNetwork(std::unique_ptr<IAdNetwork> network) { Host().ads = std::move(network); }
 void InstallAnalytics(std::unique_ptr<IAnalyticsService> service) { Host().analytics = std::move(service); }
 void InstallDeviceGallery(std::unique_ptr<IDeviceGallery> gallery) { Host().gallery = std::move(gallery); }
+void InstallHaptics(std::unique_ptr<IHaptics> haptics) { Host().haptics = std::move(haptics); }
+void InstallScreenAwake(std::unique_ptr<IScreenAwake> screenAwake) { Host().screenAwake = std::move(screenAwake); }
 
 void SetServiceFactories(ServiceFactories factories) { Factories() = std::move(factories); }
 

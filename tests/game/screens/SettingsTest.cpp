@@ -10,6 +10,7 @@
 #include "services/GameLinks.h"
 #include "sound/SoundManager.h"
 #include "support/GameFixture.h"
+#include "support/RecordingComfort.h"
 
 namespace {
 
@@ -88,6 +89,71 @@ TEST_F(SettingsTest, TheComfortSwitchesStartOffTurnOnAndSurviveARestart) {
     EXPECT_FALSE(c.stored()) << c.name << " is off once its On is tapped";
   }
   EXPECT_FLOAT_EQ(engine_->ui().textScale(), 1.f);
+}
+
+TEST_F(SettingsTest, TheVibrationSwitchIsThereOnlyWhereTheDeviceVibratesStartsOnAndSurvivesARestart) {
+  ClearedUpTo(1);
+  testing_support::InstallRecordingComfort(false);
+  BootThroughTitle();
+  EXPECT_FALSE(settings().goVibrationButtons[0] || settings().goVibrationButtons[1]);
+  EXPECT_EQ(engine_->scenes().FindPath("Canvas/Setting/Card/Vibration"), nullptr)
+      << "expected no vibration switch where the device cannot vibrate";
+  engine_.reset();
+  platform_.reset();
+
+  ClearedUpTo(1);
+  testing_support::InstallRecordingComfort(true);
+  BootThroughTitle();
+  MainSceneScript::i()->EnablePanel("Setting");
+  auto& elements = settings().goVibrationButtons;
+  EXPECT_TRUE(PlayerSettings::Vibration()) << "vibration starts on";
+  ASSERT_TRUE(Shown(elements[0]));
+  EXPECT_FALSE(Shown(elements[1]));
+  elements[0]->GetComponent<engine::Button>()->Click();
+  EXPECT_FALSE(PlayerSettings::Vibration()) << "and is off once its On is tapped";
+  EXPECT_TRUE(Shown(elements[1]));
+  engine_.reset();
+  platform_.reset();
+
+  ClearedUpTo(1);
+  testing_support::InstallRecordingComfort(true);
+  BootThroughTitle();
+  MainSceneScript::i()->EnablePanel("Setting");
+  EXPECT_FALSE(PlayerSettings::Vibration()) << "off survives a restart";
+  EXPECT_TRUE(Shown(settings().goVibrationButtons[1]));
+}
+
+// Every row, link and button of the panel lies inside its card, clear of the others, with five
+// switches as with six.
+TEST_F(SettingsTest, ThePanelFitsItsCardWithAndWithoutTheVibrationSwitch) {
+  for (const bool vibrates : {false, true}) {
+    SCOPED_TRACE(vibrates ? "six switches" : "five switches");
+    ClearedUpTo(1);
+    testing_support::InstallRecordingComfort(vibrates);
+    BootThroughTitle();
+    MainSceneScript::i()->EnablePanel("Setting");
+    Wait(1);  // the card has grown in
+    const engine::SceneObject& card = *engine_->scenes().FindPath("Canvas/Setting/Card");
+    const engine::RectF frame = card.WorldRect();
+    std::vector<const engine::SceneObject*> parts;
+    for (const auto& child : card.children())
+      if (child->activeSelf()) parts.push_back(child.get());
+    EXPECT_EQ(parts.size(), vibrates ? 12u : 11u) << "title, version, switches, three links and back";
+    for (std::size_t i = 0; i < parts.size(); ++i) {
+      const engine::RectF r = parts[i]->WorldRect();
+      EXPECT_TRUE(r.x >= frame.x && r.y >= frame.y && r.x + r.w <= frame.x + frame.w && r.y + r.h <= frame.y + frame.h)
+          << "expected " << parts[i]->name() << " inside the card, got it at y " << r.y << " to " << r.y + r.h << " of "
+          << frame.y << " to " << frame.y + frame.h;
+      for (std::size_t j = i + 1; j < parts.size(); ++j) {
+        const engine::RectF o = parts[j]->WorldRect();
+        const bool apart = r.x + r.w <= o.x || o.x + o.w <= r.x || r.y + r.h <= o.y || o.y + o.h <= r.y;
+        EXPECT_TRUE(apart) << "expected " << parts[i]->name() << " clear of " << parts[j]->name() << ", got y " << r.y
+                           << " to " << r.y + r.h << " against " << o.y << " to " << o.y + o.h;
+      }
+    }
+    engine_.reset();
+    platform_.reset();
+  }
 }
 
 TEST_F(SettingsTest, LinksOpenTheirAddressesAndBackReturnsToTheLobby) {
