@@ -11,6 +11,7 @@ import { readFile, mkdir } from 'node:fs/promises';
 import { extname, join, resolve, normalize } from 'node:path';
 import { fileURLToPath } from 'node:url';
 import puppeteer from 'puppeteer-core';
+import { installComfortFakes, checkComfortAfterClear, comfortPages } from './comfort.mjs';
 
 const here = fileURLToPath(new URL('.', import.meta.url));
 const pageDir = resolve(process.argv[2] || join(here, '../../build-web'));
@@ -196,6 +197,7 @@ try {
   page.on('console', (m) => { if (m.type() === 'error') errors.push(m.text()); });
   await page.setViewport({ width: kWidth, height: kHeight, deviceScaleFactor: 1 });
   const evaluate = await evaluator(page);
+  await installComfortFakes(page);
   await page.goto(url);
   // The first interactive frame: the game has started and a frame has been presented after it.
   const firstFrameMs = await evaluate(() => veyrin.ready.then(() => new Promise((ok) =>
@@ -295,6 +297,7 @@ try {
   console.log(`the board took ${((await step(0)).time - clockAtFirstTurn).toFixed(1)} s of game time`);
   await step(0.8);
   await page.screenshot({ path: join(artifacts, 'clear.png') });
+  await checkComfortAfterClear(evaluate, check, pairs.size);
 
   const stored = await evaluate(() => localStorage.getItem('user-data'));
   check('localStorage "user-data" holds the stored form of the clear', stored === kClearedStageOne, stored);
@@ -371,6 +374,8 @@ try {
   check('the browser test ran to its end', false, e.stack || String(e));
 }
 try {
+  await comfortPages({ browser, url, check, artifacts, evaluator, startsWithin, width: kWidth, height: kHeight })
+    .catch((e) => check('the comfort pages ran to their end', false, e.stack || String(e)));
   await unreadableStorage();
 } catch (e) {
   check('the test of unreadable stored values ran to its end', false, e.stack || String(e));
