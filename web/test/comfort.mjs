@@ -87,7 +87,9 @@ export async function comfortPages({ browser, url, check, artifacts, evaluator, 
       await run('wait 0.5');
       const built = (await run('dump Canvas/Setting/Card/Vibration')).ok;
       if (!vibrates) {
-        check('without navigator.vibrate, Settings has no Vibration switch', !built);
+        const panel = (await run('dump Canvas/Setting/Card/RelaxedTimer')).ok;
+        check('without navigator.vibrate, Settings has no Vibration switch', panel && !built,
+              `expected the panel without it, got ${panel ? 'the switch' : 'no panel'}`);
         continue;
       }
       check('with navigator.vibrate, Settings has a Vibration switch', built);
