@@ -11,6 +11,7 @@ import { readFile, mkdir } from 'node:fs/promises';
 import { extname, join, resolve, normalize } from 'node:path';
 import { fileURLToPath } from 'node:url';
 import puppeteer from 'puppeteer-core';
+import { tabs } from './tabs.mjs';
 
 const here = fileURLToPath(new URL('.', import.meta.url));
 const pageDir = resolve(process.argv[2] || join(here, '../../build-web'));
@@ -369,6 +370,11 @@ try {
   check('the page raised no errors', errors.length === 0, errors.join(' | '));
 } catch (e) {
   check('the browser test ran to its end', false, e.stack || String(e));
+}
+try {
+  await tabs({ browser, url, check, evaluator, startsWithin, artifacts, width: kWidth, height: kHeight, scale: kScale });
+} catch (e) {
+  check('the test of two tabs ran to its end', false, e.stack || String(e));
 }
 try {
   await unreadableStorage();
