@@ -40,7 +40,7 @@ void BuildNotice() {
   SceneObject& root = AddScreenRoot(Scenes().persistentScene(), kElsewhereRootName);
   root.SetOverlay(kElsewhereOrder);
   // The shade covers all the screen shows and takes every tap there; the back key is kept.
-  AddImage(Place(root, "Shade", engine->application().visibleRect()), "", Color{0.02f, 0.03f, 0.06f, 0.97f});
+  AddImage(Place(root, "Shade", engine->application().visibleRect()), "", Color{0.02f, 0.03f, 0.06f, 1});
   root.AddComponent<BackKeyHandler>().onBack = [] {};
   AddLabel(Place(root, "Message", {40, 520, 640, 120}), kElsewhereMessage, 36, Color::White(), true);
   SceneObject& button = Place(root, "PlayHere", {210, 680, 300, 100});
