@@ -287,12 +287,14 @@ json ScriptRunner::Execute(const std::string& line, bool& stop, bool& failed) {
         return {{"ok", true},
                 {"suspended", app.suspended()},
                 {"focused", app.focused()},
+                {"elsewhere", elsewhere_ && elsewhere_()},
                 {"tree", DumpScenes(engine_.scenes(), focus)}};
       engine::SceneObject* object = engine_.scenes().FindPath(rest);
       if (!object) return Fail("no object at " + Quoted(rest));
       return {{"ok", true},
               {"suspended", app.suspended()},
               {"focused", app.focused()},
+              {"elsewhere", elsewhere_ && elsewhere_()},
               {"tree", DumpObject(*object, focus)}};
     }
     if (command == "screenshot") {

@@ -34,6 +34,9 @@ class ScriptRunner {
   int Run(std::istream& in);
   // One command; sets `stop` when the game must end, and `failed` when it ended by a fault.
   nlohmann::ordered_json Execute(const std::string& line, bool& stop, bool& failed);
+  // Whether another tab of the page plays on this progress and this one shows the notice
+  // (the browser build's); the dump answers it as "elsewhere", false when none is set.
+  void SetElsewhereQuery(std::function<bool()> elsewhere) { elsewhere_ = std::move(elsewhere); }
 
  private:
   void StepFrame();
@@ -44,4 +47,5 @@ class ScriptRunner {
   float frameSeconds_;
   std::ostream& out_;
   engine::Vec2 pointer_{engine::kDesignWidth / 2, engine::kDesignHeight / 2};
+  std::function<bool()> elsewhere_;
 };

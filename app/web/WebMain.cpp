@@ -23,6 +23,7 @@
 #include "engine/web/WebGallery.h"
 #include "engine/web/WebPlatform.h"
 #include "engine/web/WebStorage.h"
+#include "engine/web/WebTabs.h"
 #include "scenes/GameScenes.h"
 
 extern "C" {
@@ -146,6 +147,9 @@ int main() {
     return 1;
   }
   game->script = std::make_unique<ScriptRunner>(*game->engine, 1.f / 60, std::cout);
+  game->script->SetElsewhereQuery(engine::TabElsewhere);
+  // Another tab plays on this progress: this one holds still under the notice.
+  engine::ShowElsewhereNoticeIfNeeded();
   veyrin_web_ready();
   // The browser's animation frames drive the engine; main returns into the page's event loop.
   emscripten_set_main_loop(Frame, 0, 0);

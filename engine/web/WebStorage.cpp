@@ -9,6 +9,7 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/core/Log.h"
+#include "engine/web/WebTabs.h"
 
 extern "C" {
 char* veyrin_web_storage_get(const char* key, int* wellFormed);
@@ -46,6 +47,31 @@ std::set<std::string>& KnownKeys() {
 }
 
 constexpr const char* kKeysKey = "veyrin.prefs-keys";
+
+// The store's own entries and the tabs' (library_veyrin_tabs.js), none of them a preference.
+bool IsBookkeeping(const std::string& key) {
+  return key == kKeysKey || key == kStorageTypesKey || key == kStorageGenerationKey || key == "veyrin.tab" ||
+         key == "veyrin.tab-heartbeat";
+}
+
+// The generation this tab read or last wrote; empty when storage held none.
+std::string& OwnGeneration() {
+  static std::string generation;
+  return generation;
+}
+
+std::string StoredGeneration() {
+  const std::optional<Entry> entry = Get(kStorageGenerationKey);
+  return entry ? entry->text : std::string();
+}
+
+// The generation after `generation`: its number plus one, 1 after none or one that is not a number.
+std::string NextGeneration(const std::string& generation) {
+  char* end = nullptr;
+  const unsigned long long n = std::strtoull(generation.c_str(), &end, 10);
+  const bool number = !generation.empty() && end && *end == '\0' && generation[0] != '-';
+  return std::to_string(number ? n + 1 : 1);
+}
 
 // A key for a message: escaped, and cut short when long.
 std::string KeyName(const std::string& key) {
@@ -107,15 +133,14 @@ std::vector<std::string> AllStoredKeys() {
   std::free(raw);
   if (!list.is_array()) return keys;
   for (const json& k : list)
-    if (k.is_string() && k.get_ref<const std::string&>() != kKeysKey &&
-        k.get_ref<const std::string&>() != kStorageTypesKey)
-      keys.push_back(k.get<std::string>());
+    if (k.is_string() && !IsBookkeeping(k.get_ref<const std::string&>())) keys.push_back(k.get<std::string>());
   return keys;
 }
 
 }  // namespace
 
 void RestorePrefsFromStorage(const std::filesystem::path& file) {
+  OwnGeneration() = StoredGeneration();
   const std::optional<Entry> keysEntry = Get(kKeysKey);
   if (!keysEntry) return;
   std::vector<std::string> keys;
@@ -179,6 +204,15 @@ void RestorePrefsFromStorage(const std::filesystem::path& file) {
 }
 
 std::optional<FileWriteError> WritePrefsToStorage(const std::filesystem::path& file, std::string_view text) {
+  if (!TabPlaysHere())
+    return FileWriteError{EBUSY, "localStorage: Veyrin plays in another tab; this one writes nothing",
+                          "open in another tab"};
+  if (StoredGeneration() != OwnGeneration()) {
+    LogWarning("localStorage: another tab saved the progress since this one read it; it is kept, not overwritten");
+    LoseTab();
+    return FileWriteError{EBUSY, "localStorage: another tab saved the progress since this one read it",
+                          "open in another tab"};
+  }
   if (auto fault = WriteFileAtomicallyNoFollow(file, text)) return fault;
   const json prefs = json::parse(text, nullptr, false);
   if (!prefs.is_object()) return FileWriteError{EINVAL, "the preferences are not a JSON object", "not an object"};
@@ -199,6 +233,9 @@ std::optional<FileWriteError> WritePrefsToStorage(const std::filesystem::path& f
   KnownKeys() = written;
   veyrin_web_storage_set(kStorageTypesKey, types.dump().c_str());
   veyrin_web_storage_set(kKeysKey, keys.dump().c_str());
+  const std::string next = NextGeneration(OwnGeneration());
+  veyrin_web_storage_set(kStorageGenerationKey, next.c_str());
+  OwnGeneration() = next;
   return std::nullopt;
 }
 

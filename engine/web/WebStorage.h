@@ -15,6 +15,9 @@ namespace engine {
 // value is not a string, so they read back as what they were.
 inline constexpr const char* kStorageTypesKey = "veyrin.prefs-types";
 
+// Counts the writes of the preferences, so a tab can tell another tab wrote them since it read.
+inline constexpr const char* kStorageGenerationKey = "veyrin.prefs-generation";
+
 // Values nested deeper than this are not the game's, as in the desktop's preferences file.
 inline constexpr int kStorageMaxDepth = 200;
 
@@ -29,6 +32,9 @@ void RestorePrefsFromStorage(const std::filesystem::path& file);
 
 // A Prefs file writer that mirrors each write into localStorage (and the memory file system).
 // A full quota answers "no space left" as a full disk does, so the game says so the same way.
+// Only the tab that plays writes (see WebTabs.h), and only over what it read: when another tab
+// wrote since (the generation stored is not the one this tab read or last wrote), the write is
+// refused, nothing is stored, and this tab shows the notice that the game is open elsewhere.
 std::optional<FileWriteError> WritePrefsToStorage(const std::filesystem::path& file, std::string_view text);
 
 }  // namespace engine

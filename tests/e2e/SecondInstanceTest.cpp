@@ -45,6 +45,24 @@ TEST(SecondInstanceTest, ASecondGameOnTheSameDataFolderStopsAndTheFirstGoesOn) {
   EXPECT_EQ(next.Finish(), 0) << next.errors();
 }
 
+// The browser's dump says "elsewhere" while another tab plays; a desktop game that runs is the
+// only one on its folder, so it always answers false, for the whole tree and for one object.
+TEST(SecondInstanceTest, TheDumpSaysTheGameIsNeverElsewhere) {
+  testing_support::TempDir data;
+  GameProcess first(Args(data));
+  ASSERT_TRUE(first.Send("frames 1").value("ok", false));
+  GameProcess second(Args(data));
+  EXPECT_EQ(second.Finish(), 2) << second.errors();
+  for (const char* line : {"dump", "dump Canvas"}) {
+    const auto answer = first.Send(line);
+    ASSERT_TRUE(answer.contains("elsewhere"))
+        << "expected \"elsewhere\" in the answer to " << line << ", got " << answer.dump().substr(0, 200);
+    EXPECT_EQ(answer["elsewhere"], false) << "expected false for " << line << ", got " << answer["elsewhere"].dump();
+  }
+  first.Send("quit");
+  EXPECT_EQ(first.Finish(), 0) << first.errors();
+}
+
 TEST(SecondInstanceTest, AnotherDataFolderIsAnotherGame) {
   testing_support::TempDir one, two;
   GameProcess first(Args(one));

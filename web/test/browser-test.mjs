@@ -12,6 +12,7 @@ import { extname, join, resolve, normalize } from 'node:path';
 import { fileURLToPath } from 'node:url';
 import puppeteer from 'puppeteer-core';
 import { installComfortFakes, checkComfortAfterClear, comfortPages } from './comfort.mjs';
+import { tabs } from './tabs.mjs';
 
 const here = fileURLToPath(new URL('.', import.meta.url));
 const pageDir = resolve(process.argv[2] || join(here, '../../build-web'));
@@ -376,6 +377,11 @@ try {
 try {
   await comfortPages({ browser, url, check, artifacts, evaluator, startsWithin, width: kWidth, height: kHeight })
     .catch((e) => check('the comfort pages ran to their end', false, e.stack || String(e)));
+  await tabs({ browser, url, check, evaluator, startsWithin, artifacts, width: kWidth, height: kHeight, scale: kScale });
+} catch (e) {
+  check('the test of two tabs ran to its end', false, e.stack || String(e));
+}
+try {
   await unreadableStorage();
 } catch (e) {
   check('the test of unreadable stored values ran to its end', false, e.stack || String(e));
