@@ -11,6 +11,7 @@ import { readFile, mkdir } from 'node:fs/promises';
 import { extname, join, resolve, normalize } from 'node:path';
 import { fileURLToPath } from 'node:url';
 import puppeteer from 'puppeteer-core';
+import { installChecks } from './install.mjs';
 
 const here = fileURLToPath(new URL('.', import.meta.url));
 const pageDir = resolve(process.argv[2] || join(here, '../../build-web'));
@@ -22,7 +23,8 @@ const kClearedStageOne = '{"clearStageDataSet":{"1":1},"itemDataSet":{},"shopDat
 const kWidth = 450, kHeight = 800, kScale = kWidth / 720;
 
 const types = { '.html': 'text/html', '.js': 'text/javascript', '.wasm': 'application/wasm',
-                '.json': 'application/json', '.webmanifest': 'application/manifest+json', '.png': 'image/png' };
+                '.json': 'application/json', '.webmanifest': 'application/manifest+json', '.png': 'image/png',
+                '.jpg': 'image/jpeg' };
 // Serves the page's folder on 127.0.0.1, on a port the system picks.
 function serve(root) {
   const server = createServer(async (req, res) => {
@@ -375,6 +377,7 @@ try {
 } catch (e) {
   check('the test of unreadable stored values ran to its end', false, e.stack || String(e));
 } finally {
+  await installChecks({ browser, url, check });
   await browser.close();
   server.close();
 }
