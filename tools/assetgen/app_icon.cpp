@@ -156,8 +156,8 @@ Image onNight(const Image& art, int size, float radius) {
   scaled -= (size - scaled) % 2;
   Image icon(size, size);
   icon.fill(night);
-  // A faint light behind the cards lifts the card back's indigo off the night; it is gone
-  // before the art's rim, so the launcher's mask only ever cuts the flat night.
+  // A faint light behind the cards lifts the card back's indigo off the night; it fades out by
+  // the rim of `radius`, so a launcher's mask only ever cuts the flat night.
   const Color light = mix(night, kLattice, 0.45f);
   const float centre = 0.5f * float(size), reach = radius * float(size) - 1;
   for (int y = 0; y < size; ++y)
