@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Builds the browser version into build-web/: index.html, veyrin.js, veyrin.wasm, the packed
-# assets (veyrin-assets.data and its loader veyrin-assets.js), the manifest, the icons and the
-# service worker; nothing else is needed to serve it. Uses Debian's emscripten as installed, with its prebuilt libraries only (a frozen
+# assets (veyrin-assets.data and its loader veyrin-assets.js), the manifest, the icons, the
+# manifest's screenshots and the service worker; nothing else is needed to serve it. Uses Debian's emscripten as installed, with its prebuilt libraries only (a frozen
 # cache), so nothing is downloaded while building.
 #   scripts/web.sh [--release | --debug]
 set -euo pipefail
@@ -23,13 +23,14 @@ for arg in "$@"; do
 done
 
 scripts/install-deps.sh --web
-# The assets come from the desktop build's generator (a native program), in the folder ./play
-# and ./test build; one already configured is left as it is (./test runs this with its tests on).
+# The assets and the icons come from the desktop build's generator (a native program), the
+# manifest's screenshots from the desktop game played headless, in the folder ./play and ./test
+# build; one already configured is left as it is (./test runs this with its tests on).
 [ -f build/CMakeCache.txt ] ||
   cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVEYRIN_TESTS=OFF -DVEYRIN_BENCH=OFF >/dev/null
 # As many jobs as cores unless VEYRIN_JOBS says (./test passes its own).
 jobs="${VEYRIN_JOBS:-$(nproc)}"
-cmake --build build --target assets -j"$jobs"
+cmake --build build --target assets veyrin -j"$jobs"
 
 # Emscripten's JavaScript optimiser needs acorn and terser: web/node_modules (install-deps.sh).
 export NODE_PATH="$PWD/web/node_modules${NODE_PATH:+:$NODE_PATH}"
@@ -60,9 +61,19 @@ rm -rf "$stage"
 page="$out/cmake/page"
 cp "$page/veyrin.js" "$page/veyrin.wasm" "$out/"
 cp web/page/index.html web/page/manifest.webmanifest "$out/"
-mkdir -p "$out/icons"
-cp build/assets/Icons/veyrin-256.png build/assets/Icons/veyrin-512.png "$out/icons/"
-# The service worker names this build, so a new build replaces the old one's cache.
-version=$(cat "$out"/veyrin*.js "$out"/veyrin*.wasm "$out"/veyrin*.data | sha256sum | cut -c1-16)
+rm -rf "$out/icons" "$out/screenshots"
+mkdir -p "$out/icons" "$out/screenshots"
+cp build/web-icons/*.png "$out/icons/"
+# The install dialog's screenshots: the stage selection and a board half cleared, from
+# scripts/screens.py (under a second), as JPEGs; its game logs to the scratch folder, not home.
+shots=$(mktemp -d)
+trap 'rm -rf "$shots"' EXIT
+XDG_STATE_HOME="$shots/state" python3 scripts/screens.py --binary build/veyrin --out "$shots"
+for name in lobby board-half; do
+  pngtopnm "$shots/$name.png" | pnmtojpeg --quality=85 --optimize >"$out/screenshots/$name.jpg"
+done
+# The service worker names this build, so a new build (a new icon too) replaces the old one's cache.
+version=$(cat "$out"/veyrin*.js "$out"/veyrin*.wasm "$out"/veyrin*.data "$out"/index.html \
+  "$out"/manifest.webmanifest "$out"/icons/*.png | sha256sum | cut -c1-16)
 sed "s/@BUILD@/$version/" web/page/sw.js >"$out/sw.js"
 echo "$out/index.html"

@@ -1,5 +1,6 @@
 #include "app_icon.h"
 
+#include "game/ui/Palette.h"
 #include "png_writer.h"
 #include "sprite.h"
 
@@ -130,6 +131,44 @@ Image drawIcon(Detail detail) {
   return img;
 }
 
+// How far from the canvas's centre the drawing reaches: the farthest corner of a pixel it
+// touches at all, shadow included.
+float artRadius(const Image& art) {
+  const float centre = 0.5f * float(art.width());
+  float farthest = 0;
+  for (int y = 0; y < art.height(); ++y)
+    for (int x = 0; x < art.width(); ++x)
+      if (art.at(x, y).a > 0) {
+        const float dx = std::max(std::fabs(float(x) - centre), std::fabs(float(x + 1) - centre));
+        const float dy = std::max(std::fabs(float(y) - centre), std::fabs(float(y + 1) - centre));
+        farthest = std::max(farthest, std::sqrt(dx * dx + dy * dy));
+      }
+  return farthest;
+}
+
+// The drawing reduced to lie within `radius` (a fraction of the side) of the centre, on the
+// screens' night blue filling the whole square, so the launcher's mask and the splash around it
+// show one colour.
+Image onNight(const Image& art, int size, float radius) {
+  const Color night{gameui::kNight.r, gameui::kNight.g, gameui::kNight.b};
+  // A pixel at the drawing's rim is partly covered; one pixel less keeps its centre inside.
+  int scaled = int(std::floor((radius * float(size) - 1) * float(art.width()) / artRadius(art)));
+  scaled -= (size - scaled) % 2;
+  Image icon(size, size);
+  icon.fill(night);
+  // A faint light behind the cards lifts the card back's indigo off the night; it fades out by
+  // the rim of `radius`, so a launcher's mask only ever cuts the flat night.
+  const Color light = mix(night, kLattice, 0.45f);
+  const float centre = 0.5f * float(size), reach = radius * float(size) - 1;
+  for (int y = 0; y < size; ++y)
+    for (int x = 0; x < size; ++x) {
+      const float r = length(V2{float(x) + 0.5f - centre, float(y) + 0.5f - centre}) / reach;
+      icon.blend(x, y, light, 1 - smoothstep(0.0f, 1.0f, r));
+    }
+  icon.draw(resizeArea(art, scaled, scaled), (size - scaled) / 2, (size - scaled) / 2);
+  return icon;
+}
+
 }  // namespace
 
 const std::vector<int>& appIconSizes() {
@@ -143,4 +182,19 @@ void generateAppIcon(const fs::path& out) {
     const Image& icon = drawn[int(detailFor(size))];
     writePng(out / "Icons" / ("veyrin-" + std::to_string(size) + ".png"), resizeArea(icon, size, size), false);
   }
+}
+
+void generateWebIcons(const fs::path& out) {
+  fs::create_directories(out);
+  const Image bold = drawIcon(Detail::Bold), fine = drawIcon(Detail::Fine);
+  // The browser's tab takes the small one, the manifest the others.
+  writePng(out / "veyrin-32.png", resizeArea(bold, 32, 32), false);
+  for (int size : {192, 512}) {
+    writePng(out / ("veyrin-" + std::to_string(size) + ".png"), resizeArea(fine, size, size), false);
+    // The launcher may cut it to any shape that holds the circle of 40 % of the side.
+    writePng(out / ("veyrin-maskable-" + std::to_string(size) + ".png"), onNight(fine, size, kMaskableSafeRadius),
+             false);
+  }
+  // The home screen rounds its corners and shows the rest, and fills what is clear with black.
+  writePng(out / "veyrin-apple-touch-180.png", onNight(fine, 180, 0.45f), false);
 }

@@ -12,13 +12,19 @@
 
 int main(int argc, char** argv) {
   if (argc < 2) {
-    std::fprintf(stderr, "usage: %s OUTDIR [illust ID | cards | ui | sounds | icon]\n", argv[0]);
+    std::fprintf(stderr, "usage: %s OUTDIR [illust ID | cards | ui | sounds | icon | web-icons]\n", argv[0]);
     return 2;
   }
   try {
     std::filesystem::path out = argv[1];
     std::string only = argc > 2 ? argv[2] : "";
     int onlyId = argc > 3 ? std::atoi(argv[3]) : 0;
+    // The browser page's icons go to a folder of their own, outside the asset folder the desktop
+    // installs.
+    if (only == "web-icons") {
+      generateWebIcons(out);
+      return 0;
+    }
     // The card faces, UI, sounds and icon are made beside the illustrations, which keep the other
     // cores busy; each writes its own files, in folders made before either starts.
     std::filesystem::create_directories(out / "Images");

@@ -4,7 +4,8 @@
 const CACHE = 'veyrin-@BUILD@';
 const FILES = ['./', 'index.html', 'veyrin.js', 'veyrin.wasm', 'veyrin-assets.js', 'veyrin-assets.data',
                'manifest.webmanifest',
-               'icons/veyrin-256.png', 'icons/veyrin-512.png'];
+               'icons/veyrin-32.png', 'icons/veyrin-192.png', 'icons/veyrin-512.png', 'icons/veyrin-maskable-192.png',
+               'icons/veyrin-maskable-512.png', 'icons/veyrin-apple-touch-180.png'];
 
 self.addEventListener('install', (event) => {
   event.waitUntil(caches.open(CACHE).then((cache) => cache.addAll(FILES)).then(() => self.skipWaiting()));

@@ -13,6 +13,7 @@ import { fileURLToPath } from 'node:url';
 import puppeteer from 'puppeteer-core';
 import { installComfortFakes, checkComfortAfterClear, comfortPages } from './comfort.mjs';
 import { tabs } from './tabs.mjs';
+import { installChecks } from './install.mjs';
 
 const here = fileURLToPath(new URL('.', import.meta.url));
 const pageDir = resolve(process.argv[2] || join(here, '../../build-web'));
@@ -24,7 +25,8 @@ const kClearedStageOne = '{"clearStageDataSet":{"1":1},"itemDataSet":{},"shopDat
 const kWidth = 450, kHeight = 800, kScale = kWidth / 720;
 
 const types = { '.html': 'text/html', '.js': 'text/javascript', '.wasm': 'application/wasm',
-                '.json': 'application/json', '.webmanifest': 'application/manifest+json', '.png': 'image/png' };
+                '.json': 'application/json', '.webmanifest': 'application/manifest+json', '.png': 'image/png',
+                '.jpg': 'image/jpeg' };
 // Serves the page's folder on 127.0.0.1, on a port the system picks.
 function serve(root) {
   const server = createServer(async (req, res) => {
@@ -385,6 +387,11 @@ try {
   await unreadableStorage();
 } catch (e) {
   check('the test of unreadable stored values ran to its end', false, e.stack || String(e));
+}
+try {
+  await installChecks({ browser, url, check });
+} catch (e) {
+  check('the installability checks ran to their end', false, e.stack || String(e));
 } finally {
   await browser.close();
   server.close();
