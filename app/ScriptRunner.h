@@ -4,6 +4,7 @@
 #include <functional>
 #include <iosfwd>
 #include <string>
+#include <utility>
 
 #include <nlohmann/json_fwd.hpp>
 
@@ -34,6 +35,9 @@ class ScriptRunner {
   int Run(std::istream& in);
   // One command; sets `stop` when the game must end, and `failed` when it ended by a fault.
   nlohmann::ordered_json Execute(const std::string& line, bool& stop, bool& failed);
+  // Where there is no /proc (the browser), what `memory` answers, with "ok" and at least
+  // rssKb and peakKb.
+  void SetMemoryReader(std::function<nlohmann::ordered_json()> reader) { memoryReader_ = std::move(reader); }
 
  private:
   void StepFrame();
@@ -43,5 +47,6 @@ class ScriptRunner {
   engine::Engine& engine_;
   float frameSeconds_;
   std::ostream& out_;
+  std::function<nlohmann::ordered_json()> memoryReader_;
   engine::Vec2 pointer_{engine::kDesignWidth / 2, engine::kDesignHeight / 2};
 };
