@@ -334,6 +334,7 @@ json ScriptRunner::Execute(const std::string& line, bool& stop, bool& failed) {
     }
     if (command == "memory") {
       // For measuring what paging or playing costs in memory, at a known point of a script.
+      if (memoryReader_) return memoryReader_();
       const std::optional<long long> rss = StatusKb("VmRSS:"), peak = StatusKb("VmHWM:");
       if (!rss || !peak) return Fail("memory: the process's status cannot be read here");
       return {{"ok", true}, {"rssKb", *rss}, {"peakKb", *peak}};

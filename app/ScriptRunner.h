@@ -4,6 +4,7 @@
 #include <functional>
 #include <iosfwd>
 #include <string>
+#include <utility>
 
 #include <nlohmann/json_fwd.hpp>
 
@@ -37,6 +38,9 @@ class ScriptRunner {
   // Whether another tab of the page plays on this progress and this one shows the notice
   // (the browser build's); the dump answers it as "elsewhere", false when none is set.
   void SetElsewhereQuery(std::function<bool()> elsewhere) { elsewhere_ = std::move(elsewhere); }
+  // Where there is no /proc (the browser), what `memory` answers, with "ok" and at least
+  // rssKb and peakKb.
+  void SetMemoryReader(std::function<nlohmann::ordered_json()> reader) { memoryReader_ = std::move(reader); }
 
  private:
   void StepFrame();
@@ -46,6 +50,7 @@ class ScriptRunner {
   engine::Engine& engine_;
   float frameSeconds_;
   std::ostream& out_;
+  std::function<nlohmann::ordered_json()> memoryReader_;
   engine::Vec2 pointer_{engine::kDesignWidth / 2, engine::kDesignHeight / 2};
   std::function<bool()> elsewhere_;
 };

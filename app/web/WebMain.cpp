@@ -1,7 +1,10 @@
 // The game in a browser page: the engine over the web platform, stepped once per animation
 // frame, with the script protocol of --script reachable from the page as veyrin.run(line).
 #include <emscripten/emscripten.h>
+#include <unistd.h>
 
+#include <algorithm>
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <exception>
@@ -29,6 +32,8 @@
 extern "C" {
 char* veyrin_web_language();
 void veyrin_web_ready();
+void veyrin_web_leave();
+void veyrin_web_memory(double* out);
 }
 
 namespace {
@@ -58,6 +63,35 @@ std::string BrowserCulture() {
   return culture;
 }
 
+// The game's quit (the lobby's "leave?" answered yes) ends it and leaves the page.
+void LeaveIfQuit() {
+  if (game->stopped || !game->engine->application().quitRequested()) return;
+  game->stopped = true;
+  emscripten_cancel_main_loop();
+  if (!game->engine->prefs().Flush()) engine::LogWarning(game->engine->prefs().lastError());
+  veyrin_web_leave();
+}
+
+// `memory` in the page: rssKb is the WebAssembly memory's size (HEAP8.length; it only grows)
+// plus the JavaScript heap in use where the browser tells it (performance.memory), peakKb the
+// same with the most of that heap seen; wasmKb and jsHeapKb apart (jsHeapKb null where not
+// told), and heapTopKb the top of the allocator's heap inside the WebAssembly memory, what
+// the game has actually taken of it.
+nlohmann::ordered_json PageMemory() {
+  double figures[3] = {0, -1, -1};
+  veyrin_web_memory(figures);
+  const auto wasm = static_cast<long long>(figures[0]), js = static_cast<long long>(figures[1]),
+             jsPeak = static_cast<long long>(figures[2]);
+  const auto top = static_cast<long long>(reinterpret_cast<std::uintptr_t>(sbrk(0)) / 1024);
+  nlohmann::ordered_json answer = {{"ok", true},
+                                   {"rssKb", wasm + std::max(js, 0LL)},
+                                   {"peakKb", wasm + std::max(jsPeak, 0LL)},
+                                   {"wasmKb", wasm},
+                                   {"heapTopKb", top}};
+  answer["jsHeapKb"] = js >= 0 ? nlohmann::ordered_json(js) : nlohmann::ordered_json(nullptr);
+  return answer;
+}
+
 void Frame() {
   if (game->stopped) return;
   const double now = emscripten_get_now() / 1000.0;
@@ -71,6 +105,7 @@ void Frame() {
     game->stopped = true;
     emscripten_cancel_main_loop();
   }
+  LeaveIfQuit();
 }
 
 }  // namespace
@@ -88,6 +123,7 @@ extern "C" EMSCRIPTEN_KEEPALIVE char* veyrin_run(const char* line) {
       game->stopped = true;
       emscripten_cancel_main_loop();
     }
+    LeaveIfQuit();
   }
   char* out = static_cast<char*>(std::malloc(answer.size() + 1));
   std::memcpy(out, answer.c_str(), answer.size() + 1);
@@ -103,6 +139,19 @@ extern "C" EMSCRIPTEN_KEEPALIVE void veyrin_hold(int held) {
     emscripten_pause_main_loop();
   else
     emscripten_resume_main_loop();
+}
+
+// A frame drawn now, without a step: the page was resized or turned, and a still screen or a
+// held game would otherwise show the old picture stretched until something changes.
+extern "C" EMSCRIPTEN_KEEPALIVE void veyrin_redraw() {
+  if (!game || game->stopped || !game->engine->application().visible()) return;
+  try {
+    game->engine->Draw();
+  } catch (const std::exception& e) {
+    engine::LogError(std::string("stopped: ") + e.what());
+    game->stopped = true;
+    emscripten_cancel_main_loop();
+  }
 }
 
 int main() {
@@ -150,6 +199,7 @@ int main() {
   game->script->SetElsewhereQuery(engine::TabElsewhere);
   // Another tab plays on this progress: this one holds still under the notice.
   engine::ShowElsewhereNoticeIfNeeded();
+  game->script->SetMemoryReader(PageMemory);
   veyrin_web_ready();
   // The browser's animation frames drive the engine; main returns into the page's event loop.
   emscripten_set_main_loop(Frame, 0, 0);

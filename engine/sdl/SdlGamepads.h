@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "engine/core/Platform.h"
-#include "engine/sdl/GamepadNavigation.h"
+#include "engine/core/ui/GamepadNavigation.h"
 
 namespace engine {
 

@@ -6,11 +6,13 @@
 #include <cmath>
 #include <stdexcept>
 
+#include "engine/core/Engine.h"
 #include "engine/core/Log.h"
 #include "engine/core/ScreenView.h"
 
 extern "C" {
 void veyrin_web_init();
+void veyrin_web_phone_init();
 int veyrin_web_poll(float* out, int max);
 void veyrin_web_fit_canvas(int* size);
 int veyrin_web_open_url(const char* url);
@@ -21,6 +23,7 @@ namespace engine {
 
 WebPlatform::WebPlatform() {
   veyrin_web_init();
+  veyrin_web_phone_init();
   EmscriptenWebGLContextAttributes attributes;
   emscripten_webgl_init_context_attributes(&attributes);
   attributes.alpha = false;
@@ -55,6 +58,13 @@ void WebPlatform::FitCanvas() {
   frame_ = {std::floor((buffer_.x - w) / 2), std::floor((buffer_.y - h) / 2), w, h};
 }
 
+bool WebPlatform::lastFrameIntact() const {
+  if (!intact_) return false;
+  int size[2] = {0, 0};
+  veyrin_web_fit_canvas(size);
+  return static_cast<float>(size[0]) == buffer_.x && static_cast<float>(size[1]) == buffer_.y;
+}
+
 Vec2 WebPlatform::ToDesign(Vec2 p) const {
   if (frame_.w <= 0 || frame_.h <= 0) return {};
   return {view_.x + (p.x - frame_.x) * view_.w / frame_.w, view_.y + (p.y - frame_.y) * view_.h / frame_.h};
@@ -81,6 +91,10 @@ std::vector<InputEvent> WebPlatform::PollEvents() {
     }
     if (n < 64) break;
   }
+  // Timed by the application's clock, which the script's frames step too: a test's held game
+  // repeats a held direction in its own time.
+  Engine* engine = Engine::CurrentOrNull();
+  gamepads_.Poll(engine ? engine->time().appTime() : 0, events);
   return events;
 }
 

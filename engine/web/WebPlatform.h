@@ -7,13 +7,14 @@
 #include "engine/core/Platform.h"
 #include "engine/web/WebCanvas.h"
 #include "engine/web/WebCodec.h"
+#include "engine/web/WebGamepad.h"
 
 namespace engine {
 
 // The browser as a platform: the page's <canvas id="canvas"> through WebGL, the 720 x 1280
 // design letterboxed into it at the device's pixel ratio, mouse and touch as one pointer, the
-// keys and the browser's back gesture as the back key, the page hidden as the desktop's
-// minimise, and sound through Web Audio, started by the first tap as browsers require.
+// keys and the browser's back gesture as the back key, gamepads as the desktop's controllers, the page hidden as the
+// desktop's minimise, and sound through Web Audio, started by the first tap as browsers require.
 class WebPlatform final : public Platform {
  public:
   // Throws std::runtime_error when the page gives no WebGL context.
@@ -33,7 +34,8 @@ class WebPlatform final : public Platform {
   // A new tab.
   bool OpenUrl(const std::string& url) override;
   void PumpAudio(AudioMixer& mixer, int frames) override;
-  bool lastFrameIntact() const override { return intact_; }
+  // Not after the page was resized or turned, even before the next frame fits the canvas.
+  bool lastFrameIntact() const override;
   void RaiseWindowEvent(InputKind kind) override;
 
  private:
@@ -50,6 +52,7 @@ class WebPlatform final : public Platform {
   RectF frame_{0, 0, kDesignWidth, kDesignHeight};
   bool intact_ = false;
   std::vector<InputEvent> raised_;
+  WebGamepads gamepads_;
   std::vector<std::int16_t> audio_;
 };
 

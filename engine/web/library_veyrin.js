@@ -73,11 +73,14 @@ mergeInto(LibraryManager.library, {
     window.addEventListener('blur', function () { VEYRIN.push(5, 0, 0); });
     window.addEventListener('focus', function () { VEYRIN.push(6, 0, 0); });
     // The browser's back gesture is the back key: one history entry is kept on top, and each
-    // step back is answered with the key and the entry put back.
-    history.pushState({ veyrin: true }, '');
-    window.addEventListener('popstate', function () {
+    // step back is answered with the key and the entry put back. Each entry pushed counts the
+    // game's entries below it (a reload adds one), so that quitting can go back past them all.
+    VEYRIN.historyDepth = ((history.state && history.state.veyrinDepth) || 0) + 1;
+    history.pushState({ veyrin: true, veyrinDepth: VEYRIN.historyDepth }, '');
+    window.addEventListener('popstate', function (e) {
       VEYRIN.push(3, 0, 0);
-      history.pushState({ veyrin: true }, '');
+      VEYRIN.historyDepth = ((e.state && e.state.veyrinDepth) || 0) + 1;
+      history.pushState({ veyrin: true, veyrinDepth: VEYRIN.historyDepth }, '');
     });
   },
 

@@ -14,6 +14,7 @@ import puppeteer from 'puppeteer-core';
 import { installComfortFakes, checkComfortAfterClear, comfortPages } from './comfort.mjs';
 import { tabs } from './tabs.mjs';
 import { installChecks } from './install.mjs';
+import { phoneChecks } from './phone.mjs';
 
 const here = fileURLToPath(new URL('.', import.meta.url));
 const pageDir = resolve(process.argv[2] || join(here, '../../build-web'));
@@ -392,6 +393,11 @@ try {
   await installChecks({ browser, url, check });
 } catch (e) {
   check('the installability checks ran to their end', false, e.stack || String(e));
+}
+try {
+  await phoneChecks({ browser, url, check, evaluator, startsWithin, artifacts, progress: kClearedStageOne });
+} catch (e) {
+  check('the phone\'s checks ran to their end', false, e.stack || String(e));
 } finally {
   await browser.close();
   server.close();

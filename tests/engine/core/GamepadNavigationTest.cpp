@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/sdl/GamepadNavigation.h"
+#include "engine/core/ui/GamepadNavigation.h"
 
 namespace {
 

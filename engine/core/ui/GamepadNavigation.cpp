@@ -1,4 +1,4 @@
-#include "engine/sdl/GamepadNavigation.h"
+#include "engine/core/ui/GamepadNavigation.h"
 
 #include <cmath>
 
