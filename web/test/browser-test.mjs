@@ -11,6 +11,7 @@ import { readFile, mkdir } from 'node:fs/promises';
 import { extname, join, resolve, normalize } from 'node:path';
 import { fileURLToPath } from 'node:url';
 import puppeteer from 'puppeteer-core';
+import { offlineCache } from './offline-cache.mjs';
 
 const here = fileURLToPath(new URL('.', import.meta.url));
 const pageDir = resolve(process.argv[2] || join(here, '../../build-web'));
@@ -374,6 +375,11 @@ try {
   await unreadableStorage();
 } catch (e) {
   check('the test of unreadable stored values ran to its end', false, e.stack || String(e));
+}
+try {
+  await offlineCache({ browser, pageDir, check });
+} catch (e) {
+  check('the test of the offline cache ran to its end', false, e.stack || String(e));
 } finally {
   await browser.close();
   server.close();
