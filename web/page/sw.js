@@ -6,8 +6,10 @@
 const CACHE = 'veyrin-files';
 const FILES = [@FILES@];
 const PAGE = 'index.html';
+const PAGE_WAIT_MS = 4000;
 // What the page does not fetch through the worker but wants offline: the page's own first load
-// comes before the worker, the manifest and its icons are read by the browser when it likes.
+// comes before the worker, the manifest and its icons are read by the browser when it likes. A
+// page kept already stays: the page's own visits keep it fresh.
 const AT_INSTALL = [PAGE, @AT_INSTALL@];
 
 const scope = () => new URL(self.registration.scope);
@@ -21,8 +23,7 @@ const nameOf = (url) => {
 self.addEventListener('install', (event) => {
   event.waitUntil((async () => {
     const cache = await caches.open(CACHE);
-    for (const name of AT_INSTALL)
-      if (name === PAGE || !(await cache.match(name))) await cache.add(name).catch(() => {});
+    for (const name of AT_INSTALL) if (!(await cache.match(name))) await cache.add(name).catch(() => {});
     await self.skipWaiting();
   })());
 });
@@ -43,18 +44,16 @@ self.addEventListener('fetch', (event) => {
   if (request.method !== 'GET') return;
   const name = request.mode === 'navigate' ? PAGE : nameOf(request.url);
   if (name === PAGE || name === '') {
-    event.respondWith((async () => {
-      const cache = await caches.open(CACHE);
-      try {
-        const response = await fetch(request);
-        if (response.ok) event.waitUntil(cache.put(PAGE, response.clone()));
-        return response;
-      } catch (e) {
-        const kept = await cache.match(PAGE);
-        if (kept) return kept;
-        throw e;
-      }
-    })());
+    const fresh = fetch(request);
+    // Copied as it arrives, before the page reads it.
+    event.waitUntil(fresh.then((response) => {
+      const copy = response.ok ? response.clone() : null;
+      return copy && caches.open(CACHE).then((cache) => cache.put(PAGE, copy));
+    }).catch(() => {}));
+    // A connection that answers nothing for long is taken as none, where a copy is kept.
+    const slow = new Promise((ok) => setTimeout(ok, PAGE_WAIT_MS)).then(() => caches.match(PAGE, { cacheName: CACHE }));
+    event.respondWith(Promise.race([fresh, slow.then((kept) => kept || fresh)])
+      .catch(() => caches.match(PAGE, { cacheName: CACHE }).then((kept) => kept || Response.error())));
     return;
   }
   if (name === null || name === 'sw.js') return;

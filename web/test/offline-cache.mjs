@@ -54,8 +54,20 @@ export async function offlineCache({ browser, pageDir, check }) {
       return false;
     };
     const built = (await filesOf(pageDir)).filter((f) => f !== 'sw.js');
+    await page.evaluateOnNewDocument(() => {
+      window.statusTexts = [];
+      new MutationObserver(() => {
+        const s = document.getElementById('status');
+        if (s && s.textContent !== window.statusTexts.at(-1)) window.statusTexts.push(s.textContent);
+      }).observe(document, { subtree: true, childList: true, characterData: true });
+    });
     await page.goto(url);
     await page.evaluate(() => veyrin.ready.then(() => true));
+    const loading = await page.evaluate(() => ({ texts: window.statusTexts, gone: !document.getElementById('loading') }));
+    check('the loading screen counts the package in megabytes and goes when the game starts',
+          loading.gone && loading.texts.some((t) => /^\d+\.\d of \d+\.\d MB$/.test(t)) &&
+          !loading.texts.some((t) => t.includes('Downloading')),
+          `expected "N.N of N.N MB" and no "Downloading", got ${JSON.stringify(loading)}`);
     const complete = await keeps(built);
     const got = (await kept()).sort();
     check('the worker keeps each file of the build once, as the page fetched it', complete,
