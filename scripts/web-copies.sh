@@ -39,7 +39,8 @@ convert_one() {
       rm "$file"
       ;;
     *.wav)
-      oggenc --quiet --quality="$vorbis_quality" --output="${file%.wav}.ogg" "$file" ||
+      # A fixed stream serial, not a random one: the same sound makes the same file.
+      oggenc --quiet --quality="$vorbis_quality" --serial=1 --output="${file%.wav}.ogg" "$file" ||
         { echo "web-copies.sh: cannot make an Ogg Vorbis copy of $file" >&2; return 1; }
       rm "$file"
       ;;

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Builds the browser version into build-web/: index.html, veyrin.js, veyrin.wasm, the packed
 # assets (veyrin-assets.data and its loader veyrin-assets.js), the manifest, the icons, the
-# manifest's screenshots and the service worker; nothing else is needed to serve it. Uses Debian's emscripten as installed, with its prebuilt libraries only (a frozen
+# loading screen's picture, the manifest's screenshots and the service worker, all but index.html
+# and sw.js named by their content's hash; nothing else is needed to serve it. Uses Debian's emscripten as installed, with its prebuilt libraries only (a frozen
 # cache), so nothing is downloaded while building.
 #   scripts/web.sh [--release | --debug]
 set -euo pipefail
@@ -47,33 +48,85 @@ cmake --build "$out/cmake" -j"$jobs"
 # the window icons, which the page has as files of its own. Opaque pictures go as JPEG and
 # sounds as Ogg Vorbis: the page downloads 8.8 MB, not the 57 MB of the PNGs and WAVs.
 stage="$out/assets"
-rm -rf "$stage"
+# An earlier build's files go first: their names differ from this build's.
+rm -f "$out"/veyrin*.js "$out"/veyrin*.wasm "$out"/veyrin*.data "$out"/manifest*.webmanifest "$out"/title*.jpg
+rm -rf "$stage" "$out/icons" "$out/screenshots"
 mkdir -p "$stage"
 cp -r build/assets/. "$stage/"
 rm -rf "$stage/Fonts" "$stage/Icons" "$stage/.stamp" "$stage/.generated"
 scripts/web-copies.sh "$stage"
 # Its reminder to link with -sFORCE_FILESYSTEM (web/CMakeLists.txt does) is left out.
-(cd "$stage" && python3 /usr/share/emscripten/tools/file_packager.py ../veyrin-assets.data --preload ".@/assets" \
-  --js-output=../veyrin-assets.js > /dev/null 2> >(grep -v -e 'FORCE_FILESYSTEM' -e '^$' >&2))
+# Each file named, in a sorted order: the packager walks a folder in the order the file system
+# lists it, and the same assets must make the same package (its name is its hash).
+(cd "$stage" && mapfile -t packed < <(find . -type f | sed 's|^\./||' | LC_ALL=C sort | sed 's|.*|&@/assets/&|') &&
+  python3 /usr/share/emscripten/tools/file_packager.py ../veyrin-assets.data --preload "${packed[@]}" \
+    --js-output=../veyrin-assets.js > /dev/null 2> >(grep -v -e 'FORCE_FILESYSTEM' -e '^$' >&2))
 rm -rf "$stage"
 
-# The page: what the build made, and the page's own files beside it.
+# The page: what the build made, and the page's own files beside it. Every file but index.html
+# and sw.js is named by its content (veyrin.<hash>.wasm), so a browser keeps it for good and a
+# new build fetches only the files that changed; index.html names them.
 page="$out/cmake/page"
-cp "$page/veyrin.js" "$page/veyrin.wasm" "$out/"
-cp web/page/index.html web/page/manifest.webmanifest "$out/"
-rm -rf "$out/icons" "$out/screenshots"
-mkdir -p "$out/icons" "$out/screenshots"
-cp build/web-icons/*.png "$out/icons/"
-# The install dialog's screenshots: the stage selection and a board half cleared, from
-# scripts/screens.py (under a second), as JPEGs; its game logs to the scratch folder, not home.
+mkdir -p "$out/icons"
+hash_of() { sha256sum "$1" | cut -c1-12; }
+# FILE BASE EXT: moves FILE to BASE.<hash>.EXT under $out and prints that name.
+hashed() {
+  local name
+  name="$2.$(hash_of "$1").$3"
+  mv "$1" "$out/$name"
+  echo "$name"
+}
+# The packager names each package with a random id: its data's hash instead, so the same assets
+# make the same loader.
+data_hash=$(hash_of "$out/veyrin-assets.data")
+sed -i "s/\"package_uuid\": \"[^\"]*\"/\"package_uuid\": \"$data_hash\"/" "$out/veyrin-assets.js"
+data=$(hashed "$out/veyrin-assets.data" veyrin-assets data)
+loader=$(hashed "$out/veyrin-assets.js" veyrin-assets js)
+cp "$page/veyrin.js" "$page/veyrin.wasm" "$out/cmake/"
+program=$(hashed "$out/cmake/veyrin.js" veyrin js)
+wasm=$(hashed "$out/cmake/veyrin.wasm" veyrin wasm)
+# The icons (the generator draws the page's own: build/web-icons) and the install dialog's
+# screenshots, the stage selection and a board half cleared, from scripts/screens.py (under a
+# second) as JPEGs; its game logs to the scratch folder, not home. Each is named by its content;
+# `renames` rewrites the manifest's and the page's plain names to those.
+renames=()
+for icon in build/web-icons/*.png; do
+  name=$(basename "$icon" .png)
+  cp "$icon" "$out/icons/$name.png"
+  renames+=(-e "s|icons/$name.png|$(hashed "$out/icons/$name.png" "icons/$name" png)|g")
+done
+icons=$(for icon in build/web-icons/*.png; do echo "icons/$(basename "$icon")"; done)
 shots=$(mktemp -d)
 trap 'rm -rf "$shots"' EXIT
-XDG_STATE_HOME="$shots/state" python3 scripts/screens.py --binary build/veyrin --out "$shots"
+XDG_STATE_HOME="$shots/state" python3 scripts/screens.py --binary build/veyrin --out "$shots" >/dev/null
+mkdir -p "$out/screenshots"
 for name in lobby board-half; do
   pngtopnm "$shots/$name.png" | pnmtojpeg --quality=85 --optimize >"$out/screenshots/$name.jpg"
+  renames+=(-e "s|screenshots/$name.jpg|$(hashed "$out/screenshots/$name.jpg" "screenshots/$name" jpg)|g")
 done
-# The service worker names this build, so a new build (a new icon too) replaces the old one's cache.
-version=$(cat "$out"/veyrin*.js "$out"/veyrin*.wasm "$out"/veyrin*.data "$out"/index.html \
-  "$out"/manifest.webmanifest "$out"/icons/*.png | sha256sum | cut -c1-16)
-sed "s/@BUILD@/$version/" web/page/sw.js >"$out/sw.js"
+# The loading screen's picture: the title's backdrop, small (7 kB), shown until the game draws.
+pngtopnm build/assets/Images/Illust/illust_305.png | pamscale -width 240 |
+  pnmtojpeg --quality=70 --optimize >"$out/title.jpg"
+# In index.html itself (as a data: address), so it shows with the page's first paint.
+title="data:image/jpeg;base64,$(base64 -w0 "$out/title.jpg")"
+rm "$out/title.jpg"
+sed "${renames[@]}" web/page/manifest.webmanifest >"$out/manifest.webmanifest"
+manifest=$(hashed "$out/manifest.webmanifest" manifest webmanifest)
+sed "${renames[@]}" -e "s|@MANIFEST@|$manifest|g" -e "s|@TITLE@|$title|g" \
+  -e "s|@LOADER@|$loader|g" -e "s|@PROGRAM@|$program|g" -e "s|@WASM@|$wasm|g" -e "s|@DATA@|$data|g" \
+  web/page/index.html >"$out/index.html"
+# The service worker keeps exactly these files: at its start it drops what an older build kept.
+# The icons it fetches when it installs (the browser reads them when it likes); the screenshots
+# only the install dialog shows, so they are not kept.
+at_install="'$manifest'"
+for icon in $icons; do
+  at_install="$at_install, '$(echo "$icon" | sed "${renames[@]}")'"
+done
+files="'index.html', $at_install"
+for name in "$loader" "$program" "$wasm" "$data"; do
+  files="$files, '$name'"
+done
+version=$(sha256sum "$out/index.html" | cut -c1-16)
+sed -e "s/@BUILD@/$version/" -e "s|@FILES@|$files|" -e "s|@AT_INSTALL@|$at_install|" \
+  web/page/sw.js >"$out/sw.js"
 echo "$out/index.html"

@@ -15,6 +15,7 @@ import { installComfortFakes, checkComfortAfterClear, comfortPages } from './com
 import { tabs } from './tabs.mjs';
 import { installChecks } from './install.mjs';
 import { phoneChecks } from './phone.mjs';
+import { offlineCache } from './offline-cache.mjs';
 
 const here = fileURLToPath(new URL('.', import.meta.url));
 const pageDir = resolve(process.argv[2] || join(here, '../../build-web'));
@@ -398,6 +399,11 @@ try {
   await phoneChecks({ browser, url, check, evaluator, startsWithin, artifacts, progress: kClearedStageOne });
 } catch (e) {
   check('the phone\'s checks ran to their end', false, e.stack || String(e));
+}
+try {
+  await offlineCache({ browser, pageDir, check });
+} catch (e) {
+  check('the test of the offline cache ran to its end', false, e.stack || String(e));
 } finally {
   await browser.close();
   server.close();
