@@ -53,7 +53,8 @@ export async function offlineCache({ browser, pageDir, check }) {
         if (JSON.stringify((await kept()).sort()) === sorted) return true;
       return false;
     };
-    const built = (await filesOf(pageDir)).filter((f) => f !== 'sw.js');
+    // The install dialog's screenshots are fetched by the browser only for that dialog, never kept.
+    const built = (await filesOf(pageDir)).filter((f) => f !== 'sw.js' && !f.startsWith('screenshots/'));
     await page.evaluateOnNewDocument(() => {
       window.statusTexts = [];
       new MutationObserver(() => {
