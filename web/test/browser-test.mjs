@@ -52,6 +52,10 @@ function check(what, ok, detail = '') {
 }
 
 const sleep = (ms) => new Promise((r) => setTimeout(r, ms));
+// A wait on the page that fails the test, rather than hanging it, when nothing comes.
+const within = (promise, ms, what) => Promise.race([promise, new Promise((_, fail) => {
+  setTimeout(() => fail(new Error(`${what}: nothing after ${ms / 1000} s`)), ms).unref();
+})]);
 
 // Every active CardObject under `node`, as {path, id, center} in design pixels.
 function cards(node, out = []) {
@@ -205,8 +209,8 @@ try {
   await installComfortFakes(page);
   await page.goto(url);
   // The first interactive frame: the game has started and a frame has been presented after it.
-  const firstFrameMs = await evaluate(() => veyrin.ready.then(() => new Promise((ok) =>
-    requestAnimationFrame(() => requestAnimationFrame(() => ok(performance.now()))))));
+  const firstFrameMs = await within(evaluate(() => veyrin.ready.then(() => new Promise((ok) =>
+    requestAnimationFrame(() => requestAnimationFrame(() => ok(performance.now())))))), 60000, 'the page starting');
   console.log(`first interactive frame after ${Math.round(firstFrameMs)} ms`);
   const run = (line) => evaluate((l) => veyrin.run(l), line);
   const shown = async (path) => { const a = await run('dump ' + path); return a.ok && a.tree.activeInHierarchy; };
@@ -363,7 +367,7 @@ try {
   await page.setOfflineMode(true);
   await page.reload();
   // A new page, not held: it runs on its animation frames.
-  await evaluate(() => veyrin.ready.then(() => true));
+  await within(evaluate(() => veyrin.ready.then(() => true)), 30000, 'the page starting offline');
   await sleep(300);
   check('offline, the page starts again from its cache', await shown('Canvas/Main') || await shown('Canvas/Start'));
   check('offline, the progress is still there',

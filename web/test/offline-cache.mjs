@@ -8,6 +8,10 @@ import { createServer } from 'node:http';
 import { readFile, readdir } from 'node:fs/promises';
 import { extname, join, normalize } from 'node:path';
 
+// The game started in `page`; a failure, rather than a hang, when it does not within 30 s.
+const started = (page) => Promise.race([page.evaluate(() => veyrin.ready.then(() => true)),
+  new Promise((_, fail) => { setTimeout(() => fail(new Error('the page did not start within 30 s')), 30000).unref(); })]);
+
 const types = { '.html': 'text/html', '.js': 'text/javascript', '.wasm': 'application/wasm',
                 '.webmanifest': 'application/manifest+json', '.png': 'image/png', '.jpg': 'image/jpeg' };
 
@@ -63,7 +67,7 @@ export async function offlineCache({ browser, pageDir, check }) {
       }).observe(document, { subtree: true, childList: true, characterData: true });
     });
     await page.goto(url);
-    await page.evaluate(() => veyrin.ready.then(() => true));
+    await started(page);
     const loading = await page.evaluate(() => ({ texts: window.statusTexts, gone: !document.getElementById('loading') }));
     check('the loading screen counts the package in megabytes and goes when the game starts',
           loading.gone && loading.texts.some((t) => /^\d+\.\d of \d+\.\d MB$/.test(t)) &&
@@ -86,7 +90,7 @@ export async function offlineCache({ browser, pageDir, check }) {
     replaced.set('sw.js', (await rename('sw.js')).replace(/\(Build [0-9a-f]+\)/, '(Build changed)'));
     counts.clear();
     await page.reload();
-    await page.evaluate(() => veyrin.ready.then(() => true));
+    await started(page);
     const now = built.map((f) => (f === oldData ? newData : f));
     const swapped = await keeps(now);
     check('after a new build the worker keeps its files and drops the old package', swapped,
