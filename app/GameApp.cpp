@@ -100,7 +100,7 @@ int RunGame(const Options& options, const std::filesystem::path& executable) {
   }
   // No other run writes these folders now: what a crashed one left half-written goes.
   engine::RemoveLeftovers({dataDir,
-                           {"prefs.json", kWindowStateFile},
+                           {engine::kPrefsFileName, kWindowStateFile},
                            {engine::LocalDeviceGallery::PlaceOfAlbum(dataDir, "Veyrin", folders.pictures)}});
 
   engine::EngineConfig config;

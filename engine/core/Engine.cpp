@@ -16,7 +16,7 @@ namespace {
 Engine* current = nullptr;
 
 std::filesystem::path PrefsFile(const EngineConfig& config) {
-  return config.dataDir.empty() ? std::filesystem::path() : config.dataDir / "prefs.json";
+  return config.dataDir.empty() ? std::filesystem::path() : config.dataDir / kPrefsFileName;
 }
 }  // namespace
 

@@ -25,6 +25,9 @@ struct InputEvent;
 class Tweens;
 class UiSystem;
 
+// The preferences' file in the data folder.
+inline constexpr const char* kPrefsFileName = "prefs.json";
+
 struct EngineConfig {
   std::filesystem::path assetDir{};
   // Preferences and every file the game writes live here; empty keeps preferences in memory.

@@ -32,16 +32,28 @@ FileWriteError OsFault(int error, std::string what) {
 
 // "<name>.tmp.<10 random letters>": another process cannot guess it ahead of time, and a
 // long name is shortened so that the temporary one still fits the folder's name limit.
+constexpr char kTemporaryLetters[] = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
+constexpr std::size_t kTemporaryRandomLength = 10;
+
+std::string TemporaryPrefix(std::string_view name) { return std::string(name.substr(0, 200)) + ".tmp."; }
+
 std::string TemporaryName(const std::string& name) {
-  static constexpr char kLetters[] = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
   std::random_device device;
-  std::uniform_int_distribution<size_t> pick(0, sizeof(kLetters) - 2);
-  std::string result = name.substr(0, 200) + ".tmp.";
-  for (int i = 0; i < 10; ++i) result += kLetters[pick(device)];
+  std::uniform_int_distribution<size_t> pick(0, sizeof(kTemporaryLetters) - 2);
+  std::string result = TemporaryPrefix(name);
+  for (std::size_t i = 0; i < kTemporaryRandomLength; ++i) result += kTemporaryLetters[pick(device)];
   return result;
 }
 
 }  // namespace
+
+bool IsTemporaryNameOf(std::string_view entry, std::string_view file) {
+  if (file.empty()) return false;
+  const std::string prefix = TemporaryPrefix(file);
+  if (entry.size() != prefix.size() + kTemporaryRandomLength || !entry.starts_with(prefix)) return false;
+  const std::string_view letters(kTemporaryLetters, sizeof(kTemporaryLetters) - 1);
+  return entry.substr(prefix.size()).find_first_not_of(letters) == std::string_view::npos;
+}
 
 std::optional<FileWriteError> WriteFileAtomicallyNoFollow(const fs::path& file, std::string_view contents,
                                                           const AtomicWriteOptions& options) {

@@ -31,6 +31,10 @@ struct FileReadOptions {
   bool allowHardLinks = true;                          // false: a file with more than one name is refused
 };
 
+// Whether `entry` has the form of a temporary name WriteFileAtomicallyNoFollow gives `file`'s
+// replacement while it is written: what a run killed mid-write leaves beside the file.
+bool IsTemporaryNameOf(std::string_view entry, std::string_view file);
+
 // Opens `file` for reading without ever blocking on it: a FIFO, a device, a socket or a folder
 // in its place is refused at once (the open itself is non-blocking, and the file must be a
 // regular one), and so is a file past `maxBytes`. The descriptor comes back blocking, as a

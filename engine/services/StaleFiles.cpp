@@ -130,14 +130,6 @@ std::string Counted(std::size_t count, const char* one, const char* many) {
 
 }  // namespace
 
-bool IsTemporaryNameOf(std::string_view entry, std::string_view file) {
-  // As WriteFileAtomicallyNoFollow makes them: the name cut to 200 bytes, ".tmp.", ten random
-  // letters or digits.
-  if (file.empty()) return false;
-  const std::string prefix = std::string(file.substr(0, 200)) + ".tmp.";
-  return IsPrefixAndRandom(entry, prefix, 10);
-}
-
 bool IsPartialPictureName(std::string_view entry) {
   // mkdtemp's six random letters or digits.
   return IsPrefixAndRandom(entry, kPartialPicturePrefix, 6);

@@ -34,8 +34,6 @@ struct LeftoverSweep {
 // line with the counts when anything was removed, and one warning when something could not be.
 LeftoverSweep RemoveLeftovers(const LeftoverPlaces& places);
 
-// Whether `entry` has the form of a temporary name WriteFileAtomicallyNoFollow gives `file`.
-bool IsTemporaryNameOf(std::string_view entry, std::string_view file);
 // Whether `entry` has the form of a partial picture's folder name.
 bool IsPartialPictureName(std::string_view entry);
 

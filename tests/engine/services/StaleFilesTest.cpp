@@ -3,6 +3,8 @@
 
 #include "engine/services/StaleFiles.h"
 
+#include "engine/core/SafeFile.h"
+
 #include <sys/stat.h>
 #include <unistd.h>
 
