@@ -216,7 +216,10 @@ std::optional<fs::path> ResourceStore::ResolveFirst(std::string_view path,
     }
     return candidate;
   }
-  lastError_ = "asset \"" + std::string(path) + "\" not found in " + root_.string();
+  if (const AssetPackages::Package* coming = packages_.Bringing(path))
+    lastError_ = "asset \"" + std::string(path) + "\" is still on its way (package " + coming->name + ")";
+  else
+    lastError_ = "asset \"" + std::string(path) + "\" not found in " + root_.string();
   return std::nullopt;
 }
 

@@ -12,6 +12,7 @@
 #include <string>
 #include <string_view>
 
+#include "engine/core/AssetPackages.h"
 #include "engine/core/Graphics.h"
 
 namespace engine {
@@ -96,6 +97,13 @@ class ResourceStore {
   // kept let their own pixels go where they can be decoded again (an upload stays).
   void TrimImages();
 
+  // The files still on their way after start (a browser page's later packages). A load of one
+  // returns nothing, as for a missing file, but lastError says it is coming, and nothing is
+  // logged by the engine's own helpers: the screen shows it loading instead.
+  AssetPackages& packages() { return packages_; }
+  const AssetPackages& packages() const { return packages_; }
+  bool Arriving(std::string_view path) const { return packages_.Bringing(path) != nullptr; }
+
   // Why the last load returned nothing, naming the file and the fault.
   const std::string& lastError() const { return lastError_; }
 
@@ -134,6 +142,7 @@ class ResourceStore {
   std::uint64_t useClock_ = 0;
   std::map<std::string, std::shared_ptr<const AudioClip>, std::less<>> clips_;
   mutable std::string lastError_;
+  AssetPackages packages_;
 };
 
 }  // namespace engine

@@ -317,22 +317,29 @@ CardAtlas ReadCardAtlas(const std::string& path) {
   const auto& store = engine::Resources();
   const auto descriptionFile = store.Resolve(path, {".json"});
   const auto sheetFile = store.ResolveImage(path);
+  // A sheet still on its way (a browser page brings it after start) is checked when it comes;
+  // the description is checked now, the sprites' rectangles against the sheet then.
+  const bool sheetComing = !sheetFile && store.Arriving(path);
   if (!descriptionFile) atlas.faults.push_back("the card atlas \"" + description + "\" is not in the asset folder");
-  if (!sheetFile) atlas.faults.push_back("the card atlas's sheet \"" + path + ".png\" is not in the asset folder");
-  if (!descriptionFile || !sheetFile) return atlas;
+  if (!sheetFile && !sheetComing)
+    atlas.faults.push_back("the card atlas's sheet \"" + path + ".png\" is not in the asset folder");
+  if (!descriptionFile || (!sheetFile && !sheetComing)) return atlas;
 
-  const std::string sheet = path + sheetFile->extension().string();
+  const std::string sheet = sheetFile ? path + sheetFile->extension().string() : path;
   engine::FileReadOptions limit;
   limit.maxBytes = engine::ResourceStore::kMaxAssetBytes;
   std::string bytes;
-  if (auto fault = ReadHead(*sheetFile, bytes, limit)) {
-    atlas.faults.push_back("the card atlas's sheet \"" + sheet + "\" cannot be read: " + *fault);
-    return atlas;
-  }
-  const auto size = ImageSize(bytes);
-  if (!size) {
-    atlas.faults.push_back("the card atlas's sheet \"" + sheet + "\" is not a PNG or JPEG image");
-    return atlas;
+  std::optional<std::pair<std::int64_t, std::int64_t>> size;
+  if (sheetFile) {
+    if (auto fault = ReadHead(*sheetFile, bytes, limit)) {
+      atlas.faults.push_back("the card atlas's sheet \"" + sheet + "\" cannot be read: " + *fault);
+      return atlas;
+    }
+    size = ImageSize(bytes);
+    if (!size) {
+      atlas.faults.push_back("the card atlas's sheet \"" + sheet + "\" is not a PNG or JPEG image");
+      return atlas;
+    }
   }
   if (auto fault = engine::ReadRegularFile(*descriptionFile, bytes, limit)) {
     atlas.faults.push_back("the card atlas \"" + description + "\" cannot be read: " + *fault);
@@ -354,7 +361,7 @@ CardAtlas ReadCardAtlas(const std::string& path) {
                            "\" has no \"sprites\" object of [x, y, w, h] rectangles");
     return atlas;
   }
-  const std::string sheetSize = std::to_string(size->first) + " x " + std::to_string(size->second);
+  const std::string sheetSize = size ? std::to_string(size->first) + " x " + std::to_string(size->second) : "";
   for (const auto& [name, rect] : sprites->items()) {
     const std::string sprite = "the card atlas \"" + description + "\": sprite \"" + name + "\" ";
     const auto box = Rectangle(rect);
@@ -367,7 +374,7 @@ CardAtlas ReadCardAtlas(const std::string& path) {
         "[" + std::to_string(x) + ", " + std::to_string(y) + ", " + std::to_string(w) + ", " + std::to_string(h) + "]";
     if (w <= 0 || h <= 0)
       atlas.faults.push_back(sprite + shown + " has no area: expected w and h of at least 1");
-    else if (x < 0 || y < 0 || x + w > size->first || y + h > size->second)
+    else if (size && (x < 0 || y < 0 || x + w > size->first || y + h > size->second))
       atlas.faults.push_back(sprite + shown + " lies outside the " + sheetSize + " sheet \"" + sheet +
                              "\": expected it within 0, 0, " + std::to_string(size->first) + ", " +
                              std::to_string(size->second));
@@ -450,7 +457,10 @@ Setup ForThisGame() {
   setup.boardLayouts = static_cast<int>(BoardLayouts().size());
   for (const BoardLayout& layout : BoardLayouts()) setup.layoutCards.push_back(layout.columns * layout.rows);
   setup.cardAtlas = "Images/Atlas/UICard";
-  setup.hasImage = [folders = std::make_shared<ImageFolders>()](const std::string& path) { return folders->Has(path); };
+  // A picture the build packed that is still on its way counts as there: it is checked when it comes.
+  setup.hasImage = [folders = std::make_shared<ImageFolders>()](const std::string& path) {
+    return folders->Has(path) || engine::Resources().Arriving(path);
+  };
   return setup;
 }
 
@@ -492,6 +502,47 @@ std::vector<std::string> FindFaults(const Setup& setup) {
   CheckReferences<Illust, Gallery>(faults, "illustId", &Gallery::illustId);
   CheckImages<Illust>(faults, setup);
   CheckImages<Chapter>(faults, setup);
+  return faults;
+}
+
+namespace {
+template <class Record>
+void AddNamedImages(std::map<std::string, std::string, std::less<>>& named) {
+  if (!Record::IsLoaded()) return;
+  for (const auto& record : Record::GetList())
+    for (const Image& image : ImagesOf(*record))
+      named.try_emplace(image.path, RecordName(*record) + ": its " + image.role);
+}
+}  // namespace
+
+std::vector<std::string> CheckArrived(const std::vector<std::string>& files, const Setup& setup) {
+  std::map<std::string, std::string, std::less<>> named;
+  AddNamedImages<Illust>(named);
+  AddNamedImages<Chapter>(named);
+  std::vector<std::string> faults;
+  const auto& store = engine::Resources();
+  engine::FileReadOptions limit;
+  limit.maxBytes = engine::ResourceStore::kMaxAssetBytes;
+  for (const std::string& file : files) {
+    const std::size_t dot = file.rfind('.');
+    const std::string path = dot == std::string::npos || dot < file.rfind('/') + 1 ? file : file.substr(0, dot);
+    if (!setup.cardAtlas.empty() && path == setup.cardAtlas) {
+      for (std::string& fault : ReadCardAtlas(path).faults) faults.push_back(std::move(fault));
+      continue;
+    }
+    auto role = named.find(path);
+    if (role == named.end()) continue;
+    const auto resolved = store.ResolveImage(path);
+    if (!resolved) {
+      faults.push_back(role->second + " \"" + file + "\" arrived but is not in the asset folder");
+      continue;
+    }
+    std::string bytes;
+    if (auto fault = ReadHead(*resolved, bytes, limit))
+      faults.push_back(role->second + " \"" + file + "\" cannot be read: " + *fault);
+    else if (!ImageSize(bytes))
+      faults.push_back(role->second + " \"" + file + "\" is not a PNG or JPEG image");
+  }
   return faults;
 }
 

@@ -45,6 +45,11 @@ std::vector<Image> ImagesOf(const BaseTable::Chapter& chapter);
 // cannot find what it looks for.
 std::vector<std::string> FindFaults(const Setup& setup);
 
+// The pictures among `files` (asset folder names, as a package that came after start lists
+// them), checked as they arrive: each one the tables name is a PNG or JPEG whose header reads,
+// and the card atlas's sprites lie on its sheet. One sentence a fault, naming the file.
+std::vector<std::string> CheckArrived(const std::vector<std::string>& files, const Setup& setup);
+
 // The card faces of the atlas at `path` as the deal finds them, and what would keep the atlas
 // from loading, one sentence each (a missing file, a sprite off its sheet), every bad sprite
 // named. Reads the description and only the header of the sheet, so it decodes no pixels.

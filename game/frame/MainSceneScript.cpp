@@ -1,5 +1,6 @@
 #include "frame/MainSceneScript.h"
 
+#include "data/ComingPictures.h"
 #include "data/DataManager.h"
 #include "engine/core/Engine.h"
 #include "engine/core/ui/UiSystem.h"
@@ -41,6 +42,11 @@ void MainSceneScript::OnStart() {
   if (auto notice = DataManager::i()->TakeProgressSetAsideNotice()) ShowToast(ProgressNoticeText(*notice));
   UserData* progress = DataManager::i()->userData();
   if (progress && progress->GetLastKnownStageId() == 0) {
+    // A page still bringing the first stage's pictures shows the lobby until they are there.
+    if (ComingPictures::Of(ComingPictures::OfStage(1)).coming) {
+      if (MainPanelScript* lobby = mainPanelScript.get()) lobby->StartWhenReady(1);
+      return;
+    }
     EnablePanel("Ingame");
     GameManager::i()->SetStageData(1);
     GameManager::i()->GameInit();

@@ -45,8 +45,10 @@ void GameManager::OnCreate() {
 
 const std::vector<std::shared_ptr<const engine::Sprite>>& GameManager::CardFaces() {
   if (facesLoaded_) return sprites_;
-  facesLoaded_ = true;
   auto& store = engine::Resources();
+  // A sheet still on its way is read once it is there: the lobby starts no stage before.
+  if (store.Arriving(kCardAtlas)) return sprites_;
+  facesLoaded_ = true;
   auto atlas = store.LoadAtlas(kCardAtlas);
   if (!atlas) {
     engine::LogError("card faces missing: " + store.lastError());

@@ -150,6 +150,9 @@ MainPanelScript& BuildMainPanel(SceneObject& canvas) {
   const engine::Vec2 cell{116, 206};
   SceneObject& heading = engine::Place(stages, "Heading", {24, 8, 300, 30});
   engine::AddLabel(heading, "STAGES", 24, kLobbySoftText, true, engine::TextAlign::Left);
+  SceneObject& download = engine::Place(stages, "Download", {330, 8, 326, 30});
+  panel.uiDownload = &engine::AddLabel(download, "", 24, kLobbySoftText, true, engine::TextAlign::Right);
+  download.SetActive(false);
   SceneObject& list = engine::Place(stages, "StageList", {0, 38, 680, 268});
   engine::AddImage(list, "", gameui::kInvisible);
   auto& scroll = list.AddComponent<engine::ScrollView>();

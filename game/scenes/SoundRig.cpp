@@ -19,9 +19,12 @@ void BuildSoundManager(engine::Scene& scene) {
   auto& store = engine::Resources();
   for (const char* name :
        {"Bgm", "sfx-woosh", "sfx-complate", "sfx-failed2", "sfx-over", "sfx-finish", "sfx-click", "sfx-tick"}) {
-    auto clip = store.LoadClip(std::string("Sounds/") + name);
+    const std::string path = std::string("Sounds/") + name;
+    auto clip = store.LoadClip(path);
     if (clip)
       manager.audioClipList.push_back(clip);
+    else if (store.Arriving(path))
+      manager.comingClips.push_back(path);
     else
       engine::LogWarning(store.lastError());
   }

@@ -10,6 +10,7 @@
 #include "data/DataManager.h"
 #include "engine/core/SceneObject.h"
 #include "engine/core/ui/Layout.h"
+#include "ui/Pictures.h"
 
 namespace {
 std::int32_t ClearValue(std::int32_t stageId) {
@@ -34,24 +35,22 @@ void ChapterItemScript::Setup(std::int32_t chapterId, std::vector<std::shared_pt
     if (ClearValue(stage->id) > 0) pictured = stage;
 
   const bool hidden = chapter->prevStageId != 0 && (stages.empty() || ClearValue(stages.front()->id) == 0);
+  Show(uiSilhouette.get(), hidden);
+  Show(uiThumbnail.get(), !hidden);
   // Only the one shown is decoded.
   if (engine::Image* thumbnail = uiThumbnail.get()) {
     thumbnail->sprite = nullptr;
     if (pictured && !hidden && withPictures) {
       const auto& illust = BaseTable::Illust::Get(pictured->illustId, "stage " + std::to_string(pictured->id));
-      thumbnail->sprite = engine::LoadSprite("Images/Thumbnail/thumbnail_" + illust->filename);
+      gameui::ShowPicture(*thumbnail, "Images/Thumbnail/thumbnail_" + illust->filename);
     }
   }
   if (engine::Image* silhouette = uiSilhouette.get())
-    silhouette->sprite = hidden && withPictures
-                             ? engine::LoadSprite("Images/Thumbnail/thumbnail_" + chapter->thumbnailname + "_lock")
-                             : nullptr;
+    gameui::ShowPicture(*silhouette, "Images/Thumbnail/thumbnail_" + chapter->thumbnailname + "_lock",
+                        hidden && withPictures);
   if (engine::Label* name = uiCharacterName.get())
     name->text = chapter->name + "(" + std::to_string(chapter->age) + ")";
   if (engine::Label* description = uiDescription.get()) description->text = chapter->job;
-
-  Show(uiSilhouette.get(), hidden);
-  Show(uiThumbnail.get(), !hidden);
 }
 
 void ChapterItemScript::ReleasePictures() {

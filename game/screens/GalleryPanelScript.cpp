@@ -4,6 +4,7 @@
 #include <numbers>
 #include <string>
 
+#include "data/ComingPictures.h"
 #include "data/DataManager.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Scene.h"
@@ -12,6 +13,7 @@
 #include "frame/MainSceneScript.h"
 #include "screens/IllustSaver.h"
 #include "services/Utils.h"
+#include "ui/Pictures.h"
 
 namespace {
 bool HasIllust(std::int32_t id) {
@@ -26,6 +28,21 @@ std::shared_ptr<const BaseTable::Illust> IllustOf(std::int32_t id) { return Base
 void GalleryPanelScript::OnShow() {
   SetBackActionWhileShown(CloseAction(this));
   SetList();
+  // The gallery's pictures come before the rest still on their way, in its order.
+  std::vector<std::string> pictures;
+  for (const auto& record : BaseTable::Gallery::GetList())
+    for (std::string& path : ComingPictures::OfIllust(record->illustId)) pictures.push_back(std::move(path));
+  ComingPictures::Hurry(pictures);
+  seenArrivals_ = ComingPictures::Arrivals();
+}
+
+void GalleryPanelScript::OnFrame() {
+  const std::uint64_t arrivals = ComingPictures::Arrivals();
+  if (arrivals == seenArrivals_) return;
+  seenArrivals_ = arrivals;
+  if (engine::SceneObject* contents = goContents.get())
+    for (GalleryItemScript* item : contents->GetComponentsInChildren<GalleryItemScript>(false))
+      if (item->illustId != 0) item->SetItem(item->illustId, item->onClick);
 }
 
 void GalleryPanelScript::OnHide() {
@@ -85,11 +102,13 @@ void GalleryItemScript::SetItem(std::int32_t id, std::function<void(std::int32_t
   const bool unlocked = HasIllust(id);
   if (engine::SceneObject* lock = goLock.get()) lock->SetActive(!unlocked);
   if (engine::Image* image = uiIllust.get()) image->object().SetActive(unlocked);
+  if (engine::Image* image = uilock.get()) image->object().SetActive(true);
   const std::string thumbnail = "Images/Thumbnail/thumbnail_" + IllustOf(id)->filename;
   // Only the picture shown is loaded: a thumbnail and its silhouette are half a megabyte each
-  // decoded, and a screen of entries holds two dozen.
-  if (engine::Image* image = uiIllust.get()) image->sprite = unlocked ? engine::LoadSprite(thumbnail) : nullptr;
-  if (engine::Image* image = uilock.get()) image->sprite = unlocked ? nullptr : engine::LoadSprite(thumbnail + "_lock");
+  // decoded, and a screen of entries holds two dozen. One still on its way leaves the entry's
+  // frame in its place until it comes.
+  if (engine::Image* image = uiIllust.get()) gameui::ShowPicture(*image, thumbnail, unlocked);
+  if (engine::Image* image = uilock.get()) gameui::ShowPicture(*image, thumbnail + "_lock", !unlocked);
 }
 
 void GalleryItemScript::Clear() {
@@ -108,6 +127,12 @@ void GalleryItemScript::EndShake() {
 }
 
 void GalleryItemScript::DoOnClickThis() {
+  // The picture opens once it is there; asked for, it comes next.
+  const auto pictures = ComingPictures::OfIllust(illustId);
+  if (ComingPictures::Of(pictures).coming) {
+    ComingPictures::Hurry(pictures);
+    return;
+  }
   if (onClick) onClick(illustId);
 }
 

@@ -95,4 +95,9 @@ class GalleryPanelScript : public BasePanelScript {
   void OnShow() override;
   // Lets every entry's thumbnail go: a hidden gallery holds no pictures.
   void OnHide() override;
+  // Entries whose pictures were still on their way fill in as they arrive.
+  void OnFrame() override;
+
+ private:
+  std::uint64_t seenArrivals_ = 0;
 };

@@ -4,6 +4,7 @@
 #include <cstdio>
 
 #include "data/ChapterStages.h"
+#include "data/ComingPictures.h"
 #include "data/DataManager.h"
 #include "data/PlayerSettings.h"
 #include "engine/core/Engine.h"
@@ -14,6 +15,7 @@
 #include "engine/core/ui/RecyclingGrid.h"
 #include "frame/MainSceneScript.h"
 #include "play/GameManager.h"
+#include "ui/Pictures.h"
 
 namespace {
 const UserData* Progress() { return DataManager::i()->userData(); }
@@ -53,10 +55,12 @@ void MainPanelScript::Init() {
   const auto& stage = BaseTable::Stage::Get(selectedStageId, last == 0 ? "a first run" : "the progress's last stage");
   SetChapter(stage->groupId);
   selectedChapterId = stage->groupId;
-  if (engine::Label* caption = uiStartCaption.get()) caption->text = StartCaption(selectedStageId);
+  ShowComing();
 }
 
 void MainPanelScript::SetChapter(std::int32_t chapterId) {
+  // The chapter paged to comes before the rest still on their way.
+  ComingPictures::Hurry(ComingPictures::OfChapter(chapterId));
   SetChapter(chapterId, centerScript.get(), true);
   SetStage(chapterId);
   if (ChapterItemScript* left = leftScript.get()) {
@@ -75,8 +79,10 @@ void MainPanelScript::SetChapter(std::int32_t groupId, ChapterItemScript* target
   if (target) target->Setup(groupId, BaseTable::StagesOf(groupId), !picturesReleased_);
   if (!useText) return;
   const auto& chapter = BaseTable::Chapter::Get(groupId, "the stage selection");
-  if (engine::Image* image = background.get())
-    image->sprite = picturesReleased_ ? nullptr : engine::LoadSprite(BackgroundPath(groupId));
+  if (engine::Image* image = background.get()) {
+    image->object().SetActive(true);
+    gameui::ShowPicture(*image, BackgroundPath(groupId), !picturesReleased_);
+  }
   if (engine::Label* title = uiTitle.get()) title->text = ChapterTitle(groupId);
   if (engine::Label* description = uiDescription.get()) description->text = chapter->description;
   if (engine::Label* comment = uiComment.get()) comment->text = chapter->comment;
@@ -198,15 +204,52 @@ void MainPanelScript::SlideChapters(int direction) {
 
 void MainPanelScript::DoOnClickStage(std::int32_t stageId) {
   selectedStageId = stageId;
-  if (engine::Label* caption = uiStartCaption.get()) caption->text = StartCaption(stageId);
+  ShowComing();
   for (auto& handle : stageItemList)
     if (StageItemScript* item = handle.get()) item->stageId() == stageId ? item->Enabled() : item->Disabled();
 }
 
 void MainPanelScript::DoOnClickGameStart() {
+  const auto pictures = ComingPictures::OfStage(selectedStageId);
+  if (ComingPictures::Of(pictures).coming) {
+    ComingPictures::Hurry(pictures);
+    return;
+  }
+  startWhenReady_ = false;
   if (MainSceneScript* hub = MainSceneScript::i()) hub->EnablePanel("Ingame");
   GameManager::i()->SetStageData(selectedStageId);
   GameManager::i()->GameInit();
+}
+
+void MainPanelScript::StartWhenReady(std::int32_t stageId) {
+  DoOnClickStage(stageId);
+  startWhenReady_ = true;
+  ComingPictures::Hurry(ComingPictures::OfStage(stageId));
+}
+
+void MainPanelScript::ShowComing() {
+  const auto stage = ComingPictures::Of(ComingPictures::OfStage(selectedStageId));
+  if (engine::Label* caption = uiStartCaption.get())
+    caption->text = stage.coming ? ComingPictures::Caption(stage) : StartCaption(selectedStageId);
+  const auto chapter = ComingPictures::Of(ComingPictures::OfChapter(selectedChapterId));
+  if (engine::Label* note = uiDownload.get()) {
+    note->object().SetActive(chapter.coming);
+    if (chapter.coming) note->text = ComingPictures::Caption(chapter);
+  }
+}
+
+void MainPanelScript::OnFrame() {
+  const auto& packages = engine::Resources().packages().packages();
+  if (packages.empty()) return;
+  if (const std::uint64_t arrivals = ComingPictures::Arrivals(); arrivals != seenArrivals_) {
+    seenArrivals_ = arrivals;
+    // What arrived is drawn: the cards and the items read their pictures again.
+    if (!picturesReleased_) UpdateStageItems();
+  }
+  ShowComing();
+  if (startWhenReady_ && !ComingPictures::Of(ComingPictures::OfStage(selectedStageId)).coming &&
+      object().activeInHierarchy())
+    DoOnClickGameStart();
 }
 
 void MainPanelScript::CheckActivePanel(const std::string& panelname) {

@@ -27,6 +27,9 @@ class MainPanelScript : public BasePanelScript {
   engine::Handle<engine::Image> background;
   // START names the stage it plays, so paging to another chapter never hides which one.
   engine::Handle<engine::Label> uiStartCaption;
+  // "Downloading 45%" on the stage list while the chapter's pictures are still on their way
+  // (a browser page brings them after start); hidden once they are all there.
+  engine::Handle<engine::Label> uiDownload;
   // The row of chapter cards, which slides in from the side it was paged to.
   engine::Handle<engine::SceneObject> goChapters;
   static constexpr float kPageSlideSeconds = 0.28f;
@@ -63,7 +66,11 @@ class MainPanelScript : public BasePanelScript {
   void DoOnClickStage(std::int32_t stageId);
   // The cards arrive from the right when paging forward (`direction` 1), from the left back.
   void SlideChapters(int direction);
+  // Starts the selected stage, unless its pictures are still on their way: then it asks for them
+  // first, and START shows how far they have come.
   void DoOnClickGameStart();
+  // The stage starts as soon as its pictures are there, without a tap (a first run's first stage).
+  void StartWhenReady(std::int32_t stageId);
   void DoOnClickShop() { CheckActivePanel("Shop"); }
   void DoOnClickGallery() { CheckActivePanel("Gallery"); }
   void DoOnClickSetting() { CheckActivePanel("Setting"); }
@@ -75,12 +82,18 @@ class MainPanelScript : public BasePanelScript {
   // come back, with whatever changed meanwhile, before it is drawn again.
   void OnShow() override;
   void OnHide() override;
+  // Follows the pictures still coming, while any are.
+  void OnFrame() override;
 
  private:
+  // The start caption and the download note for what is still coming of the selection.
+  void ShowComing();
   void BindStageList(engine::RecyclingGrid& grid, std::int32_t chapterId);
   void ReleasePictures();
 
   bool picturesReleased_ = false;
+  std::uint64_t seenArrivals_ = 0;
+  bool startWhenReady_ = false;
 
   float chaptersHomeX_ = 0;
   bool chaptersHomeKnown_ = false;

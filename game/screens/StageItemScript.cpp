@@ -5,6 +5,7 @@
 
 #include "data/DataManager.h"
 #include "engine/core/ui/Layout.h"
+#include "ui/Pictures.h"
 
 namespace {
 std::int32_t ClearValue(std::int32_t stageId) {
@@ -47,11 +48,13 @@ void StageItemScript::UpdateUI(bool withPictures) {
   Show(goClear.get(), clear > 0);
   Show(goIllustParent.get(), clear > 0);
   // Only the one shown is decoded: a list of stages would otherwise hold every picture twice.
-  if (engine::Image* thumbnail = uiThumbnail.get())
-    thumbnail->sprite = clear > 0 && withPictures ? engine::LoadSprite(thumbnailPath_) : nullptr;
+  if (engine::Image* thumbnail = uiThumbnail.get()) {
+    thumbnail->object().SetActive(true);
+    gameui::ShowPicture(*thumbnail, thumbnailPath_, clear > 0 && withPictures);
+  }
   if (engine::Image* silhouette = uiSilhouette.get()) {
-    silhouette->sprite = clear == 0 && withPictures ? engine::LoadSprite(thumbnailPath_ + "_lock") : nullptr;
     silhouette->object().SetActive(clear == 0);
+    gameui::ShowPicture(*silhouette, thumbnailPath_ + "_lock", clear == 0 && withPictures);
   }
   Show(goLock.get(), false);
   if (clear <= 0 && stageData->prevStageId != 0) Show(goLock.get(), ClearValue(stageData->prevStageId) == 0);

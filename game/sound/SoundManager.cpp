@@ -5,6 +5,7 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/core/Engine.h"
+#include "engine/core/Log.h"
 #include "sound/NewtonMethod.h"
 
 namespace {
@@ -57,7 +58,10 @@ void SoundManager::PlayBGM(std::shared_ptr<const engine::AudioClip> ac) {
 }
 
 void SoundManager::PlayBGM(const std::string& acName) {
-  if (auto it = audioCollect.find(acName); it != audioCollect.end()) PlayBGM(it->second);
+  if (auto it = audioCollect.find(acName); it != audioCollect.end())
+    PlayBGM(it->second);
+  else
+    wantedBgm_ = acName;
 }
 
 void SoundManager::PlayBGM() {
@@ -129,7 +133,28 @@ void SoundManager::PlaySFX(std::shared_ptr<const engine::AudioClip> ac, SoundLay
   source->PlayOneShot(ac, 0.5f);
 }
 
+void SoundManager::TakeArrivedClips() {
+  auto& store = engine::Resources();
+  if (store.packages().arrivals() == seenArrivals_) return;
+  seenArrivals_ = store.packages().arrivals();
+  std::erase_if(comingClips, [&](const std::string& path) {
+    if (store.Arriving(path)) return false;
+    auto clip = store.LoadClip(path);
+    if (!clip) {
+      engine::LogWarning(store.lastError());
+      return true;
+    }
+    audioCollect.try_emplace(clip->name(), clip);
+    if (clip->name() == wantedBgm_) {
+      wantedBgm_.clear();
+      PlayBGM(clip);
+    }
+    return true;
+  });
+}
+
 void SoundManager::OnFrame() {
+  if (!comingClips.empty()) TakeArrivedClips();
   if (sfxPlayInfo.empty()) return;
   const float frame = engine::GameTime().smoothDeltaTime();
   std::map<std::string, float> next;

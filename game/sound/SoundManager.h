@@ -24,6 +24,9 @@ class SoundManager : public MonoSingleton<SoundManager> {
   std::map<std::string, std::shared_ptr<const engine::AudioClip>> audioCollect;
   std::map<std::string, engine::Handle<engine::AudioSource>> sfxObjects;
   std::map<std::string, float> sfxPlayInfo;
+  // The clips' resource paths still on their way at start (a browser page brings the music
+  // after the title); each is added as it arrives, and music asked for meanwhile starts then.
+  std::vector<std::string> comingClips;
 
   void Initalize() override {}
   void Reset() override {}
@@ -58,5 +61,8 @@ class SoundManager : public MonoSingleton<SoundManager> {
   void OnFrame() override;
 
  private:
+  void TakeArrivedClips();
+  std::string wantedBgm_;
+  std::uint64_t seenArrivals_ = 0;
   void SetMusicMute(bool flag);
 };

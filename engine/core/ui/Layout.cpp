@@ -30,7 +30,8 @@ SceneObject& Fill(SceneObject& parent, std::string name) {
 std::shared_ptr<const Sprite> LoadSprite(const std::string& path) {
   auto& store = Resources();
   auto sprite = store.LoadSprite(path);
-  if (!sprite) LogWarning(store.lastError());
+  // One on its way is shown loading by its screen, not reported.
+  if (!sprite && !store.Arriving(path)) LogWarning(store.lastError());
   return sprite;
 }
 
