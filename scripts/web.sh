@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Builds the browser version into build-web/: index.html, veyrin.js, veyrin.wasm, the packed
-# assets (veyrin-assets.data and its loader veyrin-assets.js), the manifest, the icons, the
+# assets (veyrin-<package>.data: the title's, then each chapter's and the rest), the manifest, the icons, the
 # loading screen's picture, the manifest's screenshots and the service worker, all but index.html
 # and sw.js named by their content's hash; nothing else is needed to serve it. Uses Debian's emscripten as installed, with its prebuilt libraries only (a frozen
 # cache), so nothing is downloaded while building.
@@ -43,10 +43,10 @@ emcmake cmake -S web -B "$out/cmake" -G Ninja -DCMAKE_BUILD_TYPE="$build_type" \
   > /dev/null 2> >(grep -v '^configure: ' >&2)
 cmake --build "$out/cmake" -j"$jobs"
 
-# The assets in one package, loaded before the game starts: the start-up check of the table data
-# wants every picture it names in place. The fonts stay out: the browser draws the text; so do
-# the window icons, which the page has as files of its own. Opaque pictures go as JPEG and
-# sounds as Ogg Vorbis: the page downloads 8.8 MB, not the 57 MB of the PNGs and WAVs.
+# The assets in packages (scripts/web-packages.py): the title's first, before the game starts, the
+# rest while the player plays, each chapter's pictures one. The fonts stay out: the browser
+# draws the text; so do the window icons, which the page has as files of its own. Opaque
+# pictures go as JPEG and sounds as Ogg Vorbis: 8.8 MB in all, not the 57 MB of PNGs and WAVs.
 stage="$out/assets"
 # An earlier build's files go first: their names differ from this build's.
 rm -f "$out"/veyrin*.js "$out"/veyrin*.wasm "$out"/veyrin*.data "$out"/manifest*.webmanifest "$out"/title*.jpg
@@ -55,12 +55,8 @@ mkdir -p "$stage"
 cp -r build/assets/. "$stage/"
 rm -rf "$stage/Fonts" "$stage/Icons" "$stage/.stamp" "$stage/.generated"
 scripts/web-copies.sh "$stage"
-# Its reminder to link with -sFORCE_FILESYSTEM (web/CMakeLists.txt does) is left out.
-# Each file named, in a sorted order: the packager walks a folder in the order the file system
-# lists it, and the same assets must make the same package (its name is its hash).
-(cd "$stage" && mapfile -t packed < <(find . -type f | sed 's|^\./||' | LC_ALL=C sort | sed 's|.*|&@/assets/&|') &&
-  python3 /usr/share/emscripten/tools/file_packager.py ../veyrin-assets.data --preload "${packed[@]}" \
-    --js-output=../veyrin-assets.js > /dev/null 2> >(grep -v -e 'FORCE_FILESYSTEM' -e '^$' >&2))
+packages="$out/cmake/packages.json"
+python3 scripts/web-packages.py "$stage" "$out" >"$packages"
 rm -rf "$stage"
 
 # The page: what the build made, and the page's own files beside it. Every file but index.html
@@ -76,12 +72,6 @@ hashed() {
   mv "$1" "$out/$name"
   echo "$name"
 }
-# The packager names each package with a random id: its data's hash instead, so the same assets
-# make the same loader.
-data_hash=$(hash_of "$out/veyrin-assets.data")
-sed -i "s/\"package_uuid\": \"[^\"]*\"/\"package_uuid\": \"$data_hash\"/" "$out/veyrin-assets.js"
-data=$(hashed "$out/veyrin-assets.data" veyrin-assets data)
-loader=$(hashed "$out/veyrin-assets.js" veyrin-assets js)
 cp "$page/veyrin.js" "$page/veyrin.wasm" "$out/cmake/"
 program=$(hashed "$out/cmake/veyrin.js" veyrin js)
 wasm=$(hashed "$out/cmake/veyrin.wasm" veyrin wasm)
@@ -112,9 +102,19 @@ title="data:image/jpeg;base64,$(base64 -w0 "$out/title.jpg")"
 rm "$out/title.jpg"
 sed "${renames[@]}" web/page/manifest.webmanifest >"$out/manifest.webmanifest"
 manifest=$(hashed "$out/manifest.webmanifest" manifest webmanifest)
+# The page's loader and the list of packages go into index.html itself: no request waits on them.
+wasm_bytes=$(stat -c %s "$out/$wasm")
+python3 - "$packages" web/page/packages.js web/page/index.html "$out/index.html.in" <<'PY'
+import sys
+packages, loader, page = (open(p, encoding="utf-8").read() for p in sys.argv[1:4])
+out = sys.argv[4]
+with open(out, "w", encoding="utf-8") as f:
+    f.write(page.replace("@PACKAGES_JS@", loader.rstrip("\n").replace("@PACKAGES@", packages)))
+PY
 sed "${renames[@]}" -e "s|@MANIFEST@|$manifest|g" -e "s|@TITLE@|$title|g" \
-  -e "s|@LOADER@|$loader|g" -e "s|@PROGRAM@|$program|g" -e "s|@WASM@|$wasm|g" -e "s|@DATA@|$data|g" \
-  web/page/index.html >"$out/index.html"
+  -e "s|@PROGRAM@|$program|g" -e "s|@WASM@|$wasm|g" -e "s|@WASM_BYTES@|$wasm_bytes|g" \
+  "$out/index.html.in" >"$out/index.html"
+rm "$out/index.html.in"
 # The service worker keeps exactly these files: at its start it drops what an older build kept.
 # The icons it fetches when it installs (the browser reads them when it likes); the screenshots
 # only the install dialog shows, so they are not kept.
@@ -123,7 +123,7 @@ for icon in $icons; do
   at_install="$at_install, '$(echo "$icon" | sed "${renames[@]}")'"
 done
 files="'index.html', $at_install"
-for name in "$loader" "$program" "$wasm" "$data"; do
+for name in "$program" "$wasm" $(python3 -c 'import json, sys; print(" ".join(p["file"] for p in json.load(open(sys.argv[1]))))' "$packages"); do
   files="$files, '$name'"
 done
 version=$(sha256sum "$out/index.html" | cut -c1-16)

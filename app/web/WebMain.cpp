@@ -16,6 +16,7 @@
 
 #include "Boot.h"
 #include "ScriptRunner.h"
+#include "data/DataCheck.h"
 #include "engine/core/Application.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
@@ -24,6 +25,7 @@
 #include "engine/services/Analytics.h"
 #include "engine/web/WebComfort.h"
 #include "engine/web/WebGallery.h"
+#include "engine/web/WebPackages.h"
 #include "engine/web/WebPlatform.h"
 #include "engine/web/WebStorage.h"
 #include "engine/web/WebTabs.h"
@@ -130,6 +132,23 @@ extern "C" EMSCRIPTEN_KEEPALIVE char* veyrin_run(const char* line) {
   return out;
 }
 
+// The page's loader on a later asset package (web/page/packages.js): how much of it has come, and
+// that its files are in the asset folder now, each picture checked as the start-up check would.
+extern "C" EMSCRIPTEN_KEEPALIVE void veyrin_package_progress(int index, double received) {
+  if (!game || !game->engine) return;
+  game->engine->resources().packages().SetReceived(index, received > 0 ? static_cast<std::uint64_t>(received) : 0);
+}
+
+extern "C" EMSCRIPTEN_KEEPALIVE void veyrin_package_arrived(int index) {
+  if (!game || !game->engine) return;
+  auto& packages = game->engine->resources().packages();
+  const engine::AssetPackages::Package* package = packages.package(index);
+  if (!package || package->arrived) return;
+  packages.MarkArrived(index);
+  for (const std::string& fault : DataCheck::CheckArrived(package->files, DataCheck::ForThisGame()))
+    engine::LogError("package " + package->name + ": " + fault);
+}
+
 // With `held`, the animation frames stop stepping the game, and only the script's frames and
 // wait commands do: a test then plays in game time, whatever the machine's load. The page's
 // input is still taken, queued until the next of those frames, and each of them draws.
@@ -189,6 +208,8 @@ int main() {
   std::string prefsError;
   if (!game->engine->prefs().Load(&prefsError)) engine::LogWarning(prefsError);
   RegisterGameScenes(game->engine->scenes());
+  // Before the start-up check: what the page brings later counts as on its way, not missing.
+  engine::RegisterWebPackages(game->engine->resources().packages());
   try {
     BootGame(std::nullopt);
   } catch (const std::exception& e) {

@@ -87,8 +87,10 @@ void Hurry(const std::vector<std::string>& paths) {
 
 std::uint64_t Arrivals() { return engine::Resources().packages().arrivals(); }
 
-std::string Caption(const State& state) {
-  return "Downloading " + std::to_string(static_cast<int>(std::floor(state.progress * 100))) + "%";
+std::string Percent(const State& state) {
+  return std::to_string(static_cast<int>(std::floor(state.progress * 100))) + "%";
 }
+
+std::string Caption(const State& state) { return "Downloading " + Percent(state); }
 
 }  // namespace ComingPictures

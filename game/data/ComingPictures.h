@@ -29,7 +29,8 @@ void Hurry(const std::vector<std::string>& paths);
 // Grows each time a package arrives: a screen showing something coming redraws when it changes.
 std::uint64_t Arrivals();
 
-// "Downloading 45%", as a screen shows a state still coming.
+// "45%", and "Downloading 45%", as a screen shows a state still coming.
+std::string Percent(const State& state);
 std::string Caption(const State& state);
 
 }  // namespace ComingPictures

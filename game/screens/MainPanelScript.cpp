@@ -81,7 +81,7 @@ void MainPanelScript::SetChapter(std::int32_t groupId, ChapterItemScript* target
   const auto& chapter = BaseTable::Chapter::Get(groupId, "the stage selection");
   if (engine::Image* image = background.get()) {
     image->object().SetActive(true);
-    gameui::ShowPicture(*image, BackgroundPath(groupId), !picturesReleased_);
+    gameui::ShowPicture(*image, BackgroundPath(groupId), !picturesReleased_, false);
   }
   if (engine::Label* title = uiTitle.get()) title->text = ChapterTitle(groupId);
   if (engine::Label* description = uiDescription.get()) description->text = chapter->description;
@@ -230,7 +230,7 @@ void MainPanelScript::StartWhenReady(std::int32_t stageId) {
 void MainPanelScript::ShowComing() {
   const auto stage = ComingPictures::Of(ComingPictures::OfStage(selectedStageId));
   if (engine::Label* caption = uiStartCaption.get())
-    caption->text = stage.coming ? ComingPictures::Caption(stage) : StartCaption(selectedStageId);
+    caption->text = stage.coming ? "LOADING " + ComingPictures::Percent(stage) : StartCaption(selectedStageId);
   const auto chapter = ComingPictures::Of(ComingPictures::OfChapter(selectedChapterId));
   if (engine::Label* note = uiDownload.get()) {
     note->object().SetActive(chapter.coming);

@@ -35,6 +35,9 @@ inline constexpr engine::Color kVersionText{1, 1, 1, 0.75f};
 // The stage selection.
 inline constexpr engine::Color kCardFrame = kPanel;
 inline constexpr engine::Color kLobbySoftText{0.86f, 0.85f, 0.95f, 1};
+// A picture still downloading: a tile a little lighter than the night, with a soft sign on it.
+inline constexpr engine::Color kComingTile{0.17f, 0.16f, 0.29f, 1};
+inline constexpr engine::Color kComingSign{0.86f, 0.85f, 0.95f, 0.7f};
 inline constexpr engine::Color kLobbyDescription{1, 1, 1, 0.92f};
 inline constexpr engine::Color kLobbyComment{1.0f, 0.86f, 0.62f, 1};
 inline constexpr engine::Color kHeaderShade{0.03f, 0.02f, 0.10f, 0.30f};

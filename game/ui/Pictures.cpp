@@ -1,20 +1,44 @@
 #include "ui/Pictures.h"
 
+#include <algorithm>
+
 #include "engine/core/Engine.h"
 #include "engine/core/SceneObject.h"
 #include "engine/core/ui/Layout.h"
+#include "ui/Palette.h"
 
 namespace gameui {
 
-bool ShowPicture(engine::Image& image, const std::string& path, bool wanted) {
-  if (!wanted) {
-    image.sprite = nullptr;
-    return true;
+namespace {
+constexpr const char* kComingMark = "Coming";
+
+// A calm tile with the download sign over the image's place, made the first time a picture of
+// it is still coming; the image's own fill stays under it.
+void ShowComingMark(engine::Image& image, bool shown) {
+  engine::SceneObject& object = image.object();
+  engine::SceneObject* mark = object.FindChild(kComingMark);
+  if (!mark) {
+    if (!shown) return;
+    mark = &engine::Fill(object, kComingMark);
+    engine::AddImage(*mark, "", kComingTile, false);
+    const engine::Vec2 size = object.transform().size;
+    const float side = std::min(size.x, size.y) * 0.36f;
+    engine::SceneObject& sign = engine::Place(*mark, "Icon", {(size.x - side) / 2, (size.y - side) / 2, side, side});
+    engine::AddImage(sign, "Images/UI/icon_download", kComingSign, false);
   }
-  if (engine::Resources().Arriving(path)) {
-    image.sprite = nullptr;
+  mark->SetActive(shown);
+}
+}  // namespace
+
+bool ShowPicture(engine::Image& image, const std::string& path, bool wanted, bool withSign) {
+  const bool coming = wanted && engine::Resources().Arriving(path);
+  if (withSign)
+    ShowComingMark(image, coming);
+  else if (coming)
     image.object().SetActive(false);
-    return false;
+  if (!wanted || coming) {
+    image.sprite = nullptr;
+    return !coming;
   }
   image.sprite = engine::LoadSprite(path);
   return true;

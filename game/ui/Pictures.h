@@ -7,8 +7,9 @@
 namespace gameui {
 
 // Puts the picture at `path` on `image` when `wanted`, else lets it go. A picture still on its
-// way (a browser page brings it after start) leaves the image hidden rather than filled with its
-// colour, so the card or frame under it stands in for it until it comes; false then.
-bool ShowPicture(engine::Image& image, const std::string& path, bool wanted = true);
+// way (a browser page brings it after start) shows a calm tile with the download sign in its
+// place until it comes; false then. The image's object is left as active as the caller made it.
+// A backdrop (`withSign` false) is hidden instead, the screen's own colour showing.
+bool ShowPicture(engine::Image& image, const std::string& path, bool wanted = true, bool withSign = true);
 
 }  // namespace gameui

@@ -16,6 +16,7 @@ import { tabs } from './tabs.mjs';
 import { installChecks } from './install.mjs';
 import { phoneChecks } from './phone.mjs';
 import { offlineCache } from './offline-cache.mjs';
+import { heldChapter } from './held-chapter.mjs';
 
 const here = fileURLToPath(new URL('.', import.meta.url));
 const pageDir = resolve(process.argv[2] || join(here, '../../build-web'));
@@ -81,8 +82,12 @@ async function evaluator(page) {
 
 // Resolves once the page's game has started, or to false after `ms`: a page that fails to
 // start must fail the check, not hang the test.
-const startsWithin = (evaluate, ms) => evaluate((limit) => Promise.race([veyrin.ready.then(() => true),
-  new Promise((ok) => setTimeout(() => ok(false), limit))]), ms);
+// The game started and every asset package came (the page brings them after the title), so
+// that what a test sees does not depend on how fast they came.
+const startsWithin = (evaluate, ms) => evaluate((limit) => Promise.race([veyrin.ready.then(() => new Promise((ok) => {
+  const poll = () => (veyrinPackages.state().every((p) => p.arrived) ? ok(true) : setTimeout(poll, 20));
+  poll();
+})), new Promise((ok) => setTimeout(() => ok(false), limit))]), ms);
 
 // Stored values the game cannot read as their stored type, among them values nested a hundred
 // thousand levels deep (a hand edit, another program's): the page starts all the same, each is
@@ -403,6 +408,11 @@ try {
   await phoneChecks({ browser, url, check, evaluator, startsWithin, artifacts, progress: kClearedStageOne });
 } catch (e) {
   check('the phone\'s checks ran to their end', false, e.stack || String(e));
+}
+try {
+  await heldChapter({ browser, pageDir, check, artifacts, width: kWidth, height: kHeight });
+} catch (e) {
+  check('the test of a chapter held back ran to its end', false, e.stack || String(e));
 }
 try {
   await offlineCache({ browser, pageDir, check });

@@ -2,14 +2,17 @@
 // by a server of its own that counts each file's requests, leaves every file of the build in the
 // worker's cache under its own name and fetched once (the page itself may be fetched twice: its
 // first load does not pass through the worker, which fetches it again for offline visits). Then
-// a new build where only the asset package changed (a picture did): the next visit fetches only
-// that package, the page and the worker, and the cache drops the old package.
+// a new build where one picture of chapter 2 changed: the next visit fetches only that chapter's
+// package, the page and the worker, and the cache drops the old package.
 import { createServer } from 'node:http';
 import { readFile, readdir } from 'node:fs/promises';
 import { extname, join, normalize } from 'node:path';
 
 // The game started in `page`; a failure, rather than a hang, when it does not within 30 s.
-const started = (page) => Promise.race([page.evaluate(() => veyrin.ready.then(() => true)),
+const started = (page) => Promise.race([page.evaluate(() => veyrin.ready.then(() => new Promise((ok) => {
+  const poll = () => (veyrinPackages.state().every((p) => p.arrived) ? ok(true) : setTimeout(poll, 20));
+  poll();
+}))),
   new Promise((_, fail) => { setTimeout(() => fail(new Error('the page did not start within 30 s')), 30000).unref(); })]);
 
 const types = { '.html': 'text/html', '.js': 'text/javascript', '.wasm': 'application/wasm',
@@ -81,9 +84,10 @@ export async function offlineCache({ browser, pageDir, check }) {
     check('a first visit fetches each file of the build once', twice.length === 0,
           `expected 1 request each, got ${twice.map((f) => `${f} ${counts.get(f) || 0}`).join(', ')}`);
 
-    // The new build: the package has a new name, and the page and the worker name it.
-    const oldData = built.find((f) => /^veyrin-assets\.[0-9a-f]+\.data$/.test(f));
-    const newData = 'veyrin-assets.0123456789ab.data';
+    // The new build: a picture of chapter 2 changed, so its package has a new name, and the page
+    // and the worker name it.
+    const oldData = built.find((f) => /^veyrin-chapter-2\.[0-9a-f]+\.data$/.test(f));
+    const newData = 'veyrin-chapter-2.0123456789ab.data';
     const rename = async (file) => (await readFile(join(pageDir, file), 'utf8')).replaceAll(oldData, newData);
     replaced.set(newData, await readFile(join(pageDir, oldData)));
     replaced.set('index.html', await rename('index.html'));
