@@ -196,12 +196,12 @@ void FocusNavigator::OnPointerUsed(Button* pressed) {
 }
 
 namespace {
-// Blends every image drawn before `target` that covers all of `area` into `colour`, in
-// drawing order; true once `target` is reached, where the walk stops.
+// Blends every image drawn before `target` (none: all of `object`) that covers all of `area`
+// into `colour`, in drawing order; true once `target` is reached, where the walk stops.
 template <typename MeanOf>
-bool BlendBefore(const SceneObject& object, const SceneObject& target, RectF area, Color& colour,
+bool BlendBefore(const SceneObject& object, const SceneObject* target, RectF area, Color& colour,
                  const MeanOf& meanOf) {
-  if (&object == &target) return true;
+  if (&object == target) return true;
   if (!object.activeSelf()) return false;
   const RectF r = object.WorldRect();
   if (r.x <= area.x && r.y <= area.y && r.x + r.w >= area.x + area.w && r.y + r.h >= area.y + area.h)
@@ -254,8 +254,15 @@ Color FocusNavigator::ColorBehind(const Button& button) const {
   Color colour = Color::Black();  // the screen is cleared to black
   const auto meanOf = [this](const Image& image) { return MeanColor(image); };
   for (const SceneObject* root : ui_.DrawOrder())
-    if (BlendBefore(*root, button.object(), area, colour, meanOf)) break;
+    if (BlendBefore(*root, &button.object(), area, colour, meanOf)) break;
   return colour;
+}
+
+Color FocusNavigator::ElementColor(const Button& button, Color behind) const {
+  const RectF area = button.object().WorldRect().Intersect(ui_.screenRect());
+  const auto meanOf = [this](const Image& image) { return MeanColor(image); };
+  BlendBefore(button.object(), nullptr, area, behind, meanOf);
+  return behind;
 }
 
 void FocusNavigator::Advance(float seconds) {
@@ -282,9 +289,7 @@ std::optional<FocusNavigator::Ring> FocusNavigator::CurrentRing() const {
   // Kept on screen, so that a button along the screen's edge (a banner) shows all its ring.
   ring.shape.rect = ring.shape.rect.Intersect(ui_.screenRect());
   ring.behind = ColorBehind(button);
-  ring.element = ring.behind;
-  if (const Image* image = button.object().GetComponent<Image>(); image && image->enabled())
-    ring.element = Over(MeanColor(*image), ring.element);
+  ring.element = ElementColor(button, ring.behind);
   ring.colors = PickRingColors(ring.element, ring.behind, style.colors);
   ring.colors.outer.a *= progress;
   ring.colors.inner.a *= progress;

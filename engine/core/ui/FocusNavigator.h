@@ -91,6 +91,9 @@ class FocusNavigator {
   Color MeanColor(const Image& image) const;
   // What is drawn under `button`'s rectangle before it, blended down to one opaque colour.
   Color ColorBehind(const Button& button) const;
+  // What `button` shows over its whole rectangle: its own image and those of its children
+  // that cover it, over `behind`.
+  Color ElementColor(const Button& button, Color behind) const;
 
   const UiSystem& ui_;
   Handle<Button> focus_;

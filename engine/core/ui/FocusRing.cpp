@@ -45,7 +45,8 @@ RingShape RingGeometry(RectF bounds, float cornerRadius, const FocusRingStyle& s
 float RingProgress(float elapsed, const FocusRingStyle& style) {
   if (style.appearSeconds <= 0) return 1;
   // A hair of slack, so that whole frames adding up to the duration count as done.
-  const float t = std::clamp(elapsed / style.appearSeconds + 1e-4f, 0.f, 1.f);
+  if (elapsed >= style.appearSeconds * (1 - 1e-4f)) return 1;
+  const float t = std::max(0.f, elapsed / style.appearSeconds);
   const float rest = 1 - t;
   return 1 - rest * rest * rest;
 }
