@@ -249,8 +249,8 @@ Color FocusNavigator::MeanColor(const Image& image) const {
   return {tint.r * m.r, tint.g * m.g, tint.b * m.b, tint.a * m.a};
 }
 
-Color FocusNavigator::ColorBehind(const Button& button) const {
-  const RectF area = button.object().WorldRect().Intersect(ui_.screenRect());
+Color FocusNavigator::ColorBefore(const Button& button, RectF area) const {
+  area = area.Intersect(ui_.screenRect());
   Color colour = Color::Black();  // the screen is cleared to black
   const auto meanOf = [this](const Image& image) { return MeanColor(image); };
   for (const SceneObject* root : ui_.DrawOrder())
@@ -258,11 +258,12 @@ Color FocusNavigator::ColorBehind(const Button& button) const {
   return colour;
 }
 
-Color FocusNavigator::ElementColor(const Button& button, Color behind) const {
+Color FocusNavigator::ElementColor(const Button& button) const {
   const RectF area = button.object().WorldRect().Intersect(ui_.screenRect());
+  Color colour = ColorBefore(button, area);
   const auto meanOf = [this](const Image& image) { return MeanColor(image); };
-  BlendBefore(button.object(), nullptr, area, behind, meanOf);
-  return behind;
+  BlendBefore(button.object(), nullptr, area, colour, meanOf);
+  return colour;
 }
 
 void FocusNavigator::Advance(float seconds) {
@@ -288,8 +289,10 @@ std::optional<FocusNavigator::Ring> FocusNavigator::CurrentRing() const {
   ring.shape = RingGeometry(button.object().WorldRect(), button.cornerRadius, style, progress);
   // Kept on screen, so that a button along the screen's edge (a banner) shows all its ring.
   ring.shape.rect = ring.shape.rect.Intersect(ui_.screenRect());
-  ring.behind = ColorBehind(button);
-  ring.element = ElementColor(button, ring.behind);
+  // What lies around the button where the ring is, not what lies under the button alone (a
+  // card it fills, say).
+  ring.behind = ColorBefore(button, RingGeometry(button.object().WorldRect(), button.cornerRadius, style, 1).rect);
+  ring.element = ElementColor(button);
   ring.colors = PickRingColors(ring.element, ring.behind, style.colors);
   ring.colors.outer.a *= progress;
   ring.colors.inner.a *= progress;

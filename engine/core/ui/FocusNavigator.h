@@ -89,11 +89,11 @@ class FocusNavigator {
   bool Settle(const std::vector<Button*>& focusables);
   // The colour a sprite shows on average, alpha-weighted, cached by its texture and region.
   Color MeanColor(const Image& image) const;
-  // What is drawn under `button`'s rectangle before it, blended down to one opaque colour.
-  Color ColorBehind(const Button& button) const;
+  // What is drawn before `button` over all of `area`, blended down to one opaque colour.
+  Color ColorBefore(const Button& button, RectF area) const;
   // What `button` shows over its whole rectangle: its own image and those of its children
-  // that cover it, over `behind`.
-  Color ElementColor(const Button& button, Color behind) const;
+  // that cover it, over what is drawn before it there.
+  Color ElementColor(const Button& button) const;
 
   const UiSystem& ui_;
   Handle<Button> focus_;

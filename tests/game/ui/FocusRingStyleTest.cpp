@@ -70,12 +70,15 @@ class GameFocusRingTest : public testing_support::GameFixture {
   }
 };
 
-TEST_F(GameFocusRingTest, EveryButtonOfTheLobbyAndTheSettingsGetsAClearRoundedRing) {
+TEST_F(GameFocusRingTest, EveryButtonOfTheLobbyTheSettingsAndTheGalleryGetsAClearRoundedRing) {
   BootToLobby();
   CheckEveryRing("the lobby");
   MainSceneScript::i()->EnablePanel("Setting");
   Frames(30);
   CheckEveryRing("the settings");
+  MainSceneScript::i()->EnablePanel("Gallery");
+  Frames(30);
+  CheckEveryRing("the gallery");
 }
 
 TEST_F(GameFocusRingTest, TheRingSettlesInNineFramesAndAtOnceUnderReduceMotion) {

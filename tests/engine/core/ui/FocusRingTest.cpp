@@ -203,6 +203,9 @@ TEST_F(FocusRingTest, TakesItsColoursFromTheButtonAndWhatIsDrawnBehindIt) {
   engine::Button& framed = AddButton(nullptr, "Framed", {160, 1000, 400, 110}, Color{0, 0, 0, 0}, 8);
   Box(&framed.object(), "Frame", {160, 1000, 400, 110}, paper);
   Box(&framed.object(), "Picture", {170, 1010, 380, 90}, Color::Black());
+  // A card's own button over all of it: the card is the element, the panel around it behind.
+  SceneObject& card = Box(&panel, "Card", {160, 600, 400, 200}, night);
+  AddButton(&card, "WholeCard", {160, 600, 400, 200}, Color{0, 0, 0, 0}, 8);
   // Under a translucent scrim, the button's own colour is what the scrim leaves of it.
   SceneObject& scrim = Box(nullptr, "Scrim", {0, 0, 720, 300}, Color{0, 0, 0, 0.5f});
   AddButton(&scrim, "Dimmed", {160, 100, 400, 110}, Color::White(), 24);
@@ -216,6 +219,7 @@ TEST_F(FocusRingTest, TakesItsColoursFromTheButtonAndWhatIsDrawnBehindIt) {
   const Case cases[] = {
       {"OnPaper", calm, paper},
       {"Framed", paper, night},
+      {"WholeCard", night, paper},
       {"Dimmed", Color::White(), engine::Over({0, 0, 0, 0.5f}, night)},
   };
   for (const Case& c : cases) {
