@@ -123,6 +123,7 @@ void Engine::Step(float realSeconds) {
     scenes_->StepInvokes();
     tweens_->Step(time_.deltaTime());
   }
+  ui_->Advance(time_.appDeltaTime());
   if (platform_ && platform_->drawsEveryFrame()) Draw();
   PumpAudio(realSeconds);
   if (!held) scenes_->StepTasks(true);

@@ -52,11 +52,15 @@ void AddBadge(SceneObject& parent, RectF rect) {
   AddLabel(badge, "Ad", rect.h * 0.6f, kInk, true);
 }
 
+// The corners of the shapes the buttons are drawn with, for their focus ring.
+constexpr float kRoundedRectCorner = 24;
+constexpr float kPanelCorner = 40;
+
 void AddTextButton(SceneObject& parent, std::string name, RectF rect, std::string text, Color color, Color textColor,
                    std::function<void()> action) {
   SceneObject& object = Place(parent, std::move(name), rect);
   AddImage(object, "Images/UI/rounded_rect", color);
-  AddButton(object, std::move(action));
+  AddButton(object, std::move(action)).cornerRadius = kRoundedRectCorner;
   AddLabel(Fill(object, "Text"), std::move(text), 34, textColor, true);
 }
 }  // namespace
@@ -93,7 +97,7 @@ FullScreenView BuildFullScreen(const HouseAd& ad, bool rewarded, std::function<v
   const RectF cardRect{60, 170, 600, 940};
   SceneObject& card = Place(root, "Card", cardRect);
   AddImage(card, "Images/UI/panel", kPaper);
-  AddButton(card, std::move(onClick));
+  AddButton(card, std::move(onClick)).cornerRadius = kPanelCorner;
   AddBadge(card, {24, 24, 64, 36});
   // Two lines: "New chapter: ..." titles wrap at this size.
   AddLabel(Place(card, "Title", {30, 70, 540, 115}), ad.title, 40, kInk, true);
@@ -106,7 +110,7 @@ FullScreenView BuildFullScreen(const HouseAd& ad, bool rewarded, std::function<v
 
   SceneObject& close = Place(card, "Close", {cardRect.w - 96, 16, 80, 80});
   AddImage(close, "Images/UI/circle", Color{0.15f, 0.15f, 0.2f, 0.9f});
-  AddButton(close, std::move(onClose));
+  AddButton(close, std::move(onClose)).cornerRadius = 40;
   SceneObject& icon = Place(close, "Icon", {20, 20, 40, 40});
   Image& iconImage = AddImage(icon, "Images/UI/icon_close", Color::White(), false);
   if (!iconImage.sprite) {

@@ -7,8 +7,10 @@
 #include "data/PlayerSettings.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Scene.h"
+#include "engine/core/ui/UiSystem.h"
 #include "services/ADXManager.h"
 #include "services/AnalyticsManager.h"
+#include "ui/FocusStyle.h"
 
 void InitSceneScript::OnCreate() {
   BaseSceneScript<InitSceneScript>::OnCreate();
@@ -17,6 +19,7 @@ void InitSceneScript::OnCreate() {
 
 void InitSceneScript::OnStart() {
   PlayerSettings::ApplyLargerText();
+  gameui::ApplyFocusRing(engine::Engine::Current().ui());
   StartTask(StartUp(), "StartUp");
 }
 

@@ -10,6 +10,7 @@
 #include "play/BoardLayouts.h"
 #include "play/CardObject.h"
 #include "play/GameManager.h"
+#include "ui/GameButtons.h"
 #include "ui/Palette.h"
 
 using engine::RectF;
@@ -36,7 +37,10 @@ void BuildCard(SceneObject& container, int index, RectF rect) {
   front.SetActive(false);
   cardObject.goFront = &front;
   cardObject.uiImage = &face;
-  engine::AddButton(card, engine::Call(engine::Handle<CardObject>(&cardObject), &CardObject::DoOnClickCard));
+  auto& button =
+      engine::AddButton(card, engine::Call(engine::Handle<CardObject>(&cardObject), &CardObject::DoOnClickCard));
+  // The back is stretched over the card, its corners with it.
+  button.cornerRadius = gameui::kCardBackCorner * rect.w / gameui::kCardBackWidth;
 }
 
 SceneObject& BuildContainer(SceneObject& parent, int level, BoardLayout layout) {

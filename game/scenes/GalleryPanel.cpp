@@ -30,14 +30,18 @@ engine::Image& AddPicture(SceneObject& parent, const std::string& name, engine::
 // The list item copied once per gallery record: the thumbnail, or its locked look with a lock.
 GalleryItemScript& BuildItemTemplate(SceneObject& parent) {
   SceneObject& root = engine::Place(parent, "GalleryItem", {0, 0, kItemSize.x, kItemSize.y});
-  engine::AddImage(root, "Images/UI/frame", gameui::kGalleryFrame);
+  const auto& frame = engine::AddImage(root, "Images/UI/frame", gameui::kGalleryFrame);
   auto& item = root.AddComponent<GalleryItemScript>();
-  gameui::AddClickable(root, Call(Handle<GalleryItemScript>(&item), &GalleryItemScript::DoOnClickThis));
+  gameui::FollowCorners(
+      gameui::AddClickable(root, Call(Handle<GalleryItemScript>(&item), &GalleryItemScript::DoOnClickThis)), frame,
+      gameui::kFrameCorner);
   item.uiIllust = &AddPicture(root, "Illust", {6, 6, 184, 336});
   // Over the whole item, the lock takes every tap: a locked picture offers no zoom or save.
   SceneObject& lock = engine::Fill(root, "Lock");
   engine::AddImage(lock, "", gameui::kInvisible);
-  gameui::AddClickable(lock, Call(Handle<GalleryItemScript>(&item), &GalleryItemScript::DoOnClickLock));
+  gameui::FollowCorners(
+      gameui::AddClickable(lock, Call(Handle<GalleryItemScript>(&item), &GalleryItemScript::DoOnClickLock)), frame,
+      gameui::kFrameCorner);
   item.goLock = &lock;
   item.uilock = &AddPicture(lock, "Thumb", {6, 6, 184, 336});
   SceneObject& badge = engine::Place(lock, "Badge", {58, 134, 80, 80});

@@ -1,5 +1,6 @@
 #include "scenes/MainPanel.h"
 
+#include <algorithm>
 #include <functional>
 #include <string>
 
@@ -28,6 +29,7 @@ engine::Button& AddRoundIconButton(SceneObject& parent, std::string name, engine
   SceneObject& object = engine::Place(parent, std::move(name), rect);
   engine::AddImage(object, "Images/UI/circle", color);
   auto& button = gameui::AddClickable(object, std::move(action));
+  button.cornerRadius = std::min(rect.w, rect.h) / 2;
   const float inset = rect.w * 0.22f;
   SceneObject& glyph = engine::Place(object, "Icon", {inset, inset, rect.w - 2 * inset, rect.h - 2 * inset});
   AddDecor(glyph, "Images/UI/" + icon, Color::White());
@@ -57,7 +59,7 @@ ChapterItemScript& BuildSideCard(SceneObject& parent, const std::string& name, e
                                  std::function<void()> page) {
   ChapterItemScript& script = BuildChapterCard(parent, name, rect, gameui::kSideCardTint);
   SceneObject& card = script.object();
-  gameui::AddClickable(card, page);
+  gameui::FollowCorners(gameui::AddClickable(card, page), *card.GetComponent<engine::Image>(), gameui::kFrameCorner);
   SceneObject& label = engine::Place(card, "Name", {-50, rect.h + 6, rect.w + 100, 30});
   script.uiCharacterName = &engine::AddLabel(label, "", 23, kLobbySoftText, true);
   const float size = 68;
@@ -79,8 +81,10 @@ StageItemScript& BuildStageItemTemplate(SceneObject& parent, engine::Vec2 cell) 
   AddDecor(ring, "Images/UI/frame", gameui::kSelectedRing);
   ring.SetActive(false);
   item.goSelected = &ring;
-  AddDecor(engine::Fill(root, "Frame"), "Images/UI/frame", gameui::kCardFrame);
-  gameui::AddClickable(root, Call(Handle<StageItemScript>(&item), &StageItemScript::DoOnClickThis));
+  const auto& frame = AddDecor(engine::Fill(root, "Frame"), "Images/UI/frame", gameui::kCardFrame);
+  gameui::FollowCorners(
+      gameui::AddClickable(root, Call(Handle<StageItemScript>(&item), &StageItemScript::DoOnClickThis)), frame,
+      gameui::kFrameCorner);
   const engine::RectF inner{5, 5, cell.x - 10, cell.y - 10};
   SceneObject& silhouette = engine::Place(root, "Silhouette", inner);
   item.uiSilhouette = &AddDecor(silhouette, "", Color::White());

@@ -9,6 +9,19 @@
 
 namespace gameui {
 
+float SlicedCorner(const engine::Image& image, engine::Vec2 size, float spriteCorner) {
+  if (!image.sprite) return spriteCorner;
+  const engine::SpriteBorder& b = image.sprite->border;
+  float fit = 1;
+  if (const int across = b.left + b.right; across > 0) fit = std::min(fit, size.x / static_cast<float>(across));
+  if (const int down = b.top + b.bottom; down > 0) fit = std::min(fit, size.y / static_cast<float>(down));
+  return spriteCorner * fit;
+}
+
+void FollowCorners(engine::Button& button, const engine::Image& image, float spriteCorner) {
+  button.cornerRadius = SlicedCorner(image, button.object().transform().size, spriteCorner);
+}
+
 std::shared_ptr<const engine::AudioClip> ClickClip() {
   auto& store = engine::Resources();
   auto clip = store.LoadClip("Sounds/sfx-click");
@@ -25,8 +38,9 @@ engine::Button& AddClickable(engine::SceneObject& object, std::function<void()> 
 GameButton AddButton(engine::SceneObject& parent, std::string name, engine::RectF rect, std::string caption,
                      engine::Color color, std::function<void()> action) {
   engine::SceneObject& object = engine::Place(parent, std::move(name), rect);
-  engine::AddImage(object, "Images/UI/rounded_rect", color);
+  const auto& face = engine::AddImage(object, "Images/UI/rounded_rect", color);
   auto& button = AddClickable(object, std::move(action));
+  FollowCorners(button, face, kRoundedRectCorner);
   engine::SceneObject& text = engine::Fill(object, "Label");
   auto& label =
       engine::AddLabel(text, std::move(caption), std::min(40.f, rect.h * 0.42f), engine::Color::White(), true);

@@ -12,6 +12,18 @@
 // The game's own buttons: they click with the game's sound.
 namespace gameui {
 
+// The corners of the interface's shapes as the asset tools draw them, in the sprites' pixels.
+inline constexpr float kRoundedRectCorner = 24;
+inline constexpr float kFrameCorner = 8;
+inline constexpr float kCardBackCorner = 16;
+inline constexpr float kCardBackWidth = 180;
+
+// The corner radius a sliced `image` shows over `size` when its sprite's corners are
+// `spriteCorner`: drawn unscaled, and shrunk with the borders where `size` cannot hold them.
+float SlicedCorner(const engine::Image& image, engine::Vec2 size, float spriteCorner);
+// Lets the focus ring of `button` follow the corners of the sliced `image` it draws.
+void FollowCorners(engine::Button& button, const engine::Image& image, float spriteCorner);
+
 // The buttons' click sound.
 std::shared_ptr<const engine::AudioClip> ClickClip();
 // Makes `object` a button with the click sound; `action` runs on click.

@@ -24,6 +24,12 @@ inline constexpr engine::Color kScrim{0.02f, 0.02f, 0.06f, 1};
 // Drawn nowhere, yet it takes the taps over its rectangle.
 inline constexpr engine::Color kInvisible{0, 0, 0, 0};
 
+// The keyboard's focus ring, in the order it tries them: a warm glow, then the accent's coral
+// where the glow would fade into a light button or paper, then ink.
+inline constexpr engine::Color kFocusGlow{1.0f, 0.97f, 0.78f, 1};
+inline constexpr engine::Color kFocusCoral = kAccent;
+inline constexpr engine::Color kFocusInk = kInk;
+
 // The start-up notice.
 inline constexpr engine::Color kRatingBadge{0.18f, 0.62f, 0.32f, 1};
 

@@ -1,6 +1,7 @@
 #include "engine/core/ui/FocusNavigator.h"
 
 #include <algorithm>
+#include <cstdint>
 
 #include "engine/core/SceneObject.h"
 #include "engine/core/ui/FindUp.h"
@@ -11,13 +12,8 @@
 namespace engine {
 
 namespace {
-// How far the ring reaches outside its button; a button scrolled into view keeps it in view.
+// How far a button scrolled into view keeps clear of the view's edge, for its ring.
 constexpr float kRingReach = 10;
-
-// A pale band between two dark edges reads on light and dark backgrounds alike, and by its
-// shape, not its colour alone.
-constexpr Color kRingEdge{0.04f, 0.04f, 0.10f, 0.95f};
-constexpr Color kRingBand{1.0f, 0.97f, 0.78f, 1};
 
 RectF Grow(RectF r, float by) { return {r.x - by, r.y - by, r.w + 2 * by, r.h + 2 * by}; }
 
@@ -199,13 +195,121 @@ void FocusNavigator::OnPointerUsed(Button* pressed) {
   if (pressed) SetFocus(pressed);
 }
 
-void FocusNavigator::DrawRing(Canvas& canvas) const {
-  if (!ringShown()) return;
+namespace {
+// Blends every image drawn before `target` (none: all of `object`) that covers all of `area`
+// into `colour`, in drawing order; true once `target` is reached, where the walk stops.
+template <typename MeanOf>
+bool BlendBefore(const SceneObject& object, const SceneObject* target, RectF area, Color& colour,
+                 const MeanOf& meanOf) {
+  if (&object == target) return true;
+  if (!object.activeSelf()) return false;
+  const RectF r = object.WorldRect();
+  if (r.x <= area.x && r.y <= area.y && r.x + r.w >= area.x + area.w && r.y + r.h >= area.y + area.h)
+    if (const Image* image = object.GetComponent<Image>(); image && image->enabled() && image->color.a > 0)
+      colour = Over(meanOf(*image), colour);
+  for (auto& child : object.children())
+    if (BlendBefore(*child, target, area, colour, meanOf)) return true;
+  return false;
+}
+}  // namespace
+
+Color FocusNavigator::MeanColor(const Image& image) const {
+  Color tint = image.color;
+  const Sprite* sprite = image.sprite.get();
+  if (!sprite || !sprite->texture) return tint;
+  const auto key = std::make_pair(sprite->texture->id(), (static_cast<std::uint64_t>(sprite->rect.x) << 48) ^
+                                                             (static_cast<std::uint64_t>(sprite->rect.y) << 32) ^
+                                                             (static_cast<std::uint64_t>(sprite->rect.w) << 16) ^
+                                                             static_cast<std::uint64_t>(sprite->rect.h));
+  auto found = spriteMeans_.find(key);
+  if (found == spriteMeans_.end()) {
+    Color mean{1, 1, 1, 1};
+    if (auto pixels = sprite->texture->pixels()) {
+      double r = 0, g = 0, b = 0, a = 0, n = 0;
+      const int x0 = std::max(0, sprite->rect.x), y0 = std::max(0, sprite->rect.y);
+      const int x1 = std::min(pixels->width, sprite->rect.x + sprite->rect.w);
+      const int y1 = std::min(pixels->height, sprite->rect.y + sprite->rect.h);
+      // Every few pixels are enough for an average, and keep a large picture cheap.
+      const int step = std::max(1, std::max(x1 - x0, y1 - y0) / 64);
+      for (int y = y0; y < y1; y += step)
+        for (int x = x0; x < x1; x += step) {
+          const std::uint8_t* p = pixels->At(x, y);
+          const double alpha = p[3] / 255.0;
+          r += p[0] / 255.0 * alpha;
+          g += p[1] / 255.0 * alpha;
+          b += p[2] / 255.0 * alpha;
+          a += alpha;
+          n += 1;
+        }
+      if (a > 0) mean = {float(r / a), float(g / a), float(b / a), float(a / n)};
+    }
+    found = spriteMeans_.emplace(key, mean).first;
+  }
+  const Color m = found->second;
+  return {tint.r * m.r, tint.g * m.g, tint.b * m.b, tint.a * m.a};
+}
+
+Color FocusNavigator::ColorBefore(const Button& button, RectF area) const {
+  area = area.Intersect(ui_.screenRect());
+  Color colour = Color::Black();  // the screen is cleared to black
+  const auto meanOf = [this](const Image& image) { return MeanColor(image); };
+  for (const SceneObject* root : ui_.DrawOrder())
+    if (BlendBefore(*root, &button.object(), area, colour, meanOf)) break;
+  return colour;
+}
+
+Color FocusNavigator::ElementColor(const Button& button) const {
+  const RectF area = button.object().WorldRect().Intersect(ui_.screenRect());
+  Color colour = ColorBefore(button, area);
+  const auto meanOf = [this](const Image& image) { return MeanColor(image); };
+  BlendBefore(button.object(), nullptr, area, colour, meanOf);
+  return colour;
+}
+
+void FocusNavigator::Advance(float seconds) {
+  if (!ringShown()) {
+    ringOn_ = nullptr;
+    return;
+  }
+  if (ringOn_.get() != focus_.get()) {
+    ringOn_ = focus_.get();
+    ringFor_ = 0;
+  }
+  ringFor_ += seconds;
+}
+
+std::optional<FocusNavigator::Ring> FocusNavigator::CurrentRing() const {
+  if (!ringShown()) return std::nullopt;
+  const Button& button = *focus_;
+  const FocusRingStyle& style = ui_.focusRingStyle();
+  // Focused since the last frame: its first frame is still to come.
+  const float elapsed = ringOn_.get() == &button ? ringFor_ : 0;
+  const float progress = ui_.reduceMotion() ? 1 : RingProgress(elapsed, style);
+  Ring ring;
+  ring.shape = RingGeometry(button.object().WorldRect(), button.cornerRadius, style, progress);
   // Kept on screen, so that a button along the screen's edge (a banner) shows all its ring.
-  const RectF outer = Grow(focus_->object().WorldRect(), kRingReach).Intersect(ui_.screenRect());
-  canvas.DrawOutline(outer, 3, 16, kRingEdge);
-  canvas.DrawOutline(Grow(outer, -3), 5, 13, kRingBand);
-  canvas.DrawOutline(Grow(outer, -8), 2, 8, kRingEdge);
+  ring.shape.rect = ring.shape.rect.Intersect(ui_.screenRect());
+  // What lies around the button where the ring is, not what lies under the button alone (a
+  // card it fills, say).
+  ring.behind = ColorBefore(button, RingGeometry(button.object().WorldRect(), button.cornerRadius, style, 1).rect);
+  ring.element = ElementColor(button);
+  ring.colors = PickRingColors(ring.element, ring.behind, style.colors);
+  ring.colors.outer.a *= progress;
+  ring.colors.inner.a *= progress;
+  return ring;
+}
+
+void FocusNavigator::DrawRing(Canvas& canvas) const {
+  const std::optional<Ring> ring = CurrentRing();
+  if (!ring) return;
+  const RingShape& s = ring->shape;
+  if (!ring->colors.twoTone()) {
+    canvas.DrawOutline(s.rect, s.thickness, s.radius, ring->colors.outer);
+    return;
+  }
+  const float half = s.thickness / 2;
+  canvas.DrawOutline(s.rect, half, s.radius, ring->colors.outer);
+  canvas.DrawOutline(Grow(s.rect, -half), s.thickness - half, std::max(0.f, s.radius - half), ring->colors.inner);
 }
 
 }  // namespace engine

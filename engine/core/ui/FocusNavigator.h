@@ -1,14 +1,20 @@
 #pragma once
 
+#include <cstdint>
+#include <map>
+#include <optional>
+#include <utility>
 #include <vector>
 
 #include "engine/core/Object.h"
 #include "engine/core/Platform.h"
 #include "engine/core/Types.h"
+#include "engine/core/ui/FocusRing.h"
 
 namespace engine {
 
 class Button;
+class Image;
 class UiSystem;
 
 // The keyboard's focus over the interface, owned by the UiSystem: which button the keys
@@ -25,6 +31,10 @@ class UiSystem;
 // first button in reading order when nothing had the focus); later keys move it. When the
 // focused button is gone or can no longer take the focus, the next key focuses the one
 // nearest to where it was.
+//
+// The ring follows the focused button's bounds and corners (Button::cornerRadius) in the
+// UiSystem's style, in a colour that stands out from the button and from what is drawn behind
+// it, and settles in over the style's time unless motion is reduced.
 class FocusNavigator {
  public:
   explicit FocusNavigator(const UiSystem& ui) : ui_(ui) {}
@@ -56,6 +66,18 @@ class FocusNavigator {
   bool CanFocus(const Button& button) const;
   // The ring, above everything.
   void DrawRing(Canvas& canvas) const;
+  // A frame of `seconds` passed: the ring goes on settling on the button it shows on.
+  void Advance(float seconds);
+  // The ring as it is drawn now: its outline and colours, with alpha as it fades in. None
+  // while it is not shown.
+  struct Ring {
+    RingShape shape;
+    RingColors colors;
+    // The opaque colours it was told apart from.
+    Color element;
+    Color behind;
+  };
+  std::optional<Ring> CurrentRing() const;
 
  private:
   enum class Reach { None, AfterScrolling, Now };
@@ -65,6 +87,13 @@ class FocusNavigator {
   // Shows the ring on the focus, or on a new one when the focus is lost; true when the
   // focus was there already with the ring shown, so that a key may act on it.
   bool Settle(const std::vector<Button*>& focusables);
+  // The colour a sprite shows on average, alpha-weighted, cached by its texture and region.
+  Color MeanColor(const Image& image) const;
+  // What is drawn before `button` over all of `area`, blended down to one opaque colour.
+  Color ColorBefore(const Button& button, RectF area) const;
+  // What `button` shows over its whole rectangle: its own image and those of its children
+  // that cover it, over what is drawn before it there.
+  Color ElementColor(const Button& button) const;
 
   const UiSystem& ui_;
   Handle<Button> focus_;
@@ -72,6 +101,10 @@ class FocusNavigator {
   RectF lastRect_;
   bool hadFocus_ = false;
   bool ringVisible_ = false;
+  // The button the ring last settled on, and for how long, while it shows.
+  Handle<Button> ringOn_;
+  float ringFor_ = 0;
+  mutable std::map<std::pair<std::uint64_t, std::uint64_t>, Color> spriteMeans_;
 };
 
 }  // namespace engine

@@ -1,7 +1,9 @@
 #pragma once
 
 #include <deque>
+#include <functional>
 #include <optional>
+#include <utility>
 #include <vector>
 
 #include "engine/core/Object.h"
@@ -53,6 +55,14 @@ class UiSystem {
   // for players who asked for larger text.
   float textScale() const { return textScale_; }
   void SetTextScale(float scale) { textScale_ = scale > 1 ? scale : 1; }
+  const FocusRingStyle& focusRingStyle() const { return ringStyle_; }
+  void SetFocusRingStyle(FocusRingStyle style) { ringStyle_ = std::move(style); }
+  // Whether the player asked for less motion: the interface's own animations (the focus
+  // ring's) then show their end at once. `source` is asked each time, so it never goes stale.
+  bool reduceMotion() const { return reduceMotion_ && reduceMotion_(); }
+  void SetReduceMotion(std::function<bool()> source) { reduceMotion_ = std::move(source); }
+  // A frame of `seconds` of the application's clock passed (also while the game is held).
+  void Advance(float seconds) { focus_.Advance(seconds); }
 
   // The object whose graphic takes a pointer at `point`: the last drawn one that contains it.
   // While the game is held only overlays are hit.
@@ -85,6 +95,8 @@ class UiSystem {
   bool submitPressed_ = false;
   bool pausePressed_ = false;
   float textScale_ = 1;
+  FocusRingStyle ringStyle_;
+  std::function<bool()> reduceMotion_;
   bool quit_ = false;
   FocusNavigator focus_;
 

@@ -84,6 +84,9 @@ class Slider : public Graphic {
 class Button : public Component {
  public:
   bool interactable = true;
+  // How far the corners of the shape it draws are rounded, in design pixels: the focus ring
+  // follows them.
+  float cornerRadius = 0;
   void AddListener(std::function<void()> action) { onClick_.push_back(std::move(action)); }
   void RemoveAllListeners() { onClick_.clear(); }
   // Runs the actions as a completed click would.
