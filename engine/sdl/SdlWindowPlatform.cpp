@@ -3,11 +3,14 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <optional>
 #include <stdexcept>
 #include <string_view>
 #include <thread>
+#include <tuple>
+#include <utility>
 #include <vector>
 
 #include "engine/core/DrawList.h"
@@ -168,19 +171,41 @@ void FitToDisplay(int& width, int& height) {
   height = std::max(1, static_cast<int>(std::lround(width * ratio)));
 }
 
+std::string ScaleText(float scale) {
+  char text[32];
+  std::snprintf(text, sizeof text, "%g", static_cast<double>(scale));
+  return text;
+}
+
+// The configured size grown by the window's scale and fitted to the display.
+std::pair<int, int> ScaledSize(const SdlWindowConfig& config) {
+  float scale = 1.f;
+  if (config.followDpi || config.scale) {
+    const WindowScale chosen = sdl::DefaultWindowScale(config.scale);
+    for (std::string_view source : chosen.ignored)
+      LogDetail(std::string(source) + " holds no scale from " + ScaleText(kMinWindowScale) + " to " +
+                ScaleText(kMaxWindowScale) + "; it is not followed");
+    LogDetail("window scale: " + ScaleText(chosen.scale) + " (from " + std::string(chosen.from) + ")");
+    scale = chosen.scale;
+  }
+  int width = std::max(1, static_cast<int>(std::lround(config.width * scale)));
+  int height = std::max(1, static_cast<int>(std::lround(config.height * scale)));
+  FitToDisplay(width, height);
+  return {width, height};
+}
+
 // Where the window opens: where it was last time, kept on a display that is there now; else
 // centred at the configured size, grown for the display's DPI and fitted to it.
 WindowGeometry InitialPlace(const SdlWindowConfig& config) {
   if (config.remembered) {
-    WindowGeometry place = PlaceRememberedWindow(*config.remembered, sdl::UsableDisplays(), kDesignW / 2, kDesignH / 2);
+    WindowGeometry saved = *config.remembered;
+    if (config.scale) std::tie(saved.width, saved.height) = ScaledSize(config);
+    WindowGeometry place = PlaceRememberedWindow(saved, sdl::UsableDisplays(), kDesignW / 2, kDesignH / 2);
     place.hasPosition = place.hasPosition && sdl::DriverTellsPositions();
     return place;
   }
   WindowGeometry place;
-  const float scale = config.followDpi ? sdl::DefaultWindowScale() : 1.f;
-  place.width = std::max(1, static_cast<int>(std::lround(config.width * scale)));
-  place.height = std::max(1, static_cast<int>(std::lround(config.height * scale)));
-  FitToDisplay(place.width, place.height);
+  std::tie(place.width, place.height) = ScaledSize(config);
   return place;
 }
 
@@ -327,8 +352,10 @@ struct SdlWindowPlatform::Impl {
   bool focused = false;
   // Whether the window still shows the frame last presented.
   bool intact = false;
-  // The window's place and size before it went full screen, to remember for the next run.
+  // The window's place and size before it went full screen, to remember for the next run, and
+  // its frame then, to put it back.
   WindowGeometry windowed;
+  sdl::FrameExtents windowedFrame;
 
   explicit Impl(const SdlWindowConfig& config) : video(config.videoDriver) {
     windowed = InitialPlace(config);
@@ -374,6 +401,7 @@ struct SdlWindowPlatform::Impl {
     // Creating a renderer may hide the window and show it again; only where it ends up is news.
     SDL_PumpEvents();
     SDL_FlushEvent(SDL_WINDOWEVENT);
+    if (windowed.hasPosition && !IsFullscreen()) KeepFrameWhereAsked();
     Uint32 flags = SDL_GetWindowFlags(window.get());
     hidden = (flags & (SDL_WINDOW_HIDDEN | SDL_WINDOW_MINIMIZED)) != 0;
     focused = (flags & SDL_WINDOW_INPUT_FOCUS) != 0;
@@ -386,11 +414,24 @@ struct SdlWindowPlatform::Impl {
     canvas.reset();
   }
 
+  // A window manager may put the content, not the frame, where the window was asked to open;
+  // it is moved to where it was remembered, so it neither opens nor is kept elsewhere.
+  void KeepFrameWhereAsked() {
+    const WindowGeometry now = sdl::ReadWindowGeometry(window.get());
+    if (now.x == windowed.x && now.y == windowed.y) return;
+    LogDetail("the window manager opened the window at " + std::to_string(now.x) + "," + std::to_string(now.y) +
+              " instead of " + std::to_string(windowed.x) + "," + std::to_string(windowed.y) + "; moving it there");
+    sdl::MoveFrameTo(window.get(), windowed.x, windowed.y, sdl::ReadFrameExtents(window.get()));
+  }
+
   bool IsFullscreen() const { return (SDL_GetWindowFlags(window.get()) & SDL_WINDOW_FULLSCREEN) != 0; }
 
   void SetFullscreen(bool on) {
     if (on == IsFullscreen()) return;
-    if (on) windowed = sdl::ReadWindowGeometry(window.get());
+    if (on) {
+      windowed = sdl::ReadWindowGeometry(window.get());
+      windowedFrame = sdl::ReadFrameExtents(window.get());
+    }
     if (SDL_SetWindowFullscreen(window.get(), on ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0) != 0) {
       LogWarning(std::string("cannot ") + (on ? "enter" : "leave") + " full screen: " + sdl::LastError());
       return;
@@ -398,7 +439,7 @@ struct SdlWindowPlatform::Impl {
     // Not every window manager gives the window back its place and size.
     if (!on) {
       SDL_SetWindowSize(window.get(), windowed.width, windowed.height);
-      if (windowed.hasPosition) SDL_SetWindowPosition(window.get(), windowed.x, windowed.y);
+      if (windowed.hasPosition) sdl::MoveFrameTo(window.get(), windowed.x, windowed.y, windowedFrame);
     }
     intact = false;
   }

@@ -22,10 +22,13 @@ struct SdlWindowConfig {
   // Window size in screen coordinates; shrunk to fit the display, keeping the ratio.
   int width = 450;
   int height = 800;
-  // width x height are a default, grown for the display's DPI before they are fitted.
+  // width x height are a default in points, scaled for the display (see DefaultWindowScale)
+  // before they are fitted.
   bool followDpi = false;
+  // The scale the default size takes instead of the display's (--scale).
+  std::optional<float> scale;
   // Where the window was when the game last ended; it opens there instead, kept on a display
-  // that is there now (see PlaceRememberedWindow).
+  // that is there now (see PlaceRememberedWindow). With `scale`, at the size that scale gives.
   std::optional<WindowGeometry> remembered;
   // Starts in full screen (the desktop's resolution); F11 and Alt+Enter switch.
   bool fullscreen = false;

@@ -1,6 +1,9 @@
 #pragma once
 
+#include <optional>
 #include <span>
+#include <string_view>
+#include <vector>
 
 #include "engine/core/Types.h"
 
@@ -28,8 +31,34 @@ inline constexpr int kWindowGripHeight = 32;
 WindowGeometry PlaceRememberedWindow(WindowGeometry saved, std::span<const RectI> displays, int minWidth,
                                      int minHeight);
 
-// How much a default-sized window grows on a display of `dpi` dots per inch, against the 96 of
-// a plain one: in quarter steps from 1 (an unknown or low DPI) to 3.
-float DpiScale(float dpi);
+// The bounds of a window's scale: the default window at 4 is 1800 x 3200 points, taller than
+// any display; below 0.5 it would be smaller than the smallest window the game allows.
+inline constexpr float kMinWindowScale = 0.5f;
+inline constexpr float kMaxWindowScale = 4.f;
+
+// What a default-sized window's scale is chosen from, each empty or nothing where it says
+// nothing, in the order they are believed: the player's own word for this program, then the
+// scale the desktop asks of every program, then what the display measures.
+struct WindowScaleSources {
+  std::optional<float> asked{};       // --scale, taken as it is
+  std::string_view gdkScale{};        // GDK_SCALE
+  std::string_view qtScaleFactor{};   // QT_SCALE_FACTOR
+  std::string_view xftDpi{};          // the X resource Xft.dpi, dots per inch
+  std::optional<float> displayDpi{};  // SDL's vertical DPI of the display; nothing where SDL cannot tell
+};
+
+struct WindowScale {
+  float scale = 1;
+  // Which source gave it: "--scale", "GDK_SCALE", "QT_SCALE_FACTOR", "Xft.dpi", "the display's
+  // DPI" or "no setting".
+  std::string_view from = "no setting";
+  // The sources skipped for holding no usable scale (not a number, 0 or less, or past
+  // kMaxWindowScale, 384 dpi for a DPI), so a log can say why they did not count.
+  std::vector<std::string_view> ignored;
+};
+
+// The first source with a usable value wins; a scale from the desktop or the display is taken
+// in quarter steps and never below 1, so the default window does not shrink for a low DPI.
+WindowScale ChooseWindowScale(const WindowScaleSources& sources);
 
 }  // namespace engine
