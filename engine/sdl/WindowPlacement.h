@@ -11,15 +11,18 @@ namespace engine {
 
 // A window's place and size in screen coordinates, as it is remembered between runs.
 struct WindowGeometry {
-  int x = 0, y = 0;  // the top left corner of the window's content
+  // The top left corner of the window's frame, its title bar and border (of its content where
+  // the window manager draws none): where an X11 window manager puts a window asked to open
+  // there, so the place comes back as it was.
+  int x = 0, y = 0;
   // Without a position the window opens centred: Wayland tells no program where its window is.
   bool hasPosition = false;
   int width = 0, height = 0;  // of the window when not full screen
   bool fullscreen = false;
 };
 
-// How much of a window must lie on a display for its position to be kept: a grip of the top
-// of its content, below the title bar, that the player can reach to drag it back.
+// How much of a window must lie on a display for its position to be kept: a grip of its top,
+// the title bar where there is one, that the player can reach to drag it back.
 inline constexpr int kWindowGripWidth = 64;
 inline constexpr int kWindowGripHeight = 32;
 
