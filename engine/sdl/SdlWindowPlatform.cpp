@@ -177,17 +177,19 @@ std::string ScaleText(float scale) {
   return text;
 }
 
-// The configured size grown by the window's scale and fitted to the display.
-std::pair<int, int> ScaledSize(const SdlWindowConfig& config) {
-  float scale = 1.f;
-  if (config.followDpi || config.scale) {
-    const WindowScale chosen = sdl::DefaultWindowScale(config.scale);
-    for (std::string_view source : chosen.ignored)
-      LogDetail(std::string(source) + " holds no scale from " + ScaleText(kMinWindowScale) + " to " +
-                ScaleText(kMaxWindowScale) + "; it is not followed");
-    LogDetail("window scale: " + ScaleText(chosen.scale) + " (from " + std::string(chosen.from) + ")");
-    scale = chosen.scale;
-  }
+// The desktop's scale for the window, with what it came from in the log (--verbose).
+float DesktopScale(const SdlWindowConfig& config) {
+  const WindowScale desktop = sdl::DesktopWindowScale();
+  for (std::string_view source : desktop.ignored)
+    LogDetail(std::string(source) + " holds no scale from " + ScaleText(kMinWindowScale) + " to " +
+              ScaleText(kMaxWindowScale) + "; it is not followed");
+  LogDetail("the desktop's scale: " + ScaleText(desktop.scale) + " (from " + std::string(desktop.from) + ")" +
+            (config.scale ? "; the window's is " + ScaleText(*config.scale) + " (from --scale)" : ""));
+  return desktop.scale;
+}
+
+// The configured size grown by `scale` and fitted to the display.
+std::pair<int, int> ScaledSize(const SdlWindowConfig& config, float scale) {
   int width = std::max(1, static_cast<int>(std::lround(config.width * scale)));
   int height = std::max(1, static_cast<int>(std::lround(config.height * scale)));
   FitToDisplay(width, height);
@@ -195,17 +197,29 @@ std::pair<int, int> ScaledSize(const SdlWindowConfig& config) {
 }
 
 // Where the window opens: where it was last time, kept on a display that is there now; else
-// centred at the configured size, grown for the display's DPI and fitted to it.
-WindowGeometry InitialPlace(const SdlWindowConfig& config) {
+// centred at the configured size, grown by the scale and fitted to the display.
+WindowGeometry InitialPlace(const SdlWindowConfig& config, float desktopScale) {
+  const float scale = config.scale.value_or(config.followDpi ? desktopScale : 1.f);
   if (config.remembered) {
     WindowGeometry saved = *config.remembered;
-    if (config.scale) std::tie(saved.width, saved.height) = ScaledSize(config);
+    // A size from before scales were kept that is the default one was opened unscaled, and was
+    // never resized: it is the default now too.
+    const bool unscaledDefault = saved.scale == 0 && saved.width == config.width && saved.height == config.height;
+    if (config.scale || (config.followDpi && unscaledDefault)) {
+      std::tie(saved.width, saved.height) = ScaledSize(config, scale);
+    } else if (config.followDpi && saved.scale > 0 && saved.scale != desktopScale) {
+      // Kept at another scale of the desktop: it grows or shrinks with it.
+      const float change = desktopScale / saved.scale;
+      saved.width = std::max(1, static_cast<int>(std::lround(saved.width * change)));
+      saved.height = std::max(1, static_cast<int>(std::lround(saved.height * change)));
+      FitToDisplay(saved.width, saved.height);
+    }
     WindowGeometry place = PlaceRememberedWindow(saved, sdl::UsableDisplays(), kDesignW / 2, kDesignH / 2);
     place.hasPosition = place.hasPosition && sdl::DriverTellsPositions();
     return place;
   }
   WindowGeometry place;
-  std::tie(place.width, place.height) = ScaledSize(config);
+  std::tie(place.width, place.height) = ScaledSize(config, scale);
   return place;
 }
 
@@ -356,9 +370,12 @@ struct SdlWindowPlatform::Impl {
   // its frame then, to put it back.
   WindowGeometry windowed;
   sdl::FrameExtents windowedFrame;
+  // Kept with the window's size, so a size kept at another scale follows the desktop's change.
+  float desktopScale = 1.f;
 
   explicit Impl(const SdlWindowConfig& config) : video(config.videoDriver) {
-    windowed = InitialPlace(config);
+    desktopScale = DesktopScale(config);
+    windowed = InitialPlace(config, desktopScale);
     const int x = windowed.hasPosition ? windowed.x : static_cast<int>(SDL_WINDOWPOS_CENTERED);
     const int y = windowed.hasPosition ? windowed.y : static_cast<int>(SDL_WINDOWPOS_CENTERED);
     window.reset(SDL_CreateWindow(config.title.c_str(), x, y, windowed.width, windowed.height,
@@ -591,6 +608,7 @@ WindowGeometry SdlWindowPlatform::geometry() const {
   const bool full = impl_->IsFullscreen();
   WindowGeometry g = full ? impl_->windowed : sdl::ReadWindowGeometry(impl_->window.get());
   g.fullscreen = full;
+  g.scale = impl_->desktopScale;
   return g;
 }
 

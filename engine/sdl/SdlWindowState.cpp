@@ -60,10 +60,9 @@ std::string XftDpiResource() {
 #endif
 }
 
-WindowScale DefaultWindowScale(std::optional<float> asked) {
+WindowScale DesktopWindowScale() {
   WindowScaleSources sources;
-  sources.asked = asked;
-  if (asked || CurrentDriver() != "x11") return ChooseWindowScale(sources);
+  if (CurrentDriver() != "x11") return ChooseWindowScale(sources);
   auto env = [](const char* name) -> std::string_view {
     const char* value = std::getenv(name);
     return value ? value : "";

@@ -5,7 +5,6 @@
 
 #include <cstdint>
 #include <filesystem>
-#include <optional>
 #include <string>
 #include <vector>
 
@@ -21,11 +20,11 @@ namespace engine::sdl {
 // The usable area of every display, the primary one first; empty when SDL knows none.
 std::vector<RectI> UsableDisplays();
 
-// The scale a default-sized window takes on the primary display (see ChooseWindowScale):
-// `asked` where given; else, where the video driver counts in pixels (x11), GDK_SCALE,
-// QT_SCALE_FACTOR, the X server's Xft.dpi or the display's DPI; else 1, as where the driver
-// counts in scaled units already (Wayland, whose compositor scales the window itself).
-WindowScale DefaultWindowScale(std::optional<float> asked);
+// The scale a default-sized window takes on the primary display (see ChooseWindowScale): where
+// the video driver counts in pixels (x11), from GDK_SCALE, QT_SCALE_FACTOR, the X server's
+// Xft.dpi or the display's DPI; else 1, as where the driver counts in scaled units already
+// (Wayland, whose compositor scales the window itself).
+WindowScale DesktopWindowScale();
 
 // The X server's Xft.dpi resource (what `xrdb -query` shows), read from the server alone, never
 // from a file; empty where there is none or no X display.

@@ -19,6 +19,8 @@ struct WindowGeometry {
   bool hasPosition = false;
   int width = 0, height = 0;  // of the window when not full screen
   bool fullscreen = false;
+  // The desktop's scale when the size was kept (see DesktopWindowScale); 0 where it is not known.
+  float scale = 0;
 };
 
 // How much of a window must lie on a display for its position to be kept: a grip of its top,

@@ -286,24 +286,40 @@ TEST(WindowManagerTest, OnA192DpiDisplayTheWindowOpensAtTwiceThePixelSize) {
     const char* what;
     std::string xftDpi;
     std::vector<std::string> env;
+    std::string remembered;  // window.json before the run, if any
     std::string size;
   };
   // SDL tells no DPI on Xvfb (its outputs have no size in millimetres), as on many real
   // displays: the desktop's settings say it.
   const Case cases[] = {
-      {"Xft.dpi 192", "192", {}, "900x1600"},
-      {"GDK_SCALE 2", "", {"GDK_SCALE=2"}, "900x1600"},
-      {"a GDK_SCALE that is no number", "144", {"GDK_SCALE=lots"}, "675x1200"},
-      {"nothing said", "", {}, "450x800"},
+      {"Xft.dpi 192", "192", {}, "", "900x1600"},
+      {"GDK_SCALE 2", "", {"GDK_SCALE=2"}, "", "900x1600"},
+      {"a GDK_SCALE that is no number", "144", {"GDK_SCALE=lots"}, "", "675x1200"},
+      {"nothing said", "", {}, "", "450x800"},
+      {"the default window a run before scales were kept left",
+       "192",
+       {},
+       R"({"x": 40, "y": 50, "width": 450, "height": 800})",
+       "900x1600"},
+      {"a window the player sized then", "192", {}, R"({"x": 40, "y": 50, "width": 500, "height": 700})", "500x700"},
+      {"a window kept at scale 2, now at 1.5",
+       "144",
+       {},
+       R"({"x": 40, "y": 50, "width": 1000, "height": 1600, "scale": 2})",
+       "750x1200"},
   };
   VirtualDesktop desktop("3840x2160", 192);
   ASSERT_EQ(desktop.fault(), "");
   for (const Case& c : cases) {
     desktop.SetXftDpi(c.xftDpi);
     testing_support::TempDir data;
+    if (!c.remembered.empty()) data.Write("window.json", c.remembered);
     const BriefRun run = PlayBriefly(desktop, data.path(), c.env);
     ASSERT_EQ(run.exitCode, 0) << c.what << ": expected exit status 0, got " << run.exitCode << "\n" << run.errors;
     EXPECT_EQ(Size(run.window), c.size) << c.what;
+    if (!c.remembered.empty()) {
+      EXPECT_EQ(Place(run.window), "40,50") << c.what;
+    }
   }
 }
 
