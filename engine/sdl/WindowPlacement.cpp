@@ -45,7 +45,7 @@ WindowScale ChooseWindowScale(const WindowScaleSources& sources) {
   }
   // A desktop's or a display's scale: quarter steps, from 1 up.
   auto take = [&](float raw, std::string_view from) {
-    if (!std::isfinite(raw) || !(raw > 0) || raw > kMaxWindowScale) {
+    if (!std::isfinite(raw) || !(raw >= kMinWindowScale) || raw > kMaxWindowScale) {
       chosen.ignored.push_back(from);
       return false;
     }

@@ -57,8 +57,9 @@ struct WindowScale {
   // Which source gave it: "--scale", "GDK_SCALE", "QT_SCALE_FACTOR", "Xft.dpi", "the display's
   // DPI" or "no setting".
   std::string_view from = "no setting";
-  // The sources skipped for holding no usable scale (not a number, 0 or less, or past
-  // kMaxWindowScale, 384 dpi for a DPI), so a log can say why they did not count.
+  // The sources skipped for holding no usable scale (not a number, or one outside
+  // kMinWindowScale to kMaxWindowScale: 48 to 384 for a DPI), so a log can say why they did
+  // not count.
   std::vector<std::string_view> ignored;
 };
 

@@ -125,8 +125,6 @@ class VirtualDesktop {
       fault_ = "openbox did not start managing windows: " + testing_support::ReadAll(dir_.path() / "openbox.log");
       return;
     }
-#else
-    fault_ = "the tests are built without Xlib";
 #endif
   }
   ~VirtualDesktop() {
@@ -243,6 +241,10 @@ std::string Size(const nlohmann::json& window) {
 }
 
 bool DesktopToolsMissing(std::string* why) {
+#if !VEYRIN_TESTS_HAVE_X11
+  *why = "the tests were built without Xlib (libx11-dev), which they set the display up with";
+  return true;
+#endif
   for (const char* tool : {"Xvfb", "openbox"})
     if (!OnPath(tool)) {
       *why = std::string(tool) + " is not installed (scripts/install-deps.sh --with-tests installs it)";
