@@ -7,6 +7,9 @@
 
 namespace fs = std::filesystem;
 
+static_assert(kMinScale == engine::kMinWindowScale && kMaxScale == engine::kMaxWindowScale,
+              "--scale takes the scales a window can have");
+
 RunFolders FindRunFolders(const Options& options, const userfolders::Getenv& env, std::string* error) {
   RunFolders folders;
   folders.state = userfolders::StateFolder(env);
@@ -61,7 +64,9 @@ void ConfigureWindow(engine::SdlWindowConfig& config, const Options& options, co
   config.fullscreen = options.fullscreen;
   config.softwareRenderer = options.softwareRenderer;
   config.followDpi = !options.screen;
-  // The size asked for on the command line wins over the one remembered, and so does its place.
+  config.scale = options.scale;
+  // The size asked for on the command line wins over the one remembered: --screen's with its
+  // place too, --scale's at the place remembered.
   if (options.screen || dataDir.empty()) return;
   std::string error;
   config.remembered = LoadWindowState(dataDir, &error);

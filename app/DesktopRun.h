@@ -43,7 +43,8 @@ void ReportStartup(const std::filesystem::path& assets, const RunFolders& folder
                    bool headless);
 
 // The window as the player left it (from the data folder), full screen when asked, the icon
-// from the assets, and a default size that follows the display's DPI unless --screen says.
+// from the assets, and a default size that follows the display's scale unless --screen or
+// --scale says.
 void ConfigureWindow(engine::SdlWindowConfig& config, const Options& options, const std::filesystem::path& dataDir,
                      const std::filesystem::path& assets);
 // Keeps the window's place, size and full screen for the next run.

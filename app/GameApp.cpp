@@ -137,7 +137,10 @@ int RunGame(const Options& options, const std::filesystem::path& executable) {
   if (options.script) {
     ScriptRunner runner(engine, options.frameSeconds, std::cout);
     std::istream& in = *options.script == "-" ? std::cin : scriptFile;
-    return runner.Run(in);
+    const int status = runner.Run(in);
+    // A scripted window is a window too: what the script left is kept, as after play.
+    if (!options.headless) RememberWindow(static_cast<engine::SdlWindowPlatform&>(*platform), dataDir);
+    return status;
   }
   if (options.headless) return Report("--headless needs --script to know what to play");
 

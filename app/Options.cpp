@@ -34,6 +34,7 @@ std::string HelpText() {
          "  --fullscreen          start in full screen (F11 or Alt+Enter switches at any time)\n"
          "  --renderer software   draw in software, never through OpenGL (for a broken graphics driver)\n"
          "  --screen WxH          the window's size in pixels at start (the headless screen's with --headless)\n"
+         "  --scale F             the window's scale at start, from 0.5 to 4 (default: the display's)\n"
          "  --stage N             start from stage N\n"
          "  --culture NAME        the language and region, such as en-US or ko-KR (default: from the locale)\n"
          "  --assets DIR          the asset folder (default: assets/ or ../share/veyrin/assets by the binary)\n"
@@ -133,6 +134,15 @@ std::optional<Options> ParseOptions(const std::vector<std::string>& args, std::s
         return std::nullopt;
       }
       options.screen = std::make_pair(w, h);
+    } else if (arg == "--scale") {
+      const std::string* v = value("a scale such as 1.5");
+      if (!v) return std::nullopt;
+      float scale = 0;
+      if (!ParseNumber(*v, scale) || !(scale >= kMinScale && scale <= kMaxScale)) {
+        *error = "--scale needs a number from 0.5 to 4, got \"" + *v + "\"";
+        return std::nullopt;
+      }
+      options.scale = scale;
     } else if (arg == "--ads") {
       const std::string* v = value("settings such as fill=0.5,latency=1");
       if (!v) return std::nullopt;
@@ -149,6 +159,10 @@ std::optional<Options> ParseOptions(const std::vector<std::string>& args, std::s
       *error = arg.starts_with("-") ? "unknown option \"" + arg + "\"" : "unexpected argument \"" + arg + "\"";
       return std::nullopt;
     }
+  }
+  if (options.scale && options.screen) {
+    *error = "--scale and --screen both set the window's size; give one of them";
+    return std::nullopt;
   }
   // Said rather than ignored: whoever wrote it expected it to matter.
   if (options.checkData && !playOption.empty()) {

@@ -14,6 +14,10 @@
 constexpr float kMinFrameSeconds = 0.001f;
 constexpr float kMaxFrameSeconds = 1.f;
 
+// The bounds of --scale: those of a window's scale (engine::kMinWindowScale, kMaxWindowScale).
+constexpr float kMinScale = 0.5f;
+constexpr float kMaxScale = 4.f;
+
 // Command line of the game.
 struct Options {
   bool headless = false;
@@ -25,6 +29,8 @@ struct Options {
   std::optional<int> stage;
   // The screen's size in pixels: the window's at start, or the headless screen's.
   std::optional<std::pair<int, int>> screen;
+  // The window's scale at start, from kMinScale to kMaxScale, instead of the display's.
+  std::optional<float> scale;
   std::optional<std::string> script;  // a file, or "-" for standard input
   std::optional<std::string> ads;     // the local ad network's settings, "fill=F,latency=S"
   bool analyticsFails = false;        // the analytics service's start-up fails

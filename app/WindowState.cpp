@@ -14,6 +14,8 @@ namespace fs = std::filesystem;
 
 namespace {
 constexpr std::size_t kMaxFileBytes = 4096;
+constexpr double kMinKeptScale = engine::kMinWindowScale;
+constexpr double kMaxKeptScale = engine::kMaxWindowScale;
 
 // What kind of value `v` is, for a fault: the value itself is never repeated.
 std::string KindOf(const nlohmann::json& v) {
@@ -87,6 +89,16 @@ std::optional<engine::WindowGeometry> ParseWindowState(std::string_view text, st
     }
     g.fullscreen = doc["fullscreen"].get<bool>();
   }
+  if (doc.contains("scale")) {
+    const nlohmann::json& v = doc["scale"];
+    const double scale = v.is_number() ? v.get<double>() : 0.0;
+    if (!(scale >= kMinKeptScale && scale <= kMaxKeptScale)) {
+      *fault = v.is_number() ? "\"scale\" should be a number from 0.5 to 4"
+                             : "\"scale\" should be a number, got " + KindOf(v);
+      return std::nullopt;
+    }
+    g.scale = static_cast<float>(scale);
+  }
   return g;
 }
 
@@ -99,6 +111,7 @@ std::string WindowStateJson(const engine::WindowGeometry& g) {
   doc["width"] = g.width;
   doc["height"] = g.height;
   doc["fullscreen"] = g.fullscreen;
+  if (g.scale > 0) doc["scale"] = g.scale;
   return doc.dump() + "\n";
 }
 

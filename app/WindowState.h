@@ -16,7 +16,8 @@ inline constexpr int kMaxWindowCoordinate = 100000;
 
 // Reads what WindowStateJson wrote: an object with "width" and "height" (whole numbers from 1
 // to kMaxWindowSide), "x" and "y" together or neither (whole numbers within
-// ±kMaxWindowCoordinate), and "fullscreen" (true or false) if at all. Other keys are skipped.
+// ±kMaxWindowCoordinate), "fullscreen" (true or false) and "scale" (a number from
+// engine::kMinWindowScale to kMaxWindowScale) if at all. Other keys are skipped.
 // Anything else gives nothing and names the key and what it should hold in `fault`, never
 // the value found.
 std::optional<engine::WindowGeometry> ParseWindowState(std::string_view text, std::string* fault);

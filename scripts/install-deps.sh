@@ -47,10 +47,13 @@ packages=(
   xdg-utils
 )
 # The tests, the benchmarks and the validators the packaging tests run; netpbm for
-# scripts/contact_sheet.py, which lays the illustrations out for the docs.
+# scripts/contact_sheet.py, which lays the illustrations out for the docs; a virtual X display
+# and a window manager for the window tests, which are skipped without them (so they are not
+# asked for off Debian).
 test_packages=(
   libgtest-dev libgmock-dev googletest libbenchmark-dev
   desktop-file-utils appstream groff-base netpbm
+  xvfb openbox
 )
 [ "$with_tests" -eq 1 ] && packages+=("${test_packages[@]}")
 if [ "$with_web" -eq 1 ]; then

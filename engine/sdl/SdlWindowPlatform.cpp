@@ -3,11 +3,14 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <optional>
 #include <stdexcept>
 #include <string_view>
 #include <thread>
+#include <tuple>
+#include <utility>
 #include <vector>
 
 #include "engine/core/DrawList.h"
@@ -168,19 +171,55 @@ void FitToDisplay(int& width, int& height) {
   height = std::max(1, static_cast<int>(std::lround(width * ratio)));
 }
 
+std::string ScaleText(float scale) {
+  char text[32];
+  std::snprintf(text, sizeof text, "%g", static_cast<double>(scale));
+  return text;
+}
+
+// The desktop's scale for the window, with what it came from in the log (--verbose).
+float DesktopScale(const SdlWindowConfig& config) {
+  const WindowScale desktop = sdl::DesktopWindowScale();
+  for (std::string_view source : desktop.ignored)
+    LogDetail(std::string(source) + " holds no scale from " + ScaleText(kMinWindowScale) + " to " +
+              ScaleText(kMaxWindowScale) + "; it is not followed");
+  LogDetail("the desktop's scale: " + ScaleText(desktop.scale) + " (from " + std::string(desktop.from) + ")" +
+            (config.scale ? "; the window's is " + ScaleText(*config.scale) + " (from --scale)" : ""));
+  return desktop.scale;
+}
+
+// The configured size grown by `scale` and fitted to the display.
+std::pair<int, int> ScaledSize(const SdlWindowConfig& config, float scale) {
+  int width = std::max(1, static_cast<int>(std::lround(config.width * scale)));
+  int height = std::max(1, static_cast<int>(std::lround(config.height * scale)));
+  FitToDisplay(width, height);
+  return {width, height};
+}
+
 // Where the window opens: where it was last time, kept on a display that is there now; else
-// centred at the configured size, grown for the display's DPI and fitted to it.
-WindowGeometry InitialPlace(const SdlWindowConfig& config) {
+// centred at the configured size, grown by the scale and fitted to the display.
+WindowGeometry InitialPlace(const SdlWindowConfig& config, float desktopScale) {
+  const float scale = config.scale.value_or(config.followDpi ? desktopScale : 1.f);
   if (config.remembered) {
-    WindowGeometry place = PlaceRememberedWindow(*config.remembered, sdl::UsableDisplays(), kDesignW / 2, kDesignH / 2);
+    WindowGeometry saved = *config.remembered;
+    // A size from before scales were kept that is the default one was opened unscaled, and was
+    // never resized: it is the default now too.
+    const bool unscaledDefault = saved.scale == 0 && saved.width == config.width && saved.height == config.height;
+    if (config.scale || (config.followDpi && unscaledDefault)) {
+      std::tie(saved.width, saved.height) = ScaledSize(config, scale);
+    } else if (config.followDpi && saved.scale > 0 && saved.scale != desktopScale) {
+      // Kept at another scale of the desktop: it grows or shrinks with it.
+      const float change = desktopScale / saved.scale;
+      saved.width = std::max(1, static_cast<int>(std::lround(saved.width * change)));
+      saved.height = std::max(1, static_cast<int>(std::lround(saved.height * change)));
+      FitToDisplay(saved.width, saved.height);
+    }
+    WindowGeometry place = PlaceRememberedWindow(saved, sdl::UsableDisplays(), kDesignW / 2, kDesignH / 2);
     place.hasPosition = place.hasPosition && sdl::DriverTellsPositions();
     return place;
   }
   WindowGeometry place;
-  const float scale = config.followDpi ? sdl::DefaultWindowScale() : 1.f;
-  place.width = std::max(1, static_cast<int>(std::lround(config.width * scale)));
-  place.height = std::max(1, static_cast<int>(std::lround(config.height * scale)));
-  FitToDisplay(place.width, place.height);
+  std::tie(place.width, place.height) = ScaledSize(config, scale);
   return place;
 }
 
@@ -327,11 +366,16 @@ struct SdlWindowPlatform::Impl {
   bool focused = false;
   // Whether the window still shows the frame last presented.
   bool intact = false;
-  // The window's place and size before it went full screen, to remember for the next run.
+  // The window's place and size before it went full screen, to remember for the next run, and
+  // its frame then, to put it back.
   WindowGeometry windowed;
+  sdl::FrameExtents windowedFrame;
+  // Kept with the window's size, so a size kept at another scale follows the desktop's change.
+  float desktopScale = 1.f;
 
   explicit Impl(const SdlWindowConfig& config) : video(config.videoDriver) {
-    windowed = InitialPlace(config);
+    desktopScale = DesktopScale(config);
+    windowed = InitialPlace(config, desktopScale);
     const int x = windowed.hasPosition ? windowed.x : static_cast<int>(SDL_WINDOWPOS_CENTERED);
     const int y = windowed.hasPosition ? windowed.y : static_cast<int>(SDL_WINDOWPOS_CENTERED);
     window.reset(SDL_CreateWindow(config.title.c_str(), x, y, windowed.width, windowed.height,
@@ -374,6 +418,7 @@ struct SdlWindowPlatform::Impl {
     // Creating a renderer may hide the window and show it again; only where it ends up is news.
     SDL_PumpEvents();
     SDL_FlushEvent(SDL_WINDOWEVENT);
+    if (windowed.hasPosition && !IsFullscreen()) KeepFrameWhereAsked();
     Uint32 flags = SDL_GetWindowFlags(window.get());
     hidden = (flags & (SDL_WINDOW_HIDDEN | SDL_WINDOW_MINIMIZED)) != 0;
     focused = (flags & SDL_WINDOW_INPUT_FOCUS) != 0;
@@ -386,11 +431,24 @@ struct SdlWindowPlatform::Impl {
     canvas.reset();
   }
 
+  // A window manager may put the content, not the frame, where the window was asked to open;
+  // it is moved to where it was remembered, so it neither opens nor is kept elsewhere.
+  void KeepFrameWhereAsked() {
+    const WindowGeometry now = sdl::ReadWindowGeometry(window.get());
+    if (now.x == windowed.x && now.y == windowed.y) return;
+    LogDetail("the window manager opened the window at " + std::to_string(now.x) + "," + std::to_string(now.y) +
+              " instead of " + std::to_string(windowed.x) + "," + std::to_string(windowed.y) + "; moving it there");
+    sdl::MoveFrameTo(window.get(), windowed.x, windowed.y, sdl::ReadFrameExtents(window.get()));
+  }
+
   bool IsFullscreen() const { return (SDL_GetWindowFlags(window.get()) & SDL_WINDOW_FULLSCREEN) != 0; }
 
   void SetFullscreen(bool on) {
     if (on == IsFullscreen()) return;
-    if (on) windowed = sdl::ReadWindowGeometry(window.get());
+    if (on) {
+      windowed = sdl::ReadWindowGeometry(window.get());
+      windowedFrame = sdl::ReadFrameExtents(window.get());
+    }
     if (SDL_SetWindowFullscreen(window.get(), on ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0) != 0) {
       LogWarning(std::string("cannot ") + (on ? "enter" : "leave") + " full screen: " + sdl::LastError());
       return;
@@ -398,7 +456,7 @@ struct SdlWindowPlatform::Impl {
     // Not every window manager gives the window back its place and size.
     if (!on) {
       SDL_SetWindowSize(window.get(), windowed.width, windowed.height);
-      if (windowed.hasPosition) SDL_SetWindowPosition(window.get(), windowed.x, windowed.y);
+      if (windowed.hasPosition) sdl::MoveFrameTo(window.get(), windowed.x, windowed.y, windowedFrame);
     }
     intact = false;
   }
@@ -550,6 +608,7 @@ WindowGeometry SdlWindowPlatform::geometry() const {
   const bool full = impl_->IsFullscreen();
   WindowGeometry g = full ? impl_->windowed : sdl::ReadWindowGeometry(impl_->window.get());
   g.fullscreen = full;
+  g.scale = impl_->desktopScale;
   return g;
 }
 

@@ -22,10 +22,14 @@ struct SdlWindowConfig {
   // Window size in screen coordinates; shrunk to fit the display, keeping the ratio.
   int width = 450;
   int height = 800;
-  // width x height are a default, grown for the display's DPI before they are fitted.
+  // width x height are a default in points, scaled for the desktop (see DesktopWindowScale)
+  // before they are fitted.
   bool followDpi = false;
+  // The scale the default size takes instead of the desktop's (--scale).
+  std::optional<float> scale;
   // Where the window was when the game last ended; it opens there instead, kept on a display
-  // that is there now (see PlaceRememberedWindow).
+  // that is there now (see PlaceRememberedWindow). With `scale`, at the size that scale gives;
+  // with `followDpi`, grown or shrunk as the desktop's scale changed since it was kept.
   std::optional<WindowGeometry> remembered;
   // Starts in full screen (the desktop's resolution); F11 and Alt+Enter switch.
   bool fullscreen = false;
@@ -118,7 +122,7 @@ class SdlWindowPlatform final : public Platform {
   std::string audioDeviceName() const;
 
   // The window's place and size to open it with next time: while it is in full screen, those
-  // it had before, with `fullscreen` set.
+  // it had before, with `fullscreen` set; and the desktop's scale they were kept at.
   WindowGeometry geometry() const;
   bool fullscreen() const;
   void SetFullscreen(bool on);

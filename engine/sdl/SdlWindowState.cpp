@@ -1,5 +1,8 @@
 #include "engine/sdl/SdlWindowState.h"
 
+#include <algorithm>
+#include <cstdlib>
+#include <cstring>
 #include <optional>
 #include <span>
 #include <string>
@@ -8,6 +11,11 @@
 #include "engine/core/Log.h"
 #include "engine/core/Platform.h"
 #include "engine/core/SafeFile.h"
+
+#if VEYRIN_HAVE_X11
+#include <X11/Xlib.h>
+#include <X11/Xresource.h>
+#endif
 
 namespace engine::sdl {
 
@@ -28,23 +36,72 @@ std::vector<RectI> UsableDisplays() {
   return displays;
 }
 
-float DefaultWindowScale() {
-  if (CurrentDriver() != "x11") return 1.f;
+std::string XftDpiResource() {
+#if VEYRIN_HAVE_X11
+  // The server's RESOURCE_MANAGER property only: XGetDefault would also read ~/.Xdefaults,
+  // and wait forever on a FIFO there.
+  Display* display = XOpenDisplay(nullptr);
+  if (!display) return {};
+  std::string dpi;
+  if (const char* resources = XResourceManagerString(display)) {
+    XrmInitialize();
+    if (XrmDatabase database = XrmGetStringDatabase(resources)) {
+      char* type = nullptr;
+      XrmValue value{};
+      if (XrmGetResource(database, "Xft.dpi", "Xft.Dpi", &type, &value) && value.addr)
+        dpi.assign(value.addr, strnlen(value.addr, value.size));
+      XrmDestroyDatabase(database);
+    }
+  }
+  XCloseDisplay(display);
+  return dpi;
+#else
+  return {};
+#endif
+}
+
+WindowScale DesktopWindowScale() {
+  WindowScaleSources sources;
+  if (CurrentDriver() != "x11") return ChooseWindowScale(sources);
+  auto env = [](const char* name) -> std::string_view {
+    const char* value = std::getenv(name);
+    return value ? value : "";
+  };
+  sources.gdkScale = env("GDK_SCALE");
+  sources.qtScaleFactor = env("QT_SCALE_FACTOR");
+  const std::string xft = XftDpiResource();
+  sources.xftDpi = xft;
   float diagonal = 0, horizontal = 0, vertical = 0;
-  if (SDL_GetDisplayDPI(0, &diagonal, &horizontal, &vertical) != 0) return 1.f;
-  return DpiScale(vertical);
+  if (SDL_GetDisplayDPI(0, &diagonal, &horizontal, &vertical) == 0) sources.displayDpi = vertical;
+  return ChooseWindowScale(sources);
 }
 
 bool DriverTellsPositions() { return CurrentDriver() != "wayland"; }
+
+FrameExtents ReadFrameExtents(SDL_Window* window) {
+  int top = 0, left = 0, bottom = 0, right = 0;
+  if (SDL_GetWindowBordersSize(window, &top, &left, &bottom, &right) != 0) return {};
+  return {std::max(0, left), std::max(0, top)};
+}
 
 WindowGeometry ReadWindowGeometry(SDL_Window* window) {
   WindowGeometry g;
   SDL_GetWindowSize(window, &g.width, &g.height);
   if (DriverTellsPositions()) {
+    // SDL tells where the content is, but a window is opened with its frame where it is asked
+    // (X11 window managers honour the north-west gravity): kept as the content's place, it
+    // would open a title bar lower every run.
     SDL_GetWindowPosition(window, &g.x, &g.y);
+    const FrameExtents frame = ReadFrameExtents(window);
+    g.x -= frame.left;
+    g.y -= frame.top;
     g.hasPosition = true;
   }
   return g;
+}
+
+void MoveFrameTo(SDL_Window* window, int x, int y, FrameExtents frame) {
+  SDL_SetWindowPosition(window, x + frame.left, y + frame.top);
 }
 
 bool IsFullscreenToggle(const SDL_Event& e) {

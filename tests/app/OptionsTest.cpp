@@ -76,6 +76,34 @@ TEST(OptionsTest, TheFrameTimeIsTakenFromAMillisecondToASecond) {
   }
 }
 
+TEST(OptionsTest, TheWindowsScaleIsTakenFromAHalfToFourAndNotWithAScreenSize) {
+  struct Case {
+    const char* scale;
+    bool accepted;
+  };
+  const Case cases[] = {
+      {"2", true},     {"0.5", true}, {"4", true},   {"1.25", true}, {"0.49", false},
+      {"4.01", false}, {"0", false},  {"-2", false}, {"1e9", false}, {"nan", false},
+      {"inf", false},  {"2x", false}, {" 2", false}, {"", false},    {"two", false},
+  };
+  for (const Case& c : cases) {
+    std::string error;
+    auto options = ParseOptions({"--scale", c.scale}, &error);
+    EXPECT_EQ(options.has_value(), c.accepted) << "--scale \"" << c.scale << "\": " << error;
+    if (options) {
+      EXPECT_FLOAT_EQ(options->scale.value_or(0.f), std::stof(c.scale));
+    } else {
+      EXPECT_EQ(error, std::string("--scale needs a number from 0.5 to 4, got \"") + c.scale + "\"");
+    }
+  }
+  std::string error;
+  EXPECT_FALSE(ParseOptions({}, &error)->scale) << "the display's scale by default";
+  EXPECT_FALSE(ParseOptions({"--scale", "2", "--screen", "900x1600"}, &error));
+  EXPECT_EQ(error, "--scale and --screen both set the window's size; give one of them");
+  EXPECT_FALSE(ParseOptions({"--scale"}, &error));
+  EXPECT_EQ(error, "--scale needs a scale such as 1.5");
+}
+
 TEST(OptionsTest, EveryOptionReadIsDescribedOnALineOfTheHelp) {
   // Each option with a value it accepts: the help must say what it reads.
   const std::vector<std::vector<std::string>> accepted = {
@@ -88,6 +116,7 @@ TEST(OptionsTest, EveryOptionReadIsDescribedOnALineOfTheHelp) {
       {"--verbose"},       {"--version"},
       {"--help"},          {"-h"},
       {"--check-data"},    {"--renderer", "software"},
+      {"--scale", "2"},
   };
   const std::string help = HelpText();
   for (const auto& args : accepted) {

@@ -20,12 +20,14 @@ using testing_support::ReadAll;
 
 std::string Text(const WindowGeometry& g) {
   return (g.hasPosition ? std::to_string(g.x) + "," + std::to_string(g.y) + " " : std::string("centred ")) +
-         std::to_string(g.width) + "x" + std::to_string(g.height) + (g.fullscreen ? " full screen" : "");
+         std::to_string(g.width) + "x" + std::to_string(g.height) + (g.fullscreen ? " full screen" : "") +
+         (g.scale > 0 ? " at scale " + std::to_string(g.scale).substr(0, 4) : "");
 }
 
 TEST(WindowStateTest, WhatIsWrittenReadsBackTheSame) {
   for (const WindowGeometry& g :
-       {WindowGeometry{-40, 30, true, 450, 800, false}, WindowGeometry{0, 0, false, 1200, 900, true}}) {
+       {WindowGeometry{-40, 30, true, 450, 800, false}, WindowGeometry{0, 0, false, 1200, 900, true},
+        WindowGeometry{5, 6, true, 900, 1600, false, 2.f}, WindowGeometry{5, 6, true, 900, 1600, false, 1.25f}}) {
     std::string fault;
     const auto back = ParseWindowState(WindowStateJson(g), &fault);
     ASSERT_TRUE(back) << Text(g) << ": " << fault;
@@ -56,6 +58,11 @@ TEST(WindowStateTest, AFileOfAnotherFormIsRefusedNamingTheFault) {
       {"{\"x\": 0, \"y\": null, \"width\": 450, \"height\": 800}", "\"y\" should be a whole number, got null"},
       {"{\"width\": 450, \"height\": 800, \"fullscreen\": 1}",
        "\"fullscreen\" should be true or false, got a whole number"},
+      {"{\"width\": 450, \"height\": 800, \"scale\": \"2\"}", "\"scale\" should be a number, got a string"},
+      {"{\"width\": 450, \"height\": 800, \"scale\": 0}", "\"scale\" should be a number from 0.5 to 4"},
+      {"{\"width\": 450, \"height\": 800, \"scale\": -2}", "\"scale\" should be a number from 0.5 to 4"},
+      {"{\"width\": 450, \"height\": 800, \"scale\": 1e300}", "\"scale\" should be a number from 0.5 to 4"},
+      {"{\"width\": 450, \"height\": 800, \"scale\": null}", "\"scale\" should be a number, got null"},
   };
   for (const Case& c : cases) {
     std::string fault;

@@ -66,6 +66,7 @@ TEST(DesktopRunTest, VersionAndHelpExitAtOnceAndAUsageErrorPointsToTheHelp) {
       {{"--screen", "big"},
        "veyrin: --screen needs WIDTHxHEIGHT in pixels, each from 90 to 8192, got \"big\"\nsee veyrin --help\n"},
       {{"--data-dir"}, "veyrin: --data-dir needs a folder\nsee veyrin --help\n"},
+      {{"--scale", "0"}, "veyrin: --scale needs a number from 0.5 to 4, got \"0\"\nsee veyrin --help\n"},
   };
   for (const Case& c : cases) {
     const Outcome bad = RunBinary(VEYRIN_BINARY, c.args, "/");

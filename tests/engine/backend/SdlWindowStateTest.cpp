@@ -111,6 +111,33 @@ TEST_F(SdlWindowStateTest, ARememberedWindowOpensWhereItWasAndAPlaceOffTheDispla
   EXPECT_EQ(Text(platform_->geometry()), "0,0 1024x768") << "shrunk to the display";
 }
 
+// The dummy driver tells no DPI and is no X display: only --scale grows the window there, and
+// its 1024 x 768 display is smaller than any scaled window.
+TEST_F(SdlWindowStateTest, TheAskedScaleGrowsTheDefaultWindowWithinTheDisplayKeepingItsRatio) {
+  struct Case {
+    const char* what;
+    std::optional<float> scale;
+    std::optional<WindowGeometry> remembered;
+    std::string expected;
+  };
+  const Case cases[] = {
+      {"fitted to 90 % of the display's height, still 9 : 16", 4.f, std::nullopt, "318,39 388x690"},
+      {"the remembered place is kept, at the scale's size", 1.5f, WindowGeometry{20, 30, true, 500, 700, false},
+       "20,30 388x690"},
+      {"without a scale the remembered size is kept", std::nullopt, WindowGeometry{20, 30, true, 500, 700, false},
+       "20,30 500x700"},
+  };
+  for (const Case& c : cases) {
+    engine::SdlWindowConfig config;
+    config.followDpi = true;
+    config.scale = c.scale;
+    config.remembered = c.remembered;
+    if (!Open(config)) GTEST_SKIP() << "SDL's dummy video driver is unavailable";
+    EXPECT_EQ(Text(platform_->geometry()), c.expected) << c.what;
+    platform_.reset();
+  }
+}
+
 TEST_F(SdlWindowStateTest, FullScreenRemembersTheWindowItCameFrom) {
   engine::SdlWindowConfig config;
   config.remembered = WindowGeometry{100, 50, true, 400, 700, false};

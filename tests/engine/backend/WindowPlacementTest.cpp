@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace {
@@ -47,14 +48,53 @@ TEST(WindowPlacementTest, ARememberedWindowOpensOnADisplayThatIsThereNow) {
   }
 }
 
-TEST(WindowPlacementTest, TheDefaultWindowGrowsWithTheDisplaysDpiInQuarterSteps) {
+std::string Text(const engine::WindowScale& s) {
+  std::string text = std::to_string(s.scale).substr(0, 4) + " from " + std::string(s.from);
+  for (std::string_view ignored : s.ignored) text += ", ignoring " + std::string(ignored);
+  return text;
+}
+
+TEST(WindowPlacementTest, TheWindowsScaleComesFromTheFirstSourceThatHoldsOne) {
   struct Case {
-    float dpi;
-    float scale;
+    const char* what;
+    engine::WindowScaleSources sources;
+    std::string expected;
   };
-  const Case cases[] = {{96, 1},      {72, 1},  {120, 1.25f}, {144, 1.5f}, {192, 2},
-                        {220, 2.25f}, {400, 3}, {0, 1},       {-5, 1},     {1e30f, 3}};
-  for (const Case& c : cases) EXPECT_FLOAT_EQ(engine::DpiScale(c.dpi), c.scale) << c.dpi << " dpi";
+  const Case cases[] = {
+      {"nothing known", {}, "1.00 from no setting"},
+      {"SDL cannot tell the DPI and Xft.dpi says 192", {.xftDpi = "192"}, "2.00 from Xft.dpi"},
+      {"xrdb's own spelling", {.xftDpi = " 192.0\t"}, "2.00 from Xft.dpi"},
+      {"the display's DPI alone", {.displayDpi = 144.f}, "1.50 from the display's DPI"},
+      {"Xft.dpi wins over the display's", {.xftDpi = "96", .displayDpi = 192.f}, "1.00 from Xft.dpi"},
+      {"GDK_SCALE wins over Xft.dpi", {.gdkScale = "2", .xftDpi = "96"}, "2.00 from GDK_SCALE"},
+      {"GDK_SCALE wins over QT_SCALE_FACTOR", {.gdkScale = "1", .qtScaleFactor = "2"}, "1.00 from GDK_SCALE"},
+      {"QT_SCALE_FACTOR in quarter steps", {.qtScaleFactor = "1.3"}, "1.25 from QT_SCALE_FACTOR"},
+      {"--scale wins over everything, exactly",
+       {.asked = 1.3f, .gdkScale = "2", .displayDpi = 192.f},
+       "1.30 from --scale"},
+      {"a low DPI does not shrink the window", {.xftDpi = "72"}, "1.00 from Xft.dpi"},
+      {"a scale below 1 neither", {.gdkScale = "0.6"}, "1.00 from GDK_SCALE"},
+      {"one below the smallest there is",
+       {.gdkScale = "0.4", .xftDpi = "40"},
+       "1.00 from no setting, ignoring GDK_SCALE, ignoring Xft.dpi"},
+      {"garbage in GDK_SCALE", {.gdkScale = "two", .xftDpi = "144"}, "1.50 from Xft.dpi, ignoring GDK_SCALE"},
+      {"a number with text after it", {.gdkScale = "2x"}, "1.00 from no setting, ignoring GDK_SCALE"},
+      {"zero",
+       {.gdkScale = "0", .qtScaleFactor = "0.0"},
+       "1.00 from no setting, ignoring GDK_SCALE, ignoring QT_SCALE_FACTOR"},
+      {"negative",
+       {.qtScaleFactor = "-2", .displayDpi = 120.f},
+       "1.25 from the display's DPI, ignoring QT_SCALE_FACTOR"},
+      {"huge", {.gdkScale = "1e30", .xftDpi = "100000"}, "1.00 from no setting, ignoring GDK_SCALE, ignoring Xft.dpi"},
+      {"not a number at all",
+       {.gdkScale = "nan", .qtScaleFactor = "inf"},
+       "1.00 from no setting, ignoring GDK_SCALE, ignoring QT_SCALE_FACTOR"},
+      {"blank", {.xftDpi = "  "}, "1.00 from no setting, ignoring Xft.dpi"},
+      {"the largest scale there is", {.gdkScale = "4"}, "4.00 from GDK_SCALE"},
+      {"a display's DPI past it", {.displayDpi = 400.f}, "1.00 from no setting, ignoring the display's DPI"},
+      {"a display's DPI of nothing", {.displayDpi = 0.f}, "1.00 from no setting, ignoring the display's DPI"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(Text(engine::ChooseWindowScale(c.sources)), c.expected) << c.what;
 }
 
 }  // namespace
