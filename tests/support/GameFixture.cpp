@@ -20,9 +20,10 @@ void GameFixture::TearDown() {
 
 void GameFixture::StartEngine() {
   if (engine_) return;
-  platform_ = std::make_unique<engine::HeadlessPlatform>(VEYRIN_TEST_ASSET_DIR);
+  const std::filesystem::path assets = assetDir_.empty() ? std::filesystem::path(VEYRIN_TEST_ASSET_DIR) : assetDir_;
+  platform_ = std::make_unique<engine::HeadlessPlatform>(assets);
   engine::EngineConfig config;
-  config.assetDir = VEYRIN_TEST_ASSET_DIR;
+  config.assetDir = assets;
   config.dataDir = data_.path();
   config.seeded = true;
   config.seed = seed_;

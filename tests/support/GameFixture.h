@@ -1,5 +1,6 @@
 #pragma once
 
+#include <filesystem>
 #include <memory>
 #include <optional>
 #include <string>
@@ -44,6 +45,8 @@ class GameFixture : public ::testing::Test {
   void CloseFullScreenAd();
 
   TempDir data_;
+  // The asset folder the engine starts over; empty for the built one.
+  std::filesystem::path assetDir_;
   std::unique_ptr<engine::HeadlessPlatform> platform_;
   std::unique_ptr<engine::Engine> engine_;
   std::uint64_t seed_ = 11;

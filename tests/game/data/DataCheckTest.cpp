@@ -426,3 +426,58 @@ TEST(DataCheckShipped, TheShippedTablesAndBuiltImagesHaveNoFault) {
 }
 
 }  // namespace
+
+// A browser page brings most pictures after start: one the build packed and that is still on its
+// way counts as there at start, and is checked when it comes, as the start-up check would have.
+TEST_F(DataCheckTest, APictureOnItsWayPassesAtStartAndIsCheckedWhenItArrives) {
+  ResetAllTables();
+  WriteTables(PlayableDocument());
+  LoadTables<BaseTable::Card, Chapter, Gallery, Illust, BaseTable::Item, BaseTable::Shop, Stage>();
+  std::vector<std::string> files;
+  for (const auto& illust : Illust::GetList())
+    for (auto& image : DataCheck::ImagesOf(*illust)) files.push_back(image.path + ".jpg");
+  for (const auto& chapter : Chapter::GetList())
+    for (auto& image : DataCheck::ImagesOf(*chapter)) files.push_back(image.path + ".jpg");
+  ASSERT_GE(files.size(), 2u);
+  DataCheck::Setup setup = DataCheck::ForThisGame();
+  setup.cardAtlas.clear();
+  ASSERT_FALSE(DataCheck::FindFaults(setup).empty()) << "expected the pictures missing before they are named";
+  auto& packages = engine_->resources().packages();
+  // The last one was never packed: still a fault at start.
+  const int package = packages.Add("chapter-1", 100, {files.begin(), files.end() - 1});
+  const Faults atStart = DataCheck::FindFaults(setup);
+  ASSERT_EQ(atStart.size(), 1u) << testing::PrintToString(atStart);
+  EXPECT_NE(atStart[0].find(files.back().substr(0, files.back().size() - 4) + ".png\" is not in the asset folder"),
+            std::string::npos)
+      << atStart[0];
+
+  // It arrives with one picture damaged and one not there at all.
+  const unsigned char jpeg[] = {0xFF, 0xD8, 0xFF, 0xE0, 0x00, 0x04, 'J',  'F',  0xFF, 0xC2, 0x00, 0x0B,
+                                0x08, 0x00, 0x04, 0x00, 0x08, 0x01, 0x01, 0x11, 0x00, 0xFF, 0xD9};
+  for (std::size_t i = 2; i + 1 < files.size(); ++i)
+    tmp_.Write(files[i], std::string(reinterpret_cast<const char*>(jpeg), sizeof jpeg));
+  tmp_.Write(files[1], "not a picture");
+  packages.MarkArrived(package);
+  const Faults arrived = DataCheck::CheckArrived(packages.package(package)->files, setup);
+  ASSERT_EQ(arrived.size(), 2u) << testing::PrintToString(arrived);
+  EXPECT_NE(arrived[0].find("\"" + files[0] + "\" arrived but is not in the asset folder"), std::string::npos)
+      << arrived[0];
+  EXPECT_NE(arrived[1].find("\"" + files[1] + "\" is not a PNG or JPEG image"), std::string::npos) << arrived[1];
+}
+
+TEST_F(CardAtlasTest, ASheetOnItsWayIsCheckedAgainstItsSpritesWhenItArrives) {
+  tmp_.Write(std::string(kAtlas) + ".json", R"({"sprites":{"card_a_01":[0,0,4,4],"card_a_02":[6,0,4,4]}})");
+  auto& packages = engine_->resources().packages();
+  const int package = packages.Add("play", 100, {std::string(kAtlas) + ".png"});
+  const DataCheck::CardAtlas coming = Read();
+  EXPECT_EQ(coming.faults, Faults{}) << "expected no fault for a sheet still coming";
+  EXPECT_EQ(coming.faces, 2) << "expected the faces counted from the description";
+
+  std::string why;
+  ASSERT_TRUE(codec_.WritePng(engine::Bitmap(8, 4), dir_ / (std::string(kAtlas) + ".png"), &why)) << why;
+  packages.MarkArrived(package);
+  DataCheck::Setup setup = DataCheck::ForThisGame();
+  EXPECT_EQ(DataCheck::CheckArrived(packages.package(package)->files, setup),
+            Faults{kOff + "\"card_a_02\" [6, 0, 4, 4] lies outside the 8 x 4 sheet \"Images/Atlas/UICard.png\": "
+                          "expected it within 0, 0, 8, 4"});
+}
