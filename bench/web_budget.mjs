@@ -6,14 +6,17 @@
 // - the interactive title: veyrin.ready, then a tap on the title answered (the title gone);
 // - the bytes received before that answer (DevTools' count, the responses the worker served
 //   from its cache left out), and over the whole first visit until the network is quiet,
-//   the worker's cache filling included (the server's count of the bodies it sent, each file
-//   gzipped where that is smaller, as a server would: bench/web_download.sh);
+//   every package come and the worker's cache filled (the server's count of the bodies it
+//   sent, each file compressed where that is smaller, as a server would: with brotli at its
+//   best, as static hosts keep it, where the browser asks for it; ENCODING=gzip sends gzip -6
+//   instead, as bench/web_download.sh counts);
 // - with REBUILT_DIR (the same page built again with one picture changed), a second visit in
 //   the same context served from that folder: the time to veyrin.ready and what it fetched.
 // Prints each run and the medians.
-//   node bench/web_budget.mjs [PAGE_DIR [RUNS [REBUILT_DIR]]]    # defaults: build-web, 3, none
+//   [ENCODING=br|gzip] node bench/web_budget.mjs [PAGE_DIR [RUNS [REBUILT_DIR]]]
+// (defaults: br, build-web, 3, none)
 import { createServer } from 'node:http';
-import { gzipSync } from 'node:zlib';
+import { brotliCompressSync, constants, gzipSync } from 'node:zlib';
 import { readFile, readdir, stat } from 'node:fs/promises';
 import { extname, join, resolve, normalize } from 'node:path';
 import { createRequire } from 'node:module';
@@ -27,13 +30,17 @@ const network = { offline: false, latency: 562.5, downloadThroughput: 1.47e6 / 8
 const types = { '.html': 'text/html', '.js': 'text/javascript', '.wasm': 'application/wasm',
                 '.webmanifest': 'application/manifest+json', '.png': 'image/png', '.jpg': 'image/jpeg' };
 
-// A file as a server sends it: gzip -6 where that is smaller (as bench/web_download.sh counts).
+// A file as a server sends it: compressed where that is smaller.
+const encoding = process.env.ENCODING || 'br';
+if (!['br', 'gzip'].includes(encoding)) throw new Error(`ENCODING is br or gzip, got "${encoding}"`);
 const bodies = new Map();
 async function body(file) {
   if (!bodies.has(file)) {
     const raw = await readFile(file);
-    const gz = gzipSync(raw, { level: 6 });
-    bodies.set(file, gz.length < raw.length ? { bytes: gz, gzip: true } : { bytes: raw, gzip: false });
+    const packed = encoding === 'br'
+      ? brotliCompressSync(raw, { params: { [constants.BROTLI_PARAM_QUALITY]: 11, [constants.BROTLI_PARAM_SIZE_HINT]: raw.length } })
+      : gzipSync(raw, { level: 6 });
+    bodies.set(file, packed.length < raw.length ? { bytes: packed, encoded: true } : { bytes: raw, encoded: false });
   }
   return bodies.get(file);
 }
@@ -53,9 +60,12 @@ const fetched = [];
 const server = createServer(async (req, res) => {
   const path = normalize(decodeURIComponent(new URL(req.url, 'http://x').pathname)).replace(/^(\.\.[/\\])+/, '');
   try {
-    const { bytes, gzip } = await body(join(root, path === '/' ? 'index.html' : path));
+    const accepts = (req.headers['accept-encoding'] || '').split(/\s*,\s*/).map((e) => e.split(';')[0]);
+    const file = join(root, path === '/' ? 'index.html' : path);
+    // A request that does not accept the encoding gets the file as it is.
+    const { bytes, encoded } = accepts.includes(encoding) ? await body(file) : { bytes: await readFile(file), encoded: false };
     res.writeHead(200, { 'Content-Type': types[extname(path)] || 'application/octet-stream',
-                         ...(gzip ? { 'Content-Encoding': 'gzip' } : {}) });
+                         ...(encoded ? { 'Content-Encoding': encoding } : {}) });
     res.end(bytes);
     sent += bytes.length;
     lastSent = Date.now();
@@ -114,12 +124,10 @@ try {
     lastSent = Date.now();
     const context = await browser.createIncognitoBrowserContext();
     const counts = [];
-    let workerLate = false, workers = 0;
     // The worker's fetches are its own: each worker of this context is throttled as it starts.
     browser.on('targetcreated', async (target) => {
       if (target.type() !== 'service_worker' || target.browserContext() !== context) return;
       const session = await target.createCDPSession();
-      if (workers++ === 0 && fetched.some((f) => f.includes('.data'))) workerLate = true;
       counts.push(counter(session));
       await throttle(session);
     });
@@ -144,8 +152,14 @@ try {
       await sleep(50);
     }
     const before = counts.reduce((sum, c) => sum + c(), 0);
+    // The packages come one by one, each asked once the one before has come: the server is
+    // quiet between them, so their arrival is waited for in the page.
+    await page.evaluate(() => new Promise((ok) => {
+      const poll = () => (veyrinPackages.state().every((p) => p.arrived) ? ok() : setTimeout(poll, 200));
+      poll();
+    }));
     await quiet();
-    const row = { readyMs, answeredMs, before, firstVisit: sent, firstFetched: named(fetched), workerLate };
+    const row = { readyMs, answeredMs, before, firstVisit: sent, firstFetched: named(fetched) };
     if (rebuiltDir) {
       root = rebuiltDir;
       sent = 0;
@@ -160,7 +174,6 @@ try {
     rows.push(row);
     console.log(`run ${i + 1}: ready ${Math.round(readyMs)} ms, title answers a tap ${Math.round(answeredMs)} ms, ` +
       `${before} bytes before it, ${row.firstVisit} bytes over the first visit (${row.firstFetched})` +
-      (workerLate ? ' (the first worker was throttled only after the package was asked for)' : '') +
       (rebuiltDir ? `; after the rebuild: ready ${Math.round(row.secondReadyMs)} ms, ${row.secondVisit} bytes: ` +
         row.secondFetched : ''));
     await context.close();
@@ -175,7 +188,7 @@ const median = (key) => {
 };
 const mb = (n) => (n / 1e6).toFixed(2);
 const files = await filesBytes(pageDir);
-console.log(`${pageDir}, medians of ${runs}: ready ${(median('readyMs') / 1000).toFixed(1)} s, title interactive ` +
+console.log(`${pageDir}, sent with ${encoding}, medians of ${runs}: ready ${(median('readyMs') / 1000).toFixed(1)} s, title interactive ` +
   `${(median('answeredMs') / 1000).toFixed(1)} s, ${mb(median('before'))} MB before it, first visit ` +
   `${mb(median('firstVisit'))} MB (${(median('firstVisit') / files).toFixed(2)} x the build's ${mb(files)} MB as sent)` +
   (rebuiltDir ? `; after the rebuild ready ${(median('secondReadyMs') / 1000).toFixed(1)} s, ` +

@@ -17,13 +17,14 @@ import os
 import sys
 
 # The title screen's own: the tables and settings every screen reads, the interface's
-# sprites (the board's card back among them: the board is built with the lobby), the title's
-# backdrop, the card atlas's description (the start-up check counts its
-# faces) and the click of the buttons. Everything else may come later.
+# sprites, the title's backdrop, the card atlas's description (the start-up check counts its
+# faces) and the click of the buttons. Everything else may come later; the card back, though
+# an interface sprite, comes with the card faces: only a deal reads it.
 TITLE_BACKDROP = "Images/Illust/illust_305"
 TITLE_FILES = ("BaseTable", "Config/", "Images/UI/", TITLE_BACKDROP + ".png", TITLE_BACKDROP + ".jpg",
                "Images/Atlas/UICard.json", "Sounds/sfx-click.")
-PLAY_FILES = ("Images/Atlas/", "Sounds/sfx-")
+PLAY_FIRST = ("Images/UI/card_back.",)
+PLAY_FILES = ("Images/Atlas/", "Sounds/sfx-") + PLAY_FIRST
 MUSIC_FILES = ("Sounds/Bgm.",)
 
 
@@ -88,7 +89,8 @@ def main():
     packed = {name: [] for name, _ in rules}
     packed["rest"] = []
     for file in files:
-        home = next((name for name, prefixes in rules if file.startswith(prefixes)), "rest")
+        home = "play" if file.startswith(PLAY_FIRST) else next(
+            (name for name, prefixes in rules if file.startswith(prefixes)), "rest")
         packed[home].append(file)
 
     listing = []

@@ -249,8 +249,10 @@ mergeInto(LibraryManager.library, {
   veyrin_web_audio: function (samples, frames, rate) {
     if (!VEYRIN.audio) {
       var Context = window.AudioContext || window.webkitAudioContext;
-      if (!Context) return;
-      VEYRIN.audio = new Context();
+      // The page may have made it while the program was downloading (index.html): it costs tens
+      // of milliseconds, which the first frame would otherwise pay.
+      VEYRIN.audio = Module.audioContext || (Context ? new Context() : null);
+      if (!VEYRIN.audio) return;
       VEYRIN.audioTime = 0;
       // For the page's own checks (is sound on?).
       Module['audioContext'] = VEYRIN.audio;

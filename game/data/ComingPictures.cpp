@@ -13,6 +13,7 @@ namespace ComingPictures {
 
 namespace {
 constexpr const char* kCardAtlas = "Images/Atlas/UICard";
+constexpr const char* kCardBack = "Images/UI/card_back";
 // The blurs the board fades through, beside its picture.
 constexpr int kBlurLevels = 4;
 
@@ -33,6 +34,7 @@ std::vector<std::string> OfStage(std::int32_t stageId) {
   if (!paths.empty())
     for (int level = 1; level <= kBlurLevels; ++level) paths.push_back(engine::BlurLevelPath(paths.front(), level));
   paths.push_back(kCardAtlas);
+  paths.push_back(kCardBack);
   return paths;
 }
 

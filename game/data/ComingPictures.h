@@ -9,7 +9,7 @@
 // how far they have come, and asking for them to come next. On the desktop nothing is coming.
 namespace ComingPictures {
 
-// What a stage's board shows: its picture, silhouette and blurs, and the card faces.
+// What a stage's board shows: its picture, silhouette and blurs, and the card faces and back.
 std::vector<std::string> OfStage(std::int32_t stageId);
 // What a chapter's page shows: its header and silhouette and its stages' thumbnails.
 std::vector<std::string> OfChapter(std::int32_t chapterId);

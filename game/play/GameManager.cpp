@@ -9,6 +9,7 @@
 #include "data/DataManager.h"
 #include "data/PlayerSettings.h"
 #include "engine/core/Engine.h"
+#include "engine/core/ui/Layout.h"
 #include "engine/core/Log.h"
 #include "engine/core/Random.h"
 #include "engine/core/services/Services.h"
@@ -22,6 +23,7 @@
 
 namespace {
 const char* kCardAtlas = "Images/Atlas/UICard";
+const char* kCardBack = "Images/UI/card_back";
 
 std::string TwoDigits(int n) {
   char buffer[16];
@@ -150,7 +152,13 @@ void GameManager::GameInit() {
   // A card held from the previous board must not pair with one of this board.
   selectedCard = {};
   cardList.clear();
+  // A back still on its way when the board was built is drawn from now on.
+  std::shared_ptr<const engine::Sprite> back;
   for (int j = 0; j < count; ++j) {
+    if (auto* image = cards[j]->object().GetComponent<engine::Image>(); image && !image->sprite) {
+      if (!back) back = engine::LoadSprite(kCardBack);
+      image->sprite = back;
+    }
     cards[j]->Setup(deck[j].id, deck[j].cardImage);
     cards[j]->DealIn(j);
     cardList.emplace_back(cards[j]);
