@@ -27,4 +27,24 @@ RectI VisibleDesignRect(Vec2 screenPixels) {
   return {-((w - kDesignW) / 2), -((h - kDesignH) / 2), w, h};
 }
 
+ScreenFrame ScreenFrameFor(Vec2 screenPixels, Insets insetPixels) {
+  const RectI view = VisibleDesignRect(screenPixels);
+  ScreenFrame frame;
+  frame.visible = {static_cast<float>(view.x), static_cast<float>(view.y), static_cast<float>(view.w),
+                   static_cast<float>(view.h)};
+  frame.safe = frame.visible;
+  if (!(screenPixels.x > 0) || !(screenPixels.y > 0)) return frame;
+  // Design pixels per screen pixel: the view is drawn scaled to fit the screen.
+  const float perPixel = std::max(frame.visible.w / screenPixels.x, frame.visible.h / screenPixels.y);
+  auto side = [perPixel](float pixels, float length) {
+    if (!(pixels > 0)) return 0.f;
+    return std::min(std::round(pixels * perPixel), std::floor(length / 3));
+  };
+  const float top = side(insetPixels.top, frame.visible.h), bottom = side(insetPixels.bottom, frame.visible.h);
+  const float left = side(insetPixels.left, frame.visible.w), right = side(insetPixels.right, frame.visible.w);
+  frame.safe = {frame.visible.x + left, frame.visible.y + top, frame.visible.w - left - right,
+                frame.visible.h - top - bottom};
+  return frame;
+}
+
 }  // namespace engine

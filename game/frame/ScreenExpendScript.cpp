@@ -17,3 +17,7 @@ engine::Vec3 ScreenExpendScript::ScaleFor(engine::Vec2 screenPixels) const {
 void ScreenExpendScript::OnStart() {
   transform().localScale = ScaleFor(engine::Engine::Current().application().screenSize());
 }
+
+void ScreenExpendScript::OnScreenChanged(const engine::ScreenFrame&) {
+  transform().localScale = ScaleFor(engine::Engine::Current().application().screenSize());
+}

@@ -32,6 +32,10 @@ void BuildTitleScene(engine::Scene& scene) {
   SceneObject& background = engine::Fill(canvas, "Background");
   AddScreenImage(background, kTitleBackdrop, Color::White());
 
+  // Where the screen is wider than the picture, the picture is cut to its bright middle: a
+  // dusky band keeps the name readable there.
+  SceneObject& band = engine::Place(canvas, "LogoBand", {120, 176, 480, 260});
+  engine::AddImage(band, "Images/UI/rounded_rect", gameui::kPromptPill, false);
   AddShadowedLabel(canvas, "Logo", {0, 190, engine::kDesignWidth, 170}, "Veyrin", 148, true, 6, 0.45f);
   AddShadowedLabel(canvas, "Tagline", {60, 355, 600, 60}, "Match the pairs. Reveal the picture.", 32, false, 2, 0.7f);
 
@@ -57,4 +61,10 @@ void BuildTitleScene(engine::Scene& scene) {
   SceneObject& version = engine::Place(canvas, "Version", {420, 1222, 280, 40});
   engine::AddLabel(version, "v" + engine::Engine::Current().application().version(), 24, gameui::kVersionText, false,
                    engine::TextAlign::Right);
+  // The name and the prompt stay in the middle; the version docks to the safe bottom right.
+  engine::OnScreenChange(canvas, [&canvas, &version, &band](const engine::ScreenFrame& frame) {
+    const engine::RectF safe = engine::ToLocal(canvas, frame.safe);
+    engine::SetRect(version, {safe.x + safe.w - 300, safe.y + safe.h - 58, 280, 40});
+    band.SetActive(frame.landscape());
+  });
 }
