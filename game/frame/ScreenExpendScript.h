@@ -22,4 +22,7 @@ class ScreenExpendScript : public engine::ScreenListener {
  protected:
   void OnStart() override;
   void OnScreenChanged(const engine::ScreenFrame& frame) override;
+
+ private:
+  void Apply();
 };
