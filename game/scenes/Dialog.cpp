@@ -1,5 +1,7 @@
 #include "scenes/Dialog.h"
 
+#include <algorithm>
+
 #include "engine/core/ui/Layout.h"
 #include "scenes/ScreenFit.h"
 #include "ui/DialogAppear.h"
@@ -29,7 +31,12 @@ DialogParts BuildDialog(engine::SceneObject& parent, const std::string& name, co
 void KeepCentred(engine::SceneObject& card, engine::SceneObject& root) {
   const engine::Vec2 size = card.transform().size;
   engine::OnScreenChange(card, [&card, &root, size](const engine::ScreenFrame& frame) {
-    engine::SetRect(card, engine::CentreIn(LocalScreenOf(root, frame).safe, size));
+    const LocalScreen screen = LocalScreenOf(root, frame);
+    engine::RectF rect = engine::CentreIn(screen.safe, size);
+    // Clear of the banner, which lies over everything, where the height allows.
+    if (rect.Intersect(screen.banner).w > 0 && rect.y + rect.h > screen.banner.y - 8)
+      rect.y = std::max(screen.safe.y, screen.banner.y - 8 - rect.h);
+    engine::SetRect(card, rect);
   });
 }
 

@@ -85,8 +85,9 @@ class ScreenShapesTest : public testing_support::GameFixture, public ::testing::
     RectF rect;  // what shows of it, inside any list it scrolls in
   };
   // The buttons a player can reach now: shown, and the first thing a tap on them hits.
-  std::vector<Target> Reachable() {
+  std::vector<Target> Reachable(std::ostringstream& underBanner) {
     std::vector<Target> out;
+    const SceneObject* banner = Find(engine::adviews::kBannerName);
     for (const engine::Scene* scene : {engine_->scenes().activeScene(), &engine_->scenes().persistentScene()})
       for (auto& root : scene->roots())
         for (const engine::Button* button : root->GetComponentsInChildren<engine::Button>(false)) {
@@ -96,7 +97,10 @@ class ScreenShapesTest : public testing_support::GameFixture, public ::testing::
             if (o->GetComponent<engine::ScrollView>()) rect = rect.Intersect(o->WorldRect());
           if (rect.w < 1 || rect.h < 1) continue;
           const SceneObject* hit = engine_->ui().HitTest(rect.Center());
-          if (IsWithin(hit, button->object())) out.push_back({button, rect});
+          if (IsWithin(hit, button->object()))
+            out.push_back({button, rect});
+          else if (banner && IsWithin(hit, *banner) && !IsWithin(&button->object(), *banner))
+            underBanner << "\n  " << button->object().Path();
         }
     return out;
   }
@@ -105,7 +109,9 @@ class ScreenShapesTest : public testing_support::GameFixture, public ::testing::
   void Check(const std::string& screen) {
     SCOPED_TRACE(screen);
     const engine::ScreenFrame frame = engine_->application().screenFrame();
-    const std::vector<Target> targets = Reachable();
+    std::ostringstream underBanner;
+    const std::vector<Target> targets = Reachable(underBanner);
+    EXPECT_TRUE(underBanner.str().empty()) << "expected no button under the banner, got:" << underBanner.str();
     EXPECT_FALSE(targets.empty()) << "expected something to tap on the " << screen;
     std::ostringstream outside, overlapping, cut;
     for (std::size_t i = 0; i < targets.size(); ++i) {
