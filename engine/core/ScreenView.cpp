@@ -7,7 +7,8 @@ namespace engine {
 
 namespace {
 // Past this the view's texture would cost more than the strips are worth; bars take over.
-constexpr int kMaxViewSide = 2560;
+// A 21 : 9 phone turned sideways (2987 wide) still fills.
+constexpr int kMaxViewSide = 3072;
 // A window a few pixels off the design's ratio (sizes rounded by a window manager) shows the
 // design alone: strips that thin would only shift it by a pixel.
 constexpr int kMinGrowth = 8;

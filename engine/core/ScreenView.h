@@ -8,7 +8,7 @@ namespace engine {
 // whole inside the screen and the view grows along the screen's longer axis, so a screen of
 // another ratio shows more of the scene around the design instead of black bars (backgrounds
 // grown past the design edges fill it). Whole design pixels, centred on the design; the
-// growth stops at 2560 design pixels on either axis, and an empty screen shows the design.
+// growth stops at 3072 design pixels on either axis, and an empty screen shows the design.
 RectI VisibleDesignRect(Vec2 screenPixels);
 
 // What a screen keeps for itself along each edge (a notch, rounded corners, a home bar), in

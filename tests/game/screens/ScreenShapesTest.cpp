@@ -1,5 +1,6 @@
 #include <algorithm>
 #include <cmath>
+#include <ostream>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -39,9 +40,13 @@ const Shape kShapes[] = {
     {"Tablet960x1280", {960, 1280}, {}},
     {"Window1280x720", {1280, 720}, {}},
     {"FullHd1920x1080", {1920, 1080}, {}},
+    {"Wide21x9Turned2520x1080", {2520, 1080}, {}},
     {"NotchedPhone1170x2532", {1170, 2532}, {141, 0, 102, 0}},
     {"NotchedPhoneTurned2532x1170", {2532, 1170}, {0, 141, 63, 141}},
 };
+
+// gtest names a case by its shape.
+void PrintTo(const Shape& shape, std::ostream* out) { *out << shape.name; }
 
 constexpr float kSlack = 0.5f;
 
@@ -66,9 +71,15 @@ class ScreenShapesTest : public testing_support::GameFixture, public ::testing::
  protected:
   void Start(const std::vector<int>& cleared) {
     WriteProgress(cleared);
-    platform_->SetScreenSize(GetParam().screen);
-    platform_->SetSafeAreaInsets(GetParam().insets);
+    if (!turnLate_) Turn(GetParam());
   }
+  void Turn(const Shape& shape) {
+    platform_->SetScreenSize(shape.screen);
+    platform_->SetSafeAreaInsets(shape.insets);
+  }
+  // Each screen is reached on the design's shape and turned to the shape under test just
+  // before it is checked: one frame must lay it out again.
+  bool turnLate_ = false;
   SceneObject* Find(const std::string& path) { return engine_->scenes().FindPath(path); }
   MainSceneScript& hub() { return *MainSceneScript::i(); }
   void Tap(const std::string& path) {
@@ -108,6 +119,18 @@ class ScreenShapesTest : public testing_support::GameFixture, public ::testing::
   // What every screen must hold to, on every shape.
   void Check(const std::string& screen) {
     SCOPED_TRACE(screen);
+    if (turnLate_) {
+      Turn(GetParam());
+      Frames(1);
+    }
+    CheckNow(screen);
+    if (turnLate_) {
+      Turn(kShapes[0]);
+      Frames(1);
+    }
+  }
+
+  void CheckNow(const std::string& screen) {
     const engine::ScreenFrame frame = engine_->application().screenFrame();
     std::ostringstream underBanner;
     const std::vector<Target> targets = Reachable(underBanner);
@@ -170,58 +193,73 @@ class ScreenShapesTest : public testing_support::GameFixture, public ::testing::
     SceneObject* banner = Find(engine::adviews::kBannerName);
     return banner && banner->activeInHierarchy();
   }
+
+  void TitleFlow() {
+    Start({});
+    BootGame(std::nullopt);
+    WaitForScene("TitleScene");
+    Frames(1);
+    Check("title");
+  }
+
+  void MenuFlow() {
+    Start({1, 2, 3});
+    Boot(1);
+    hub().DisablePanel("Ingame");
+    Wait(1);
+    ASSERT_TRUE(hub().IsPanelEnabled("Main"));
+    EXPECT_TRUE(BannerShown()) << "expected the banner under the lobby";
+    Check("lobby");
+    Tap("Canvas/Main/Header/Setting");
+    Wait(1);
+    Check("settings");
+    Tap("Canvas/Setting/Card/Back");
+    Wait(1);
+    Tap("Canvas/Main/Bottom/Gallery");
+    Wait(1);
+    Check("gallery");
+    SceneObject* contents = Find("Canvas/Gallery/Scroll/Contents");
+    ASSERT_NE(contents, nullptr);
+    const auto items = contents->GetComponentsInChildren<GalleryItemScript>(false);
+    ASSERT_FALSE(items.empty()) << "expected pictures in the gallery";
+    hub().galleryPanelScript->DoOnClickIllust(items.front()->illustId);
+    Wait(1);
+    ASSERT_TRUE(Find("Canvas/GalleryItemPopup")->activeInHierarchy()) << "expected the picture's popup";
+    Check("gallery picture");
+  }
+
+  void StageFlow() {
+    Start({});
+    Boot(1);
+    testing_support::WaitOutPreview(*engine_);
+    EXPECT_TRUE(BannerShown()) << "expected the banner under the board";
+    Check("board");
+    Tap("Canvas/Ingame/UIContents/Header/Pause");
+    Wait(1);
+    Check("pause");
+    Tap("Canvas/Ingame/Pause/Card/Resume");
+    Wait(1);
+    testing_support::ClearBoard(*engine_);
+    Wait(1.4f);
+    ASSERT_TRUE(Find("Canvas/Ingame/GameClear")->activeInHierarchy()) << "expected the clear panel";
+    Wait(1);
+    Check("clear panel");
+  }
 };
 
-TEST_P(ScreenShapesTest, TheTitleFillsTheScreen) {
-  Start({});
-  BootGame(std::nullopt);
-  WaitForScene("TitleScene");
-  Frames(1);
-  Check("title");
-}
+TEST_P(ScreenShapesTest, TheTitleFillsTheScreen) { TitleFlow(); }
 
-TEST_P(ScreenShapesTest, EveryMenuScreenFitsWithNothingCutOverlappingOrUnderTheInsets) {
-  Start({1, 2, 3});
-  Boot(1);
-  hub().DisablePanel("Ingame");
-  Wait(1);
-  ASSERT_TRUE(hub().IsPanelEnabled("Main"));
-  EXPECT_TRUE(BannerShown()) << "expected the banner under the lobby";
-  Check("lobby");
-  Tap("Canvas/Main/Header/Setting");
-  Wait(1);
-  Check("settings");
-  Tap("Canvas/Setting/Card/Back");
-  Wait(1);
-  Tap("Canvas/Main/Bottom/Gallery");
-  Wait(1);
-  Check("gallery");
-  SceneObject* contents = Find("Canvas/Gallery/Scroll/Contents");
-  ASSERT_NE(contents, nullptr);
-  const auto items = contents->GetComponentsInChildren<GalleryItemScript>(false);
-  ASSERT_FALSE(items.empty()) << "expected pictures in the gallery";
-  hub().galleryPanelScript->DoOnClickIllust(items.front()->illustId);
-  Wait(1);
-  ASSERT_TRUE(Find("Canvas/GalleryItemPopup")->activeInHierarchy()) << "expected the picture's popup";
-  Check("gallery picture");
-}
+TEST_P(ScreenShapesTest, EveryMenuScreenFitsWithNothingCutOverlappingOrUnderTheInsets) { MenuFlow(); }
 
-TEST_P(ScreenShapesTest, EveryStageScreenFitsWithNothingCutOverlappingOrUnderTheInsets) {
-  Start({});
-  Boot(1);
-  testing_support::WaitOutPreview(*engine_);
-  EXPECT_TRUE(BannerShown()) << "expected the banner under the board";
-  Check("board");
-  Tap("Canvas/Ingame/UIContents/Header/Pause");
-  Wait(1);
-  Check("pause");
-  Tap("Canvas/Ingame/Pause/Card/Resume");
-  Wait(1);
-  testing_support::ClearBoard(*engine_);
-  Wait(1.4f);
-  ASSERT_TRUE(Find("Canvas/Ingame/GameClear")->activeInHierarchy()) << "expected the clear panel";
-  Wait(1);
-  Check("clear panel");
+TEST_P(ScreenShapesTest, EveryStageScreenFitsWithNothingCutOverlappingOrUnderTheInsets) { StageFlow(); }
+
+TEST_P(ScreenShapesTest, EveryScreenTurnedToTheShapeIsLaidOutAgainInTheNextFrame) {
+  turnLate_ = true;
+  TitleFlow();
+  TearDown();
+  MenuFlow();
+  TearDown();
+  StageFlow();
 }
 
 INSTANTIATE_TEST_SUITE_P(Shapes, ScreenShapesTest, ::testing::ValuesIn(kShapes),
