@@ -137,16 +137,17 @@ void LayOutLobby(SceneObject& root, MainPanelScript& panel, const engine::Screen
     bottomX = split + (screen.safeRight() - split - engine::kDesignWidth) / 2;
     bottomY = stagesY + 314 + 48;
   } else {
-    headerW = w;
-    headerH = s.y + 400;
     textX = screen.columnX();
-    // What the screen has beyond the design's height goes to the gaps around the cards.
+    // What the screen has beyond the design's height goes to the picture, which the chapter
+    // cards still overlap, and to the gaps around the stages.
     const float extra = std::max(0.f, screen.banner.y - s.y - (engine::kDesignHeight - kBannerHeight));
+    headerW = w;
+    headerH = s.y + 400 + extra * 0.4f;
     chapterX = textX;
     chapterY = s.y + 244 + extra * 0.4f;
     stagesW = 680;
     stagesX = textX + 20;
-    stagesY = s.y + 668 + extra * 0.75f;
+    stagesY = s.y + 668 + extra * 0.7f;
     bottomX = textX;
     bottomY = screen.banner.y - 164;
   }
