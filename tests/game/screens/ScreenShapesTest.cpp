@@ -166,6 +166,13 @@ class ScreenShapesTest : public testing_support::GameFixture, public ::testing::
     EXPECT_TRUE(overlapping.str().empty()) << "expected no two buttons over each other, got:" << overlapping.str();
     EXPECT_TRUE(cut.str().empty()) << "expected every text whole, got cut:" << cut.str();
 
+    // The headers run up to the screen's top edge, under any inset there.
+    for (const char* path : {"Canvas/Main/Header", "Canvas/Ingame/UIContents/Header", "Canvas/Gallery/Header"})
+      if (SceneObject* header = Find(path); header && header->activeInHierarchy()) {
+        const RectF r = header->WorldRect();
+        EXPECT_NEAR(r.y, frame.visible.y, kSlack)
+            << "expected " << path << " on the top edge " << frame.visible.y << ", got " << Text(r);
+      }
     if (SceneObject* banner = Find(engine::adviews::kBannerName); banner && banner->activeInHierarchy()) {
       const RectF r = banner->WorldRect();
       EXPECT_NEAR(r.y + r.h, frame.safe.y + frame.safe.h, kSlack)
