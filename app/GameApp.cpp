@@ -136,6 +136,11 @@ int RunGame(const Options& options, const std::filesystem::path& executable) {
 
   if (options.script) {
     ScriptRunner runner(engine, options.frameSeconds, std::cout);
+    if (options.headless) {
+      auto* headless = static_cast<engine::HeadlessPlatform*>(platform.get());
+      runner.SetScreenControl({[headless](engine::Vec2 size) { headless->SetScreenSize(size); },
+                               [headless](engine::Insets insets) { headless->SetSafeAreaInsets(insets); }});
+    }
     std::istream& in = *options.script == "-" ? std::cin : scriptFile;
     const int status = runner.Run(in);
     // A scripted window is a window too: what the script left is kept, as after play.

@@ -279,6 +279,31 @@ json ScriptRunner::Execute(const std::string& line, bool& stop, bool& failed) {
       StepFrame();
       return {{"ok", true}, {"suspended", engine_.application().suspended()}};
     }
+    if (command == "screen") {
+      const std::size_t x = rest.find('x');
+      float w = 0, h = 0;
+      if (x == std::string::npos || !ParseNumber(rest.substr(0, x), w) || !ParseNumber(rest.substr(x + 1), h) ||
+          w < 1 || h < 1 || w > 16384 || h > 16384 || w != std::floor(w) || h != std::floor(h))
+        return Fail("screen needs WxH in whole pixels from 1 to 16384, got " + Quoted(rest));
+      if (!screenControl_.resize) return Fail("screen: this run's screen cannot be resized");
+      screenControl_.resize({w, h});
+      StepFrame();
+      const engine::RectF v = engine_.application().visibleRect();
+      return {{"ok", true}, {"visible", {v.x, v.y, v.w, v.h}}};
+    }
+    if (command == "insets") {
+      std::istringstream args(rest);
+      std::string text[4], extra;
+      float value[4] = {};
+      bool good = static_cast<bool>(args >> text[0] >> text[1] >> text[2] >> text[3]) && !(args >> extra);
+      for (int i = 0; good && i < 4; ++i) good = ParseNumber(text[i], value[i]) && value[i] >= 0 && value[i] <= 4096;
+      if (!good) return Fail("insets needs TOP RIGHT BOTTOM LEFT in screen pixels from 0 to 4096, got " + Quoted(rest));
+      if (!screenControl_.insets) return Fail("insets: this run's screen has no settable insets");
+      screenControl_.insets({value[0], value[1], value[2], value[3]});
+      StepFrame();
+      const engine::RectF safe = engine_.application().screenFrame().safe;
+      return {{"ok", true}, {"safe", {safe.x, safe.y, safe.w, safe.h}}};
+    }
     if (command == "dump") {
       const auto& app = engine_.application();
       const engine::Button* focused = engine_.ui().focus().focused();

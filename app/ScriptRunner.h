@@ -41,6 +41,13 @@ class ScriptRunner {
   // Where there is no /proc (the browser), what `memory` answers, with "ok" and at least
   // rssKb and peakKb.
   void SetMemoryReader(std::function<nlohmann::ordered_json()> reader) { memoryReader_ = std::move(reader); }
+  // Where the screen can be changed (the headless one): `screen` gives it a new size in
+  // pixels and `insets` new safe-area insets; without it both commands answer an error.
+  struct ScreenControl {
+    std::function<void(engine::Vec2)> resize;
+    std::function<void(engine::Insets)> insets;
+  };
+  void SetScreenControl(ScreenControl control) { screenControl_ = std::move(control); }
 
  private:
   void StepFrame();
@@ -53,4 +60,5 @@ class ScriptRunner {
   std::function<nlohmann::ordered_json()> memoryReader_;
   engine::Vec2 pointer_{engine::kDesignWidth / 2, engine::kDesignHeight / 2};
   std::function<bool()> elsewhere_;
+  ScreenControl screenControl_;
 };

@@ -5,6 +5,7 @@ Drives `veyrin --headless --script -` one command at a time and reads each answe
 board is played from what the game dumps, whatever the deal.
 
   scripts/screens.py [--binary build/veyrin] [--out docs/screens] [--screen 1080x2400]
+  scripts/screens.py --every-shape     # each shape of SHAPES, its size added to each name
 """
 import argparse
 import json
@@ -12,6 +13,10 @@ import os
 import subprocess
 import sys
 import tempfile
+
+# The shapes docs/screens shows: the default window, 9:16, a tall phone, a 390 x 844 phone at
+# three pixels a point, and landscape windows.
+SHAPES = ["450x800", "1080x1920", "1080x2400", "1170x2532", "1280x720", "1920x1080"]
 
 
 class Game:
@@ -51,15 +56,23 @@ def main():
     parser.add_argument("--out", default="docs/screens")
     parser.add_argument("--screen", default="", help="the headless screen, e.g. 1080x2400")
     parser.add_argument("--suffix", default="", help="added to each file name")
+    parser.add_argument("--every-shape", action="store_true", help="takes them on each of " + ", ".join(SHAPES))
     options = parser.parse_args()
     os.makedirs(options.out, exist_ok=True)
     out = os.path.abspath(options.out)
+    if options.every_shape:
+        for shape in SHAPES:
+            take(options.binary, out, shape, "-" + shape)
+    else:
+        take(options.binary, out, options.screen, options.suffix)
 
+
+def take(binary, out, screen, suffix):
     def shot(game, name):
-        game.send(f"screenshot {os.path.join(out, name + options.suffix + '.png')}")
+        game.send(f"screenshot {os.path.join(out, name + suffix + '.png')}")
 
     with tempfile.TemporaryDirectory() as data:
-        game = Game(options.binary, options.screen, data)
+        game = Game(binary, screen, data)
         game.send("wait 2")
         shot(game, "title")
         game.send("tap Canvas/Start")

@@ -162,6 +162,10 @@ RectF Application::visibleRect() const {
           static_cast<float>(view.h)};
 }
 
+ScreenFrame Application::screenFrame() const {
+  return ScreenFrameFor(screenSize(), platform_ ? platform_->safeAreaInsets() : Insets{});
+}
+
 bool Application::OpenURL(const std::string& url) {
   if (std::optional<std::string> fault = UrlFault(url)) {
     LogWarning("refused to open address \"" + Printable(url) + "\": " + *fault);

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/ScreenView.h"
 #include "engine/core/Types.h"
 
 namespace engine {
@@ -36,6 +37,8 @@ class Application {
   // The part of design space the screen shows (see VisibleDesignRect): the design itself on a
   // screen of the design's ratio, more around it on any other.
   RectF visibleRect() const;
+  // The visible rectangle and, inside it, the part clear of the screen's insets.
+  ScreenFrame screenFrame() const;
 
   // Asks the main loop to end after this frame.
   void Quit() { quitRequested_ = true; }

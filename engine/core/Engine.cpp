@@ -1,5 +1,7 @@
 #include "engine/core/Engine.h"
 
+#include "engine/core/ui/Layout.h"
+
 #include <cassert>
 #include <chrono>
 
@@ -8,6 +10,7 @@
 #include "engine/core/Platform.h"
 #include "engine/core/Scene.h"
 #include "engine/core/Tween.h"
+#include "engine/core/ui/Layout.h"
 #include "engine/core/ui/UiSystem.h"
 
 namespace engine {
@@ -107,6 +110,8 @@ void Engine::Step(float realSeconds) {
   } mark{*scenes_};
   scenes_->SetInFrameStep(true);
   UpdateSuspension();
+  // A resize or a turn is laid out before this frame's taps are placed and before it is drawn.
+  Relayout();
   ui_->BeginFrame(std::move(events));
   if (ui_->quitRequested()) application_.Quit();
   // A click may have put a full-screen view up (or taken it down): this frame already obeys.
@@ -130,12 +135,23 @@ void Engine::Step(float realSeconds) {
   scenes_->FlushDestroyed();
   scenes_->SetInFrameStep(false);
   scenes_->ApplyPendingLoad();
+  // A scene just loaded is laid out for this screen before anything draws it.
+  Relayout();
   // Nothing of this frame's code is on the stack any more.
   scenes_->ReleaseDestroyed();
   // Pictures let go this frame (a list scrolled, a panel hidden) leave the cache now, not at
   // the next load; under the budget this is one comparison.
   resources_.TrimImages();
   UpdateSuspension();
+}
+
+void Engine::Relayout() {
+  const ScreenFrame frame = application_.screenFrame();
+  if (laidOut_ && frame == laidOutFrame_ && scenes_->loadCount() == laidOutLoad_) return;
+  laidOut_ = true;
+  laidOutFrame_ = frame;
+  laidOutLoad_ = scenes_->loadCount();
+  TellScreenListeners(frame);
 }
 
 void Engine::PumpAudio(float realSeconds) {

@@ -84,6 +84,11 @@ class Engine {
 
  private:
   void PumpAudio(float realSeconds);
+  // Tells the screen listeners when the screen's frame changed or a scene was loaded.
+  void Relayout();
+  bool laidOut_ = false;
+  ScreenFrame laidOutFrame_;
+  std::uint64_t laidOutLoad_ = 0;
   // Tells the log (details) when a scene's first frame is presented and when its picture first
   // stays the same from one frame to the next: how long start-up and scene changes take.
   void NoteSceneShown(bool unchanged);

@@ -12,6 +12,7 @@
 
 #include "engine/core/AudioClip.h"
 #include "engine/core/Graphics.h"
+#include "engine/core/ScreenView.h"
 #include "engine/core/Types.h"
 #include "engine/core/audio/AudioMixer.h"
 
@@ -184,6 +185,9 @@ class Platform {
   virtual std::optional<Bitmap> ReadFrame() = 0;
   // Size of the screen or window in device pixels.
   virtual Vec2 screenSize() const = 0;
+  // What the screen keeps along its edges (notches, home bars), in screen pixels; none on a
+  // desktop window.
+  virtual Insets safeAreaInsets() const { return {}; }
   virtual bool OpenUrl(const std::string& url) = 0;
   // Called once per frame: hands `frames` mixed stereo frames at AudioMixer::kSampleRate to
   // the sound device. Without one, the mixer only advances so sounds still end on time.

@@ -32,6 +32,7 @@ class HeadlessPlatform final : public Platform {
   void EndFrame() override;
   std::optional<Bitmap> ReadFrame() override;
   Vec2 screenSize() const override { return screenSize_; }
+  Insets safeAreaInsets() const override { return insets_; }
   // Records the URL instead of opening it.
   bool OpenUrl(const std::string& url) override;
   // Raises the event as a window system would: it arrives with the next PollEvents, once per
@@ -41,6 +42,8 @@ class HeadlessPlatform final : public Platform {
   void Push(InputEvent event) { pending_.push_back(event); }
   // The next frame is drawn for the new size.
   void SetScreenSize(Vec2 size);
+  // Insets in screen pixels, as a phone with a notch and a home bar reports them; none by default.
+  void SetSafeAreaInsets(Insets insets) { insets_ = insets; }
   const std::vector<std::string>& openedUrls() const { return openedUrls_; }
   SdlCanvas& canvas();
 
@@ -49,6 +52,7 @@ class HeadlessPlatform final : public Platform {
   std::unique_ptr<Impl> impl_;
   SdlAudioDecoder audioDecoder_;
   Vec2 screenSize_;
+  Insets insets_;
   std::vector<InputEvent> pending_;
   std::vector<std::string> openedUrls_;
   bool focused_ = true;

@@ -43,7 +43,9 @@ void AddThumbnail(SceneObject& object, const HouseAd& ad) {
 // The dark layer of a full-screen view: it covers all the screen shows, also beside the design
 // on a screen of another ratio, and takes every tap there.
 void AddShade(SceneObject& root, Color color) {
-  AddImage(Place(root, "Shade", Engine::Current().application().visibleRect()), "", color);
+  SceneObject& shade = Place(root, "Shade", Engine::Current().application().visibleRect());
+  AddImage(shade, "", color);
+  OnScreenChange(shade, [&shade, &root](const ScreenFrame& frame) { SetRect(shade, ToLocal(root, frame.visible)); });
 }
 
 void AddBadge(SceneObject& parent, RectF rect) {
@@ -72,6 +74,15 @@ Handle<SceneObject> BuildBanner(const HouseAd& ad, AdSize size, AdPosition posit
       size.width > 0 ? std::floor(kDesignWidth * static_cast<float>(size.height) / static_cast<float>(size.width)) : 0;
   const float y = position == AdPosition::Bottom ? kDesignHeight - h : 0;
   SceneObject& root = Root(kBannerName, {0, y, w, h}, OverlayOrder::kBanner, std::move(owners));
+  // Docked to the bottom edge (or the top) of whatever screen it is on, now and after a resize.
+  OnScreenChange(
+      root,
+      [&root, h, position](const ScreenFrame& frame) {
+        RectF slot = BannerSlot(frame, h);
+        if (position != AdPosition::Bottom) slot.y = frame.safe.y;
+        SetRect(root, slot);
+      },
+      true);
   AddImage(root, "", kInk);
   AddButton(root, std::move(onClick));
   const float pad = h * 0.08f;

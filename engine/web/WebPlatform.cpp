@@ -15,6 +15,7 @@ void veyrin_web_init();
 void veyrin_web_phone_init();
 int veyrin_web_poll(float* out, int max);
 void veyrin_web_fit_canvas(int* size);
+void veyrin_web_safe_insets(float* out);
 int veyrin_web_open_url(const char* url);
 void veyrin_web_audio(const std::int16_t* samples, int frames, int rate);
 }
@@ -52,6 +53,9 @@ void WebPlatform::FitCanvas() {
   intact_ = false;
   buffer_ = buffer;
   view_ = VisibleDesignRect(buffer_);
+  float insets[4] = {0, 0, 0, 0};
+  veyrin_web_safe_insets(insets);
+  insets_ = {insets[0], insets[1], insets[2], insets[3]};
   // The view as large as fits, its ratio kept, centred on whole pixels; the rest are bars.
   const float scale = std::min(buffer_.x / view_.w, buffer_.y / view_.h);
   const float w = std::floor(view_.w * scale), h = std::floor(view_.h * scale);

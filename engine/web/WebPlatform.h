@@ -31,6 +31,8 @@ class WebPlatform final : public Platform {
   void EndFrame() override;
   std::optional<Bitmap> ReadFrame() override;
   Vec2 screenSize() const override { return buffer_; }
+  // The device's safe-area insets where they fall on the canvas, read when the canvas changes.
+  Insets safeAreaInsets() const override { return insets_; }
   // A new tab.
   bool OpenUrl(const std::string& url) override;
   void PumpAudio(AudioMixer& mixer, int frames) override;
@@ -50,6 +52,7 @@ class WebPlatform final : public Platform {
   Vec2 buffer_{kDesignWidth, kDesignHeight};
   RectI view_{0, 0, static_cast<int>(kDesignWidth), static_cast<int>(kDesignHeight)};
   RectF frame_{0, 0, kDesignWidth, kDesignHeight};
+  Insets insets_;
   bool intact_ = false;
   std::vector<InputEvent> raised_;
   WebGamepads gamepads_;

@@ -36,6 +36,35 @@ mergeInto(LibraryManager.library, {
     });
   },
 
+  // The device's safe-area insets (env(safe-area-inset-*): a notch, rounded corners, a home
+  // bar) where they fall on the canvas, in its backing-store pixels: top, right, bottom, left.
+  // A canvas the page already keeps inside the safe area gets none.
+  veyrin_web_safe_insets__deps: ['$VEYRIN_PHONE'],
+  veyrin_web_safe_insets: function (out) {
+    var values = [0, 0, 0, 0];
+    try {
+      var canvas = document.getElementById('canvas');
+      if (!VEYRIN_PHONE.insetProbe) {
+        var probe = document.createElement('div');
+        probe.style.cssText = 'position:fixed;left:0;top:0;width:0;height:0;visibility:hidden;pointer-events:none;' +
+          'padding:env(safe-area-inset-top,0px) env(safe-area-inset-right,0px) env(safe-area-inset-bottom,0px) ' +
+          'env(safe-area-inset-left,0px)';
+        document.body.appendChild(probe);
+        VEYRIN_PHONE.insetProbe = probe;
+      }
+      var style = getComputedStyle(VEYRIN_PHONE.insetProbe);
+      var rect = canvas.getBoundingClientRect();
+      if (rect.width > 0 && rect.height > 0) {
+        var px = canvas.width / rect.width, py = canvas.height / rect.height;
+        var top = parseFloat(style.paddingTop) || 0, right = parseFloat(style.paddingRight) || 0;
+        var bottom = parseFloat(style.paddingBottom) || 0, left = parseFloat(style.paddingLeft) || 0;
+        values = [Math.max(0, top - rect.top) * py, Math.max(0, rect.right - (window.innerWidth - right)) * px,
+                  Math.max(0, rect.bottom - (window.innerHeight - bottom)) * py, Math.max(0, left - rect.left) * px];
+      }
+    } catch (e) {}
+    HEAPF32.set(values, out >> 2);
+  },
+
   // Up to `max` gamepads of the standard layout, ten floats each: the pad's index, A, B,
   // Start, d-pad up, down, left, right (1 pressed, 0 not), the left stick's x and y.
   veyrin_web_gamepads: function (out, max) {

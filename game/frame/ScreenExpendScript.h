@@ -4,11 +4,12 @@
 
 #include "engine/core/Component.h"
 #include "engine/core/Types.h"
+#include "engine/core/ui/Layout.h"
 
 // Grows its object so that an object laid out for the design screen covers a screen of any
-// other aspect ratio (a full-screen background shows no bars). It acts once, before its first
-// frame; a later change of the screen's size does not rescale it.
-class ScreenExpendScript : public engine::Component {
+// other aspect ratio (a full-screen background shows no bars). It acts before its first frame
+// and again whenever the screen's size changes.
+class ScreenExpendScript : public engine::ScreenListener {
  public:
   std::int32_t screenWidth = static_cast<std::int32_t>(engine::kDesignWidth);
   std::int32_t screenHeight = static_cast<std::int32_t>(engine::kDesignHeight);
@@ -20,4 +21,8 @@ class ScreenExpendScript : public engine::Component {
 
  protected:
   void OnStart() override;
+  void OnScreenChanged(const engine::ScreenFrame& frame) override;
+
+ private:
+  void Apply();
 };

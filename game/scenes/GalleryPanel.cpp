@@ -4,6 +4,7 @@
 #include "engine/core/ui/Layout.h"
 #include "engine/core/ui/RecyclingGrid.h"
 #include "scenes/Dialog.h"
+#include "scenes/ScreenFit.h"
 #include "screens/GalleryPanelScript.h"
 #include "ui/GameButtons.h"
 #include "ui/Palette.h"
@@ -53,12 +54,13 @@ GalleryItemScript& BuildItemTemplate(SceneObject& parent) {
 }
 
 GalleryItemPopupPanel& BuildItemPopup(SceneObject& canvas, BasePanelScript& gallery) {
-  SceneObject& root = engine::Fill(canvas, "GalleryItemPopup");
+  SceneObject& root = engine::FillFollowing(canvas, "GalleryItemPopup");
   AddScrim(root, "Scrim", 0.75f);
   auto& popup = root.AddComponent<GalleryItemPopupPanel>();
   Handle<GalleryItemPopupPanel> self(&popup);
   popup.parnetPanel = &gallery;
   SceneObject& card = engine::Place(root, "Card", {50, 90, 620, 1100});
+  KeepCentred(card, root);
   engine::AddImage(card, "Images/UI/panel", kPanel);
   SceneObject& frame = engine::Place(card, "Frame", {100, 40, 420, 747});
   engine::AddImage(frame, "Images/UI/frame", gameui::kGalleryFrame, false);
@@ -75,20 +77,29 @@ GalleryItemPopupPanel& BuildItemPopup(SceneObject& canvas, BasePanelScript& gall
 }  // namespace
 
 GalleryItemPanel& BuildGalleryItemPanel(SceneObject& parent, const std::string& name, BasePanelScript* parnetPanel) {
-  SceneObject& root = engine::Fill(parent, name);
+  SceneObject& root = engine::FillFollowing(parent, name);
   engine::AddImage(root, "", gameui::kZoomBackground);
   auto& zoom = root.AddComponent<GalleryItemPanel>();
   zoom.parnetPanel = parnetPanel;
   const engine::Vec2 size = root.transform().size;
   zoom.uiIllust = &AddPicture(root, "Illust", {0, 0, size.x, size.y});
-  gameui::AddIconButton(root, "Close", {size.x - 114, 30, 84, 84}, "Images/UI/icon_close", gameui::kZoomCloseButton,
-                        Call(Handle<GalleryItemPanel>(&zoom), &GalleryItemPanel::DoOnClickClose));
+  SceneObject& illust = zoom.uiIllust->object();
+  SceneObject& close =
+      gameui::AddIconButton(root, "Close", {size.x - 114, 30, 84, 84}, "Images/UI/icon_close", gameui::kZoomCloseButton,
+                            Call(Handle<GalleryItemPanel>(&zoom), &GalleryItemPanel::DoOnClickClose))
+          .object();
+  // The picture as large as the safe part holds it, the close button in its top right corner.
+  engine::OnScreenChange(root, [&root, &illust, &close](const engine::ScreenFrame& frame) {
+    const LocalScreen screen = LocalScreenOf(root, frame);
+    engine::SetRect(illust, screen.safe);
+    engine::SetRect(close, {screen.safeRight() - 114, screen.safe.y + 30, 84, 84});
+  });
   root.SetActive(false);
   return zoom;
 }
 
 GalleryPanelScript& BuildGalleryPanel(SceneObject& canvas) {
-  SceneObject& root = engine::Fill(canvas, "Gallery");
+  SceneObject& root = engine::FillFollowing(canvas, "Gallery");
   engine::AddImage(root, "", kPanel);
   auto& panel = root.AddComponent<GalleryPanelScript>();
   Handle<GalleryPanelScript> self(&panel);
@@ -123,6 +134,25 @@ GalleryPanelScript& BuildGalleryPanel(SceneObject& canvas) {
   auto& popup = BuildItemPopup(canvas, panel);
   panel.galleryItemPopupPanel = &popup;
   popup.galleryItemPanel = &BuildGalleryItemPanel(canvas, "GalleryItemZoom", &popup);
+  // The header docks to the top, the list takes the rest down to the banner, as many pictures
+  // across as its width holds.
+  engine::OnScreenChange(root, [&root, &header, &view, &contents, &grid](const engine::ScreenFrame& frame) {
+    const LocalScreen screen = LocalScreenOf(root, frame);
+    const engine::RectF& s = screen.safe;
+    engine::SetRect(header, {0, 0, screen.visible.w, s.y + 160});
+    const float left = screen.landscape ? s.x : screen.columnX();
+    const float right = screen.landscape ? screen.safeRight() : left + engine::kDesignWidth;
+    auto put = [&](const char* name, engine::RectF rect) {
+      if (SceneObject* child = header.Find(name)) engine::SetRect(*child, rect);
+    };
+    put("Close", {left + 30, s.y + 38, 84, 84});
+    put("Title", {left + 140, s.y + 40, 360, 80});
+    put("Count", {right - 220, s.y + 48, 190, 64});
+    const float top = s.y + 160;
+    engine::SetRect(view, {s.x + 24, top, s.w - 48, screen.banner.y - 8 - top});
+    engine::SetRect(contents, {0, 0, s.w - 48, 0});
+    grid.Resize({s.w - 48, 0});
+  });
   root.SetActive(false);
   return panel;
 }

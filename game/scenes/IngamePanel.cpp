@@ -1,10 +1,13 @@
 #include "scenes/IngamePanel.h"
 
+#include <algorithm>
+
 #include "engine/core/ui/Layout.h"
 #include "scenes/Board.h"
 #include "scenes/Dialog.h"
 #include "scenes/GalleryPanel.h"
 #include "scenes/ItemBar.h"
+#include "scenes/ScreenFit.h"
 #include "screens/GalleryPanelScript.h"
 #include "screens/GameClearPanelScript.h"
 #include "screens/GameOverPanelScript.h"
@@ -81,10 +84,90 @@ GameClearPanelScript& BuildClearPanel(SceneObject& parent) {
   dialog.root.SetActive(false);
   return panel;
 }
+
+// A card layout's block of cards, in its container's frame.
+engine::RectF CardsBlock(const SceneObject& container) {
+  float l = 1e9f, t = 1e9f, r = -1e9f, b = -1e9f;
+  for (auto& child : container.children()) {
+    const engine::RectF c = engine::LocalRect(*child);
+    l = std::min(l, c.x), t = std::min(t, c.y), r = std::max(r, c.x + c.w), b = std::max(b, c.y + c.h);
+  }
+  if (r < l) return {0, 0, container.transform().size.x, container.transform().size.y};
+  return {l, t, r - l, b - t};
+}
+
+// Every card layout scaled whole (cards keep their aspect and their places in the deal, which
+// a stage in play goes on from) to fill `area`, at most a half larger than designed.
+void FitBoards(SceneObject& boards, engine::RectF area) {
+  for (auto& child : boards.children()) {
+    SceneObject& container = *child;
+    const engine::RectF block = CardsBlock(container);
+    const float scale = std::clamp(std::min(area.w / block.w, area.h / block.h), 0.3f, 1.5f);
+    const engine::Vec2 size = container.transform().size;
+    // The block's centre goes to the area's centre.
+    const engine::Vec2 offset{block.x + block.w / 2 - size.x / 2, block.y + block.h / 2 - size.y / 2};
+    const engine::Vec2 centre = area.Center();
+    engine::SetRect(container, {centre.x - offset.x * scale - size.x / 2, centre.y - offset.y * scale - size.y / 2,
+                                size.x, size.y});
+    container.transform().localScale = {scale, scale, 1};
+  }
+}
+
+// Portrait: the header docks to the top, the items under it, and the board takes the height
+// down to the banner. Landscape: the picture and the board on the left half, the header,
+// timer and items in a column on the right, over the banner.
+void LayOutStage(SceneObject& root, const engine::ScreenFrame& frame) {
+  const LocalScreen screen = LocalScreenOf(root, frame);
+  const engine::RectF all{0, 0, screen.visible.w, screen.visible.h};
+  SceneObject* background = root.Find("Background");
+  SceneObject* contents = root.Find("UIContents");
+  if (!background || !contents) return;
+  engine::SetRect(*contents, all);
+  SceneObject& header = *contents->Find("Header");
+  SceneObject& items = *contents->Find("Items");
+  SceneObject& boards = *contents->Find("Boards");
+  engine::SetRect(boards, all);
+  const engine::RectF& s = screen.safe;
+  const float aspect = engine::kDesignWidth / engine::kDesignHeight;
+  engine::RectF column, boardArea;
+  float top;
+  if (screen.landscape) {
+    const float split = screen.splitX();
+    engine::SetRect(*background, engine::Cover({0, 0, split, all.h}, aspect));
+    engine::SetRect(header, {split, 0, all.w - split, all.h});
+    // Title, timer, progress and items as one block in the middle of the column above the banner.
+    const float block = 326;
+    column = {split + (s.x + s.w - split - engine::kDesignWidth) / 2, 0, engine::kDesignWidth, 0};
+    top = s.y + std::max(0.f, (screen.banner.y - s.y - block) / 2) - 36;
+    boardArea = {s.x + 24, s.y + 24, split - s.x - 48, s.h - 48};
+  } else {
+    engine::SetRect(*background, engine::Cover(all, aspect));
+    engine::SetRect(header, {0, 0, all.w, s.y + 236});
+    column = {screen.columnX(), 0, engine::kDesignWidth, 0};
+    top = s.y;
+    boardArea = {s.x + 10, s.y + 338, s.w - 20, screen.banner.y - 8 - (s.y + 338)};
+  }
+  auto at = [&](SceneObject& object, const char* name, engine::RectF rect) {
+    if (SceneObject* child = object.Find(name)) engine::SetRect(*child, engine::ToLocal(object, rect));
+  };
+  const engine::RectF r = root.WorldRect();
+  auto inHeader = [&](const char* name, engine::RectF rect) {
+    at(header, name, {rect.x + r.x, rect.y + r.y, rect.w, rect.h});
+  };
+  inHeader("Stage", {column.x + 40, top + 36, 640, 64});
+  inHeader("Timer", {column.x + 40, top + 108, 640, 70});
+  inHeader("CountProgress", {column.x + 60, top + 192, 600, 18});
+  if (screen.landscape)
+    inHeader("Pause", {s.x + s.w - 114, s.y + 30, 84, 84});
+  else
+    inHeader("Pause", {column.x + 610, top + 30, 84, 84});
+  engine::SetRect(items, {column.x + 20, top + 250, 680, 76});
+  FitBoards(boards, boardArea);
+}
 }  // namespace
 
 IngamePanelScript& BuildIngamePanel(SceneObject& canvas) {
-  SceneObject& root = engine::Fill(canvas, "Ingame");
+  SceneObject& root = engine::FillFollowing(canvas, "Ingame");
   engine::AddImage(root, "", gameui::kInk);
   auto& panel = root.AddComponent<IngamePanelScript>();
   const BoardParts board = BuildBoard(root);
@@ -94,6 +177,7 @@ IngamePanelScript& BuildIngamePanel(SceneObject& canvas) {
   panel.gamePausePanelScript = &BuildPausePanel(root);
   panel.gameOverPanelScript = &BuildOverPanel(root);
   panel.gameClearPanelScript = &BuildClearPanel(root);
+  engine::OnScreenChange(root, [&root](const engine::ScreenFrame& frame) { LayOutStage(root, frame); });
   root.SetActive(false);
   return panel;
 }

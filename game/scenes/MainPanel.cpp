@@ -6,6 +6,7 @@
 
 #include "engine/core/ui/Layout.h"
 #include "engine/core/ui/RecyclingGrid.h"
+#include "scenes/ScreenFit.h"
 #include "screens/MainPanelScript.h"
 #include "ui/GameButtons.h"
 #include "ui/Palette.h"
@@ -108,10 +109,83 @@ StageItemScript& BuildStageItemTemplate(SceneObject& parent, engine::Vec2 cell) 
   root.SetActive(false);
   return item;
 }
+
+// Portrait: the header docks to the top with its picture running up under the screen's edge,
+// the bottom buttons to the banner, and the chapter cards and the stages share the height
+// between. Landscape: the chapter (picture, texts, cards) on the left half, the stages and the
+// buttons on the right.
+void LayOutLobby(SceneObject& root, MainPanelScript& panel, const engine::ScreenFrame& frame) {
+  const LocalScreen screen = LocalScreenOf(root, frame);
+  const engine::RectF& s = screen.safe;
+  const float w = screen.visible.w, h = screen.visible.h;
+  SceneObject& header = *root.Find("Header");
+  SceneObject& side = *root.Find("Side");
+  SceneObject& chapters = *root.Find("Chapters");
+  SceneObject& stages = *root.Find("Stages");
+  SceneObject& bottom = *root.Find("Bottom");
+  side.SetActive(screen.landscape);
+  float chapterX, chapterY, headerW, headerH, textX, stagesX, stagesY, stagesW, bottomX, bottomY;
+  if (screen.landscape) {
+    const float split = screen.splitX();
+    headerW = split;
+    headerH = h;
+    engine::SetRect(side, {split, 0, w - split, h});
+    textX = s.x + std::max(0.f, (split - s.x - engine::kDesignWidth) / 2);
+    chapterX = textX;
+    chapterY = s.y + 236 + std::max(24.f, (s.h - 236 - 400) / 2);
+    stagesW = std::min(screen.safeRight() - split - 48, 760.f);
+    stagesX = split + (screen.safeRight() - split - stagesW) / 2;
+    const float block = 314 + 48 + 160;
+    stagesY = s.y + std::max(24.f, (screen.banner.y - s.y - block) / 2);
+    bottomX = split + (screen.safeRight() - split - engine::kDesignWidth) / 2;
+    bottomY = stagesY + 314 + 48;
+  } else {
+    textX = screen.columnX();
+    // What the screen has beyond the design's height goes to the picture, which the chapter
+    // cards still overlap, and to the gaps around the stages.
+    const float extra = std::max(0.f, screen.banner.y - s.y - (engine::kDesignHeight - kBannerHeight));
+    headerW = w;
+    headerH = s.y + 400 + extra * 0.4f;
+    chapterX = textX;
+    chapterY = s.y + 244 + extra * 0.4f;
+    stagesW = 680;
+    stagesX = textX + 20;
+    stagesY = s.y + 668 + extra * 0.7f;
+    bottomX = textX;
+    bottomY = screen.banner.y - 164;
+  }
+  engine::SetRect(header, {0, 0, headerW, headerH});
+  // The chapter's picture covers the header, cut at the screen's edge rather than stretched.
+  const float pictureW = std::max(headerW, headerH * engine::kDesignWidth / 400),
+              pictureH = pictureW * 400 / engine::kDesignWidth;
+  auto put = [](SceneObject& parent, const char* name, engine::RectF rect) {
+    if (SceneObject* child = parent.Find(name)) engine::SetRect(*child, rect);
+  };
+  put(header, "Background", {(headerW - pictureW) / 2, headerH - pictureH, pictureW, pictureH});
+  put(header, "Shade", {0, 0, headerW, headerH});
+  put(header, "TextBand", {0, 0, headerW, s.y + 236});
+  put(header, "Fade", {0, headerH - 40, headerW, 40});
+  put(header, "Title", {textX + 36, s.y + 26, 520, 80});
+  put(header, "Description", {textX + 36, s.y + 104, 648, 70});
+  put(header, "Comment", {textX + 36, s.y + 172, 648, 60});
+  put(header, "Setting", {screen.landscape ? headerW - 92 : textX + 628, s.y + 30, 68, 68});
+  engine::SetRect(chapters, {chapterX, chapterY, engine::kDesignWidth, 400});
+  panel.SetChaptersHome(chapters.transform().localPosition.x);
+  engine::SetRect(stages, {stagesX, stagesY, stagesW, 314});
+  put(stages, "Heading", {24, 8, 300, 30});
+  if (SceneObject* list = stages.Find("StageList")) {
+    engine::SetRect(*list, {0, 38, stagesW, 268});
+    if (SceneObject* contents = list->Find("Contents")) {
+      engine::SetRect(*contents, {0, 0, stagesW, 268});
+      if (auto* grid = contents->GetComponent<engine::RecyclingGrid>()) grid->Resize({stagesW, 268});
+    }
+  }
+  engine::SetRect(bottom, {bottomX, bottomY, engine::kDesignWidth, 160});
+}
 }  // namespace
 
 MainPanelScript& BuildMainPanel(SceneObject& canvas) {
-  SceneObject& root = engine::Fill(canvas, "Main");
+  SceneObject& root = engine::FillFollowing(canvas, "Main");
   engine::AddImage(root, "", gameui::kNight);
   auto& panel = root.AddComponent<MainPanelScript>();
   Handle<MainPanelScript> self(&panel);
@@ -135,6 +209,11 @@ MainPanelScript& BuildMainPanel(SceneObject& canvas) {
   panel.uiComment = &engine::AddLabel(comment, "", 23, gameui::kLobbyComment, false, engine::TextAlign::Left);
   AddRoundIconButton(header, "Setting", {628, 30, 68, 68}, "icon_settings", gameui::kGlassButton, "",
                      Call(self, &MainPanelScript::DoOnClickSetting));
+
+  // On a landscape screen the stages' half has the lobby's own blue behind it, over the picture.
+  SceneObject& side = engine::Place(root, "Side", {0, 0, kWidth, 0});
+  AddDecor(side, "", gameui::kNight);
+  side.SetActive(false);
 
   SceneObject& chapters = engine::Place(root, "Chapters", {0, 244, kWidth, 400});
   panel.goChapters = &chapters;
@@ -186,5 +265,6 @@ MainPanelScript& BuildMainPanel(SceneObject& canvas) {
                      Call(self, &MainPanelScript::DoOnClickGallery));
   AddRoundIconButton(bottom, "Shop", {584, 14, 100, 100}, "icon_shop", kCalm, "Shop",
                      Call(self, &MainPanelScript::DoOnClickShop));
+  engine::OnScreenChange(root, [&root, &panel](const engine::ScreenFrame& frame) { LayOutLobby(root, panel, frame); });
   return panel;
 }

@@ -9,6 +9,7 @@
 #include "scenes/GalleryPanel.h"
 #include "scenes/IngamePanel.h"
 #include "scenes/MainPanel.h"
+#include "scenes/ScreenFit.h"
 #include "scenes/SettingPanel.h"
 #include "screens/GalleryPanelScript.h"
 #include "screens/IngamePanelScript.h"
@@ -64,6 +65,10 @@ DefaultPopupScript& BuildPopup(SceneObject& canvas) {
 ToastPopupScript& BuildToast(SceneObject& notices) {
   // Low on the screen, over the banner rather than the game's controls or an ad's countdown.
   SceneObject& root = engine::Place(notices, "Toast", {60, 1166, 600, 96});
+  engine::OnScreenChange(root, [&root, &notices](const engine::ScreenFrame& frame) {
+    const LocalScreen screen = LocalScreenOf(notices, frame);
+    engine::SetRect(root, {screen.banner.x + 60, screen.banner.y - 2, 600, 96});
+  });
   engine::AddImage(root, "Images/UI/rounded_rect", gameui::kToast, false);
   auto& toast = root.AddComponent<ToastPopupScript>();
   SceneObject& text = engine::Place(root, "Message", {20, 3, 560, 90});

@@ -15,6 +15,9 @@ const char* const kTitleBackdrop = "Images/Illust/illust_305";
 
 namespace {
 
+// Over the brightest sky the band must still leave the white name 4.5 : 1.
+constexpr float kLogoBandAlpha = 0.62f;
+
 // A label with a soft dark copy under it, so white text reads on any part of the picture.
 void AddShadowedLabel(SceneObject& parent, const std::string& name, engine::RectF rect, const std::string& text,
                       float size, bool bold, float shadowOffset, float shadowAlpha) {
@@ -32,6 +35,10 @@ void BuildTitleScene(engine::Scene& scene) {
   SceneObject& background = engine::Fill(canvas, "Background");
   AddScreenImage(background, kTitleBackdrop, Color::White());
 
+  // Where the screen is wider than the picture, the picture is cut to its bright middle: a
+  // dusky band keeps the name readable there.
+  SceneObject& band = engine::Place(canvas, "LogoBand", {0, 170, engine::kDesignWidth, 250});
+  engine::AddImage(band, "", gameui::WithAlpha(gameui::kTitleShadow, kLogoBandAlpha), false);
   AddShadowedLabel(canvas, "Logo", {0, 190, engine::kDesignWidth, 170}, "Veyrin", 148, true, 6, 0.45f);
   AddShadowedLabel(canvas, "Tagline", {60, 355, 600, 60}, "Match the pairs. Reveal the picture.", 32, false, 2, 0.7f);
 
@@ -57,4 +64,13 @@ void BuildTitleScene(engine::Scene& scene) {
   SceneObject& version = engine::Place(canvas, "Version", {420, 1222, 280, 40});
   engine::AddLabel(version, "v" + engine::Engine::Current().application().version(), 24, gameui::kVersionText, false,
                    engine::TextAlign::Right);
+  // The name and the prompt stay in the middle; the version docks to the safe bottom right.
+  engine::OnScreenChange(canvas, [&canvas, &version, &band, &start](const engine::ScreenFrame& frame) {
+    const engine::RectF safe = engine::ToLocal(canvas, frame.safe);
+    engine::SetRect(start, engine::ToLocal(canvas, frame.visible));
+    engine::SetRect(version, {safe.x + safe.w - 300, safe.y + safe.h - 58, 280, 40});
+    const engine::RectF visible = engine::ToLocal(canvas, frame.visible);
+    engine::SetRect(band, {visible.x, 170, visible.w, 250});
+    band.SetActive(frame.landscape());
+  });
 }

@@ -183,6 +183,15 @@ void MainPanelScript::DoOnClickRight() {
   SlideChapters(1);
 }
 
+void MainPanelScript::SetChaptersHome(float x) {
+  chaptersHomeX_ = x;
+  chaptersHomeKnown_ = true;
+  if (engine::SceneObject* row = goChapters.get()) {
+    engine::Engine::Current().tweens().KillAll(*row);
+    row->transform().localPosition.x = x;
+  }
+}
+
 void MainPanelScript::SlideChapters(int direction) {
   engine::SceneObject* row = goChapters.get();
   if (!row) return;

@@ -66,6 +66,8 @@ class MainPanelScript : public BasePanelScript {
   void DoOnClickStage(std::int32_t stageId);
   // The cards arrive from the right when paging forward (`direction` 1), from the left back.
   void SlideChapters(int direction);
+  // The chapter cards' row was laid out at `x` (a new screen size): a slide under way ends there.
+  void SetChaptersHome(float x);
   // Starts the selected stage, unless its pictures are still on their way: then it asks for them
   // first, and START shows how far they have come.
   void DoOnClickGameStart();

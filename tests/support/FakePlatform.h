@@ -33,6 +33,7 @@ class FakePlatform : public engine::Platform {
   }
   std::optional<engine::Bitmap> ReadFrame() override { return std::nullopt; }
   engine::Vec2 screenSize() const override { return screen; }
+  engine::Insets safeAreaInsets() const override { return insets; }
   bool OpenUrl(const std::string& url) override {
     openedUrls.push_back(url);
     return opensUrls;
@@ -42,6 +43,7 @@ class FakePlatform : public engine::Platform {
   void Push(engine::InputEvent e) { pending_.push_back(e); }
 
   engine::Vec2 screen{720, 1280};  // device pixels
+  engine::Insets insets;           // device pixels
   std::vector<std::string> openedUrls;
   bool opensUrls = true;  // what OpenUrl answers
   int presents = 0;

@@ -46,6 +46,15 @@ void RecyclingGrid::SetCount(int count) {
   Refresh();
 }
 
+void RecyclingGrid::Resize(Vec2 baseSize) {
+  measured_ = true;
+  baseSize_ = baseSize;
+  transform().size = baseSize;
+  Layout();
+  stale_ = true;
+  Refresh();
+}
+
 void RecyclingGrid::Measure() {
   if (measured_) return;
   baseSize_ = transform().size;

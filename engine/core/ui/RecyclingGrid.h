@@ -56,6 +56,10 @@ class RecyclingGrid : public Component {
   // Brings the items in line with where the view stands now; cheap when nothing moved. The
   // view calls it whenever it scrolls, and the grid itself every frame.
   void Refresh();
+  // The content was given a new size (its view was laid out again): the line length is found
+  // again from `baseSize` and the items move to their new cells. The content's top left must
+  // be where the view starts.
+  void Resize(Vec2 baseSize);
   // Moves the content so that entry `index` lies in the view (its start, when it is longer).
   void ScrollTo(int index);
 
