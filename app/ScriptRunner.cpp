@@ -308,11 +308,17 @@ json ScriptRunner::Execute(const std::string& line, bool& stop, bool& failed) {
       const auto& app = engine_.application();
       const engine::Button* focused = engine_.ui().focus().focused();
       const DumpFocus focus{focused ? &focused->object() : nullptr, engine_.ui().focus().ringShown()};
+      // Where the screen shows the scene and the part clear of notches and bars, in design pixels.
+      const engine::RectF v = app.visibleRect();
+      const engine::RectF safe = app.screenFrame().safe;
+      const nlohmann::ordered_json screen = {{"visible", {v.x, v.y, v.w, v.h}},
+                                             {"safe", {safe.x, safe.y, safe.w, safe.h}}};
       if (rest.empty())
         return {{"ok", true},
                 {"suspended", app.suspended()},
                 {"focused", app.focused()},
                 {"elsewhere", elsewhere_ && elsewhere_()},
+                {"screen", screen},
                 {"tree", DumpScenes(engine_.scenes(), focus)}};
       engine::SceneObject* object = engine_.scenes().FindPath(rest);
       if (!object) return Fail("no object at " + Quoted(rest));
@@ -320,6 +326,7 @@ json ScriptRunner::Execute(const std::string& line, bool& stop, bool& failed) {
               {"suspended", app.suspended()},
               {"focused", app.focused()},
               {"elsewhere", elsewhere_ && elsewhere_()},
+              {"screen", screen},
               {"tree", DumpObject(*object, focus)}};
     }
     if (command == "screenshot") {

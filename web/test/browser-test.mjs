@@ -17,6 +17,7 @@ import { installChecks } from './install.mjs';
 import { phoneChecks } from './phone.mjs';
 import { offlineCache } from './offline-cache.mjs';
 import { heldChapter } from './held-chapter.mjs';
+import { safeArea } from './safe-area.mjs';
 
 const here = fileURLToPath(new URL('.', import.meta.url));
 const pageDir = resolve(process.argv[2] || join(here, '../../build-web'));
@@ -408,6 +409,11 @@ try {
   await phoneChecks({ browser, url, check, evaluator, startsWithin, artifacts, progress: kClearedStageOne });
 } catch (e) {
   check('the phone\'s checks ran to their end', false, e.stack || String(e));
+}
+try {
+  await safeArea({ browser, url, check, evaluator, startsWithin, artifacts });
+} catch (e) {
+  check('the test of a phone with a notch ran to its end', false, e.stack || String(e));
 }
 try {
   await heldChapter({ browser, pageDir, check, artifacts, width: kWidth, height: kHeight });
