@@ -155,7 +155,9 @@ try {
     // The packages come one by one, each asked once the one before has come: the server is
     // quiet between them, so their arrival is waited for in the page.
     await page.evaluate(() => new Promise((ok) => {
-      const poll = () => (veyrinPackages.state().every((p) => p.arrived) ? ok() : setTimeout(poll, 200));
+      // A page of one package (an older build) has none to wait for.
+      const poll = () => (typeof veyrinPackages === 'undefined' || veyrinPackages.state().every((p) => p.arrived)
+        ? ok() : setTimeout(poll, 200));
       poll();
     }));
     await quiet();

@@ -12,6 +12,7 @@
 #include "play/GameManager.h"
 #include "ui/GameButtons.h"
 #include "ui/Palette.h"
+#include "ui/PictureEcho.h"
 
 using engine::RectF;
 using engine::SceneObject;
@@ -61,10 +62,16 @@ SceneObject& BuildContainer(SceneObject& parent, int level, BoardLayout layout) 
 }  // namespace
 
 BoardParts BuildBoard(SceneObject& parent) {
+  // Landscape only: under the column beside the board, the stage's picture again, blurred.
+  SceneObject& echoObject = engine::Fill(parent, "Echo");
+  engine::AddImage(echoObject, "", gameui::kPictureEcho, false);
+  auto& echo = echoObject.AddComponent<gameui::PictureEcho>();
+  echoObject.SetActive(false);
   SceneObject& backgroundObject = engine::Fill(parent, "Background");
   auto& background = engine::AddImage(backgroundObject, "", gameui::kBoardBackground, false);
   background.material = std::make_shared<engine::Material>("Blur");
   background.material->SetFloat("_GaussianBlurFade", 1);
+  echo.source = &background;
 
   SceneObject& contents = engine::Fill(parent, "UIContents");
   SceneObject& header = engine::Place(contents, "Header", {0, 0, engine::kDesignWidth, 236});

@@ -131,9 +131,12 @@ void LayOutStage(SceneObject& root, const engine::ScreenFrame& frame) {
   const float aspect = engine::kDesignWidth / engine::kDesignHeight;
   engine::RectF column, boardArea;
   float top;
+  SceneObject* echo = root.Find("Echo");
+  if (echo) echo->SetActive(screen.landscape);
   if (screen.landscape) {
     const float split = screen.splitX();
     engine::SetRect(*background, engine::Cover({0, 0, split, all.h}, aspect));
+    if (echo) engine::SetRect(*echo, engine::Cover({split, 0, all.w - split, all.h}, aspect));
     engine::SetRect(header, {split, 0, all.w - split, all.h});
     // Title, timer, progress and items as one block in the middle of the column above the banner.
     const float block = 326;

@@ -125,10 +125,13 @@ void LayOutLobby(SceneObject& root, MainPanelScript& panel, const engine::Screen
   SceneObject& bottom = *root.Find("Bottom");
   side.SetActive(screen.landscape);
   float chapterX, chapterY, headerW, headerH, textX, stagesX, stagesY, stagesW, bottomX, bottomY;
+  float bandW = w;
   if (screen.landscape) {
     const float split = screen.splitX();
-    headerW = split;
+    // The chapter's picture runs under both halves; the stages' half dims it.
+    headerW = w;
     headerH = h;
+    bandW = split;
     engine::SetRect(side, {split, 0, w - split, h});
     textX = s.x + std::max(0.f, (split - s.x - engine::kDesignWidth) / 2);
     chapterX = textX;
@@ -163,16 +166,17 @@ void LayOutLobby(SceneObject& root, MainPanelScript& panel, const engine::Screen
   };
   put(header, "Background", {(headerW - pictureW) / 2, headerH - pictureH, pictureW, pictureH});
   put(header, "Shade", {0, 0, headerW, headerH});
-  put(header, "TextBand", {0, 0, headerW, s.y + 236});
+  put(header, "TextBand", {0, 0, bandW, s.y + 236});
   put(header, "Fade", {0, headerH - 40, headerW, 40});
   put(header, "Title", {textX + 36, s.y + 26, 520, 80});
   put(header, "Description", {textX + 36, s.y + 104, 648, 70});
   put(header, "Comment", {textX + 36, s.y + 172, 648, 60});
-  put(header, "Setting", {screen.landscape ? headerW - 92 : textX + 628, s.y + 30, 68, 68});
+  put(header, "Setting", {screen.landscape ? bandW - 92 : textX + 628, s.y + 30, 68, 68});
   engine::SetRect(chapters, {chapterX, chapterY, engine::kDesignWidth, 400});
   panel.SetChaptersHome(chapters.transform().localPosition.x);
   engine::SetRect(stages, {stagesX, stagesY, stagesW, 314});
   put(stages, "Heading", {24, 8, 300, 30});
+  put(stages, "Download", {stagesW - 350, 8, 326, 30});
   if (SceneObject* list = stages.Find("StageList")) {
     engine::SetRect(*list, {0, 38, stagesW, 268});
     if (SceneObject* contents = list->Find("Contents")) {
@@ -210,9 +214,9 @@ MainPanelScript& BuildMainPanel(SceneObject& canvas) {
   AddRoundIconButton(header, "Setting", {628, 30, 68, 68}, "icon_settings", gameui::kGlassButton, "",
                      Call(self, &MainPanelScript::DoOnClickSetting));
 
-  // On a landscape screen the stages' half has the lobby's own blue behind it, over the picture.
+  // On a landscape screen the stages' half dims the picture with the lobby's own blue.
   SceneObject& side = engine::Place(root, "Side", {0, 0, kWidth, 0});
-  AddDecor(side, "", gameui::kNight);
+  AddDecor(side, "", gameui::kLobbySide);
   side.SetActive(false);
 
   SceneObject& chapters = engine::Place(root, "Chapters", {0, 244, kWidth, 400});

@@ -49,6 +49,7 @@ inline constexpr engine::Color kLobbyComment{1.0f, 0.86f, 0.62f, 1};
 inline constexpr engine::Color kHeaderShade{0.03f, 0.02f, 0.10f, 0.30f};
 inline constexpr engine::Color kHeaderTextBand{0.03f, 0.02f, 0.10f, 0.45f};
 inline constexpr engine::Color kHeaderFade = WithAlpha(kNight, 0.6f);
+inline constexpr engine::Color kLobbySide = WithAlpha(kNight, 0.78f);
 inline constexpr engine::Color kGlassButton{1, 1, 1, 0.2f};
 inline constexpr engine::Color kSideCardTint{0.62f, 0.62f, 0.62f, 1};
 inline constexpr engine::Color kStagePanel{1, 1, 1, 0.07f};
@@ -61,6 +62,8 @@ inline constexpr engine::Color kStageNumberBadge{0.06f, 0.05f, 0.14f, 0.85f};
 // The board.
 inline constexpr engine::Color kBoardBackground{0.2f, 0.2f, 0.2f, 1};
 inline constexpr engine::Color kBoardHeader{0.05f, 0.05f, 0.12f, 0.55f};
+// A picture echoed blurred beside its own on a landscape screen: dimmed, so texts over it read.
+inline constexpr engine::Color kPictureEcho{0.42f, 0.42f, 0.48f, 1};
 inline constexpr engine::Color kTimerText{1, 0.93f, 0.7f, 1};
 inline constexpr engine::Color kAdBadge{1, 0.8f, 0.2f, 1};
 inline constexpr engine::Color kAdBadgeText{0.1f, 0.08f, 0.02f, 1};
