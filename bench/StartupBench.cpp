@@ -226,7 +226,7 @@ BENCHMARK(BM_StartupToLobby_Shipped)->Unit(benchmark::kMillisecond)->UseRealTime
 void BM_StartupToLobby_HundredThousandStages(benchmark::State& state) { RunStartup(state, GeneratedAssets(100000)); }
 BENCHMARK(BM_StartupToLobby_HundredThousandStages)->Unit(benchmark::kMillisecond)->UseRealTime();
 
-// The shipped table has three chapters: the arrow is gone after two pages.
+// The shipped table has eight chapters: the arrow is gone after seven pages.
 void BM_LobbyPaging_Shipped(benchmark::State& state) { RunPaging(state, VEYRIN_BENCH_ASSET_DIR); }
 BENCHMARK(BM_LobbyPaging_Shipped)->Arg(-1)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
 

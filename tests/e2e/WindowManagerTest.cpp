@@ -200,8 +200,12 @@ BriefRun PlayBriefly(const VirtualDesktop& desktop, const fs::path& data,
                      const std::vector<std::string>& extraEnv = {}) {
   testing_support::TempDir dir;
   dir.Write("script.txt", "frames 3\nquit\n");
+  // Under the leak checker: on a real X display SDL starts the system's D-Bus library, which
+  // keeps a buffer for the process's life; that is its own, not the game's.
+  dir.Write("lsan.supp", "leak:libdbus-1.so\n");
   std::vector<std::string> env = Environment(
-      {"DISPLAY=" + desktop.display(), "SDL_AUDIODRIVER=dummy", "XDG_STATE_HOME=" + (dir.path() / "state").string()});
+      {"DISPLAY=" + desktop.display(), "SDL_AUDIODRIVER=dummy", "XDG_STATE_HOME=" + (dir.path() / "state").string(),
+       "LSAN_OPTIONS=suppressions=" + (dir.path() / "lsan.supp").string() + ":print_suppressions=0"});
   env.insert(env.end(), extraEnv.begin(), extraEnv.end());
   const fs::path output = dir.path() / "output.txt";
   pid_t pid = Spawn({VEYRIN_BINARY, "--data-dir", data.string(), "--script", (dir.path() / "script.txt").string(),
