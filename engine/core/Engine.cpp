@@ -112,6 +112,7 @@ void Engine::Step(float realSeconds) {
   UpdateSuspension();
   // A resize or a turn is laid out before this frame's taps are placed and before it is drawn.
   Relayout();
+  time_.BeginInput();
   ui_->BeginFrame(std::move(events));
   if (ui_->quitRequested()) application_.Quit();
   // A click may have put a full-screen view up (or taken it down): this frame already obeys.

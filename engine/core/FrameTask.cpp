@@ -15,7 +15,7 @@ void Suspend(FrameTask::Handle h, TaskWait wait, double wakeTime) {
   auto& promise = h.promise();
   promise.wait = wait;
   promise.wakeTime = wakeTime;
-  promise.suspendFrame = GameTime().frameCount();
+  promise.suspendFrame = GameTime().runningFrame();
 }
 }  // namespace
 
@@ -52,7 +52,7 @@ void TaskRunner::ResumeSlot(Slot& slot) {
 TaskRunner::TaskId TaskRunner::Start(FrameTask task, std::string name) {
   if (!task.valid()) return 0;
   const TaskId id = nextId_++;
-  slots_.push_back(std::make_unique<Slot>(Slot{std::move(task), std::move(name), id}));
+  slots_.push_back(std::make_unique<Slot>(Slot{std::move(task), std::move(name), id, GameTime().runningFrame()}));
   Slot* slot = slots_.back().get();
   ++stepping_;
   try {
@@ -100,6 +100,8 @@ void TaskRunner::Step(bool endOfFrame) {
     for (std::size_t i = 0; i < count && i < slots_.size(); ++i) {
       Slot& slot = *slots_[i];
       if (slot.stopped || slot.task.done()) continue;
+      // Started in this frame, it already ran up to its first wait.
+      if (!endOfFrame && frame <= slot.startFrame) continue;
       const auto& promise = slot.task.promise();
       bool ready = false;
       switch (promise.wait) {

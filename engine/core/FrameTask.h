@@ -89,7 +89,8 @@ class TaskRunner {
   TaskRunner& operator=(const TaskRunner&) { return *this; }
 
   using TaskId = std::uint64_t;
-  // Runs the task at once up to its first wait, then keeps it. The id names it for Stop.
+  // Runs the task at once up to its first wait, then keeps it; its first step is in the next
+  // frame, also when it is started from a frame's input. The id names it for Stop.
   TaskId Start(FrameTask task, std::string name);
   // Stops every task. A task that stops its own runner runs on until its next wait.
   void StopAll();
@@ -106,6 +107,7 @@ class TaskRunner {
     FrameTask task;
     std::string name;
     TaskId id = 0;
+    long long startFrame = 0;
     bool executing = false;
     bool stopped = false;
   };

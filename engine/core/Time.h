@@ -13,6 +13,9 @@ class Time {
   // Scaled seconds since the engine started.
   double time() const { return time_; }
   long long frameCount() const { return frameCount_; }
+  // The frame whose code runs now: while a frame's input is handled, before BeginFrame counts
+  // it, that is the coming one.
+  long long runningFrame() const { return frameCount_ + (inputFirst_ ? 1 : 0); }
   // Seconds the application has been on screen: advances in every frame while the window is
   // shown, also while the game is held by a full-screen overlay. Outside services (ads, the
   // notices drawn over them) count on it; the game's own waits never do.
@@ -24,8 +27,12 @@ class Time {
   int targetFrameRate() const { return targetFrameRate_; }
   void SetTargetFrameRate(int fps) { targetFrameRate_ = fps; }
 
+  // Called by the engine before it hands a frame's input out, ahead of BeginFrame.
+  void BeginInput() { inputFirst_ = true; }
+
   // Called by the engine at the start of each frame with the real seconds since the last one.
   void BeginFrame(float realSeconds) {
+    inputFirst_ = false;
     if (realSeconds > kMaxFrameSeconds) realSeconds = kMaxFrameSeconds;
     if (realSeconds < 0) realSeconds = 0;
     unscaledDeltaTime_ = realSeconds;
@@ -38,6 +45,7 @@ class Time {
 
   // A frame while the game is held: game time stands still, the application's clock runs.
   void BeginHeldFrame(float realSeconds) {
+    inputFirst_ = false;
     deltaTime_ = 0;
     unscaledDeltaTime_ = 0;
     AdvanceApp(realSeconds);
@@ -59,6 +67,7 @@ class Time {
   float smoothDeltaTime_ = 0;
   double time_ = 0;
   long long frameCount_ = 0;
+  bool inputFirst_ = false;
   float timeScale_ = 1;
   int targetFrameRate_ = 60;
   double appTime_ = 0;

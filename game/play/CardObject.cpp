@@ -4,6 +4,7 @@
 
 #include "engine/core/Engine.h"
 #include "engine/core/Tween.h"
+#include "play/CardFeedback.h"
 #include "play/CardMotion.h"
 #include "play/GameManager.h"
 #include "sound/SoundManager.h"
@@ -20,6 +21,7 @@ void CardObject::DealIn(int order) {
     home_ = object().transform().localPosition;
     homeKnown_ = true;
   }
+  CardFeedback::Stop(*this, home_.x);
   deal_.Kill();
   deal_ = CardMotion::PlayDealIn(object(), home_, order);
 }
@@ -40,7 +42,10 @@ void CardObject::EnableCard() {
   Flip(true, 0.125f);
 }
 
-void CardObject::DisableCard() { Flip(false, 0.05f); }
+void CardObject::DisableCard() {
+  CardFeedback::HideEdge(*this);
+  Flip(false, 0.05f);
+}
 
 void CardObject::RemoveCard() {
   SoundManager::i()->PlaySFX("sfx-complate", SoundLayer::UI, 1, false);

@@ -9,12 +9,13 @@
 #include "data/DataManager.h"
 #include "data/PlayerSettings.h"
 #include "engine/core/Engine.h"
-#include "engine/core/ui/Layout.h"
 #include "engine/core/Log.h"
 #include "engine/core/Random.h"
 #include "engine/core/services/Services.h"
+#include "engine/core/ui/Layout.h"
 #include "engine/core/ui/Material.h"
 #include "frame/MainSceneScript.h"
+#include "play/CardFeedback.h"
 #include "services/ADXManager.h"
 #include "services/AnalyticsEvents.h"
 #include "services/AnalyticsManager.h"
@@ -164,6 +165,7 @@ void GameManager::GameInit() {
     cardList.emplace_back(cards[j]);
   }
   GameStart();
+  if (onBoardDealt) onBoardDealt();
 }
 
 std::vector<GameManager::Card> GameManager::Shuffle(const std::vector<Card>& list) {
@@ -249,11 +251,12 @@ void GameManager::SelectCard(CardObject* card) {
   selectedCard[1] = card;
   CardPair pair = selectedCard;
   StartTask(CheckCard(pair), "CheckCard");
+  if (pair[0] && pair[1]) CardFeedback::PlayVerdict(*pair[0], *pair[1]);
   selectedCard = {};
 }
 
 engine::FrameTask GameManager::CheckCard(CardPair cardObjects) {
-  co_await engine::WaitSeconds{0.5f};
+  co_await engine::WaitSeconds{CardFeedback::kCheckSeconds};
   CardObject* first = cardObjects[0].get();
   CardObject* second = cardObjects[1].get();
   if (!first || !second) co_return;

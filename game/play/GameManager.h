@@ -42,6 +42,8 @@ class GameManager : public MonoSingleton<GameManager> {
   engine::Handle<engine::Label> uiStage;
   engine::Handle<engine::Slider> uiCountProgress;
   std::function<void()> onGameOver;
+  // Every deal of a board, the first of a stage and each one after Next or Retry.
+  std::function<void()> onBoardDealt;
   std::function<void(std::int32_t, std::int32_t, std::int32_t)> onGameClear;
   std::shared_ptr<const BaseTable::Stage> stageData;
   std::shared_ptr<const BaseTable::Illust> illustData;

@@ -5,6 +5,7 @@
 
 #include "engine/core/Scene.h"
 #include "engine/core/ui/ContentGrid.h"
+#include "engine/core/ui/FocusGroup.h"
 #include "engine/core/ui/Layout.h"
 #include "engine/core/ui/Material.h"
 #include "play/BoardLayouts.h"
@@ -46,6 +47,8 @@ void BuildCard(SceneObject& container, int index, RectF rect) {
 
 SceneObject& BuildContainer(SceneObject& parent, int level, BoardLayout layout) {
   SceneObject& container = engine::Place(parent, "Level" + std::to_string(level), kBoardArea);
+  // The ring stays on the cards while any card lies the way of an arrow.
+  container.AddComponent<engine::FocusGroup>();
   const float maxW = (kBoardArea.w - kGap * (layout.columns - 1)) / layout.columns;
   const float maxH = (kBoardArea.h - kGap * (layout.rows - 1)) / layout.rows;
   const float w = std::min(maxW, maxH * kCardAspect), h = w / kCardAspect;

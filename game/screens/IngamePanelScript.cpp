@@ -24,6 +24,10 @@ void IngamePanelScript::OnStart() {
     if (auto* clear = self->gameClearPanelScript.get()) clear->Setup(illustId, score);
     self->OnClickClear();
   };
+  // The clear and game-over panels take the back key away; a new board gives it back to the pause.
+  GameManager::i()->onBoardDealt = [self] {
+    if (self && self->object().activeInHierarchy()) self->OnShow();
+  };
 }
 
 void IngamePanelScript::OnShow() {

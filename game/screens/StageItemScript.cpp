@@ -1,10 +1,15 @@
 #include "screens/StageItemScript.h"
 
+#include <cmath>
+#include <numbers>
 #include <string>
 #include <utility>
 
 #include "data/DataManager.h"
+#include "data/PlayerSettings.h"
+#include "engine/core/Engine.h"
 #include "engine/core/ui/Layout.h"
+#include "frame/MainSceneScript.h"
 #include "ui/Pictures.h"
 
 namespace {
@@ -21,6 +26,8 @@ void SetScale(engine::Transform& transform, float scale) { transform.localScale 
 }  // namespace
 
 void StageItemScript::SetStage(std::shared_ptr<const BaseTable::Stage> stage, bool withPictures) {
+  // The list places the item right after binding it: a shake must not move it off that place.
+  EndShake();
   stageData = std::move(stage);
   stageId_ = stageData->id;
   const auto& illust = BaseTable::Illust::Get(stageData->illustId, "stage " + std::to_string(stageData->id));
@@ -31,6 +38,7 @@ void StageItemScript::SetStage(std::shared_ptr<const BaseTable::Stage> stage, bo
 }
 
 void StageItemScript::Clear() {
+  EndShake();
   stageData = nullptr;
   stageId_ = 0;
   onClick = nullptr;
@@ -72,6 +80,51 @@ void StageItemScript::Disabled() {
 
 void StageItemScript::DoOnClickThis() {
   engine::SceneObject* lock = goLock.get();
-  if (lock && lock->activeSelf()) return;
-  if (onClick) onClick(stageId_);
+  if (!lock || !lock->activeSelf()) {
+    if (onClick) onClick(stageId_);
+    return;
+  }
+  if (MainSceneScript* hub = MainSceneScript::i(); hub && stageData) hub->ShowToast(LockedText(stageData->prevStageId));
+  if (PlayerSettings::ReduceMotion()) return;
+  // A tap during a shake starts it again from the place kept, so that shakes never add up.
+  if (shaking_)
+    StopTask(shakeTask_);
+  else
+    restX_ = transform().localPosition.x;
+  shaking_ = true;
+  shakeTask_ = StartTask(Shake(), "Shake");
+}
+
+std::string StageItemScript::LockedText(std::int32_t prevStageId) {
+  const auto& stages = BaseTable::Stage::GetDictionary();
+  auto found = stages.find(prevStageId);
+  if (found == stages.end()) return "Clear the stage before it first";
+  return "Clear stage " + std::to_string(found->second->groupId) + "-" + std::to_string(found->second->number) +
+         " first";
+}
+
+engine::FrameTask StageItemScript::Shake() {
+  constexpr float kCycles = 3;
+  for (float t = 0; t < kShakeSeconds; t += engine::GameTime().deltaTime()) {
+    const float phase = t / kShakeSeconds;
+    transform().localPosition.x =
+        restX_ + kShakeAmplitude * (1 - phase) * std::sin(2 * std::numbers::pi_v<float> * kCycles * phase);
+    co_await engine::NextFrame{};
+  }
+  transform().localPosition.x = restX_;
+  shaking_ = false;
+}
+
+void StageItemScript::EndShake() {
+  if (!shaking_) return;
+  StopTask(shakeTask_);
+  transform().localPosition.x = restX_;
+  shaking_ = false;
+}
+
+void StageItemScript::OnHide() {
+  // Hiding stops the shake wherever it is; the item goes back to its place.
+  if (!shaking_) return;
+  transform().localPosition.x = restX_;
+  shaking_ = false;
 }

@@ -7,6 +7,7 @@
 
 #include "data/BaseTable.h"
 #include "engine/core/Component.h"
+#include "engine/core/FrameTask.h"
 #include "engine/core/Object.h"
 #include "engine/core/SceneObject.h"
 #include "engine/core/ui/Widgets.h"
@@ -45,6 +46,23 @@ class StageItemScript : public engine::Component {
   // The highlight of the selected stage.
   void Enabled();
   void Disabled();
-  // A locked item ignores the click.
+  // A locked item answers the click with a shake and a toast naming the stage that unlocks it.
   void DoOnClickThis();
+  // The toast's text for a stage locked behind `prevStageId`.
+  static std::string LockedText(std::int32_t prevStageId);
+  bool shaking() const { return shaking_; }
+
+  static constexpr float kShakeSeconds = 0.3f;
+  static constexpr float kShakeAmplitude = 12;
+
+ protected:
+  void OnHide() override;
+
+ private:
+  // A short sideways shake that ends where the item stood before it.
+  engine::FrameTask Shake();
+  void EndShake();
+  engine::TaskRunner::TaskId shakeTask_ = 0;
+  bool shaking_ = false;
+  float restX_ = 0;
 };

@@ -56,6 +56,29 @@ std::optional<std::size_t> StepInDirection(RectF from, Direction direction, std:
   return best;
 }
 
+std::optional<std::size_t> StepInHalfPlane(RectF from, Direction direction, std::span<const RectF> rects) {
+  if (direction == Direction::None) return std::nullopt;
+  const bool sideways = direction == Direction::Left || direction == Direction::Right;
+  const float sign = direction == Direction::Right || direction == Direction::Down ? 1.f : -1.f;
+  const Vec2 f = from.Center();
+  constexpr float kBeyond = 0.5f;
+  std::optional<std::size_t> best;
+  std::tuple<float, float> bestKey{};
+  for (std::size_t i = 0; i < rects.size(); ++i) {
+    const Vec2 c = rects[i].Center();
+    const float along = sign * (sideways ? c.x - f.x : c.y - f.y);
+    if (along <= kBeyond) continue;
+    const float across = std::fabs(sideways ? c.y - f.y : c.x - f.x);
+    // Ties go to the one nearer the line, then to the first.
+    const std::tuple<float, float> key{along * along + kAcrossWeight * kAcrossWeight * across * across, across};
+    if (!best || key < bestKey) {
+      best = i;
+      bestKey = key;
+    }
+  }
+  return best;
+}
+
 std::optional<std::size_t> NearestTo(Vec2 point, std::span<const RectF> rects) {
   std::optional<std::size_t> best;
   float bestDistance = 0;

@@ -24,6 +24,13 @@ std::vector<std::size_t> ReadingOrder(std::span<const RectF> rects);
 // sideways offset counting twice its distance.
 std::optional<std::size_t> StepInDirection(RectF from, Direction direction, std::span<const RectF> rects);
 
+// The rectangle a step from `from` in `direction` reaches within a group that keeps the focus
+// while any of it lies that way: of the rectangles whose centre lies beyond `from`'s centre
+// (the half-plane ahead), the nearest, an offset aside counting kAcrossWeight times its
+// distance. None only when no rectangle lies that way at all.
+inline constexpr float kAcrossWeight = 3;
+std::optional<std::size_t> StepInHalfPlane(RectF from, Direction direction, std::span<const RectF> rects);
+
 // The rectangle whose centre is closest to `point`, or none when there are none.
 std::optional<std::size_t> NearestTo(Vec2 point, std::span<const RectF> rects);
 

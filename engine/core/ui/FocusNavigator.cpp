@@ -6,6 +6,7 @@
 #include "engine/core/SceneObject.h"
 #include "engine/core/ui/FindUp.h"
 #include "engine/core/ui/FocusGeometry.h"
+#include "engine/core/ui/FocusGroup.h"
 #include "engine/core/ui/UiSystem.h"
 #include "engine/core/ui/Widgets.h"
 
@@ -16,6 +17,13 @@ namespace {
 constexpr float kRingReach = 10;
 
 RectF Grow(RectF r, float by) { return {r.x - by, r.y - by, r.w + 2 * by, r.h + 2 * by}; }
+
+// The enabled focus group a button belongs to, if any.
+FocusGroup* EnclosingFocusGroup(const Button& button) {
+  for (SceneObject* o = button.object().parent(); o; o = o->parent())
+    if (FocusGroup* group = o->GetComponent<FocusGroup>(); group && group->isActiveAndEnabled()) return group;
+  return nullptr;
+}
 
 // The scroll view whose clip a button lies under, if any.
 ScrollView* EnclosingScrollView(const Button& button) { return FindUp<ScrollView>(button.object().parent()); }
@@ -122,6 +130,7 @@ bool FocusNavigator::ringShown() const {
 
 void FocusNavigator::FocusOn(Button& button) {
   focus_ = &button;
+  lastGroup_ = EnclosingFocusGroup(button);
   ScrollIntoView(button);
   lastRect_ = button.object().WorldRect();
   hadFocus_ = true;
@@ -130,6 +139,7 @@ void FocusNavigator::FocusOn(Button& button) {
 
 void FocusNavigator::SetFocus(Button* button) {
   focus_ = button;
+  lastGroup_ = button ? EnclosingFocusGroup(*button) : nullptr;
   hadFocus_ = button != nullptr;
   if (button) lastRect_ = button->object().WorldRect();
 }
@@ -148,7 +158,18 @@ bool FocusNavigator::Settle(const std::vector<Button*>& focusables) {
     return false;
   }
   std::size_t pick = 0;
-  if (hadFocus_) pick = NearestTo(lastRect_.Center(), Rects(focusables)).value_or(0);
+  if (hadFocus_) {
+    // A group's button that went (a pair found on a board) leaves the focus in its group.
+    std::vector<Button*> members;
+    if (const FocusGroup* group = lastGroup_.get())
+      for (Button* b : focusables)
+        if (EnclosingFocusGroup(*b) == group) members.push_back(b);
+    if (!members.empty()) {
+      FocusOn(*members[NearestTo(lastRect_.Center(), Rects(members)).value_or(0)]);
+      return false;
+    }
+    pick = NearestTo(lastRect_.Center(), Rects(focusables)).value_or(0);
+  }
   FocusOn(*focusables[pick]);
   return false;
 }
@@ -157,6 +178,15 @@ void FocusNavigator::Move(Direction direction) {
   const std::vector<Button*> focusables = Focusables();
   if (!Settle(focusables)) return;
   const RectF from = focus_->object().WorldRect();
+  if (const FocusGroup* group = EnclosingFocusGroup(*focus_)) {
+    std::vector<Button*> members;
+    for (Button* b : focusables)
+      if (EnclosingFocusGroup(*b) == group) members.push_back(b);
+    if (auto next = StepInHalfPlane(from, direction, Rects(members))) {
+      FocusOn(*members[*next]);
+      return;
+    }
+  }
   // A list goes on past what its view shows: its own buttons come before whatever lies
   // beyond the view's edge on screen.
   if (const ScrollView* view = EnclosingScrollView(*focus_)) {

@@ -9,6 +9,7 @@
 #include "engine/core/Object.h"
 #include "engine/core/Platform.h"
 #include "engine/core/Types.h"
+#include "engine/core/ui/FocusGroup.h"
 #include "engine/core/ui/FocusRing.h"
 
 namespace engine {
@@ -30,7 +31,7 @@ class UiSystem;
 // The ring hides whenever the pointer is used. The next key only brings it back (on the
 // first button in reading order when nothing had the focus); later keys move it. When the
 // focused button is gone or can no longer take the focus, the next key focuses the one
-// nearest to where it was.
+// nearest to where it was, in its FocusGroup while the group has one.
 //
 // The ring follows the focused button's bounds and corners (Button::cornerRadius) in the
 // UiSystem's style, in a colour that stands out from the button and from what is drawn behind
@@ -42,7 +43,8 @@ class FocusNavigator {
   FocusNavigator& operator=(const FocusNavigator&) = delete;
 
   // An arrow: to the nearest button that way, in the same row or column first (see
-  // StepInDirection), and within the focused button's scroll view first.
+  // StepInDirection), and within the focused button's scroll view first. Within a FocusGroup
+  // the focus stays on the group while any of its buttons lies that way (StepInHalfPlane).
   void Move(Direction direction);
   // Tab and Shift+Tab: to the next or previous button in reading order, round the end.
   void Step(bool forward);
@@ -99,6 +101,8 @@ class FocusNavigator {
   Handle<Button> focus_;
   // Where the focus was when last seen, to find the nearest button once it is gone.
   RectF lastRect_;
+  // The focus group it was in, to look there first once it is gone.
+  Handle<FocusGroup> lastGroup_;
   bool hadFocus_ = false;
   bool ringVisible_ = false;
   // The button the ring last settled on, and for how long, while it shows.

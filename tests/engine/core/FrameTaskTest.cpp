@@ -5,6 +5,8 @@
 
 #include "engine/core/FrameTask.h"
 #include "engine/core/Scene.h"
+#include "engine/core/ui/UiSystem.h"
+#include "engine/core/ui/Widgets.h"
 #include "support/TestEngine.h"
 
 namespace {
@@ -84,6 +86,24 @@ TEST_F(FrameTaskTest, NextFrameResumesOncePerFrame) {
   host().StartTask(host().Frames());
   Frames(5);
   EXPECT_EQ(host().log, (std::vector<std::string>{"frame 0", "frame 1", "frame 2"}));
+}
+
+TEST_F(FrameTaskTest, ATaskStartedFromAFramesInputFirstStepsInTheNextFrame) {
+  // A click is handed out before its frame is counted; the task it starts runs at once up to
+  // its first wait and must not step again in the click's own frame.
+  engine::SceneObject& object = scene().CreateObject("button");
+  object.transform().localPosition = {100, 100, 0};
+  object.transform().size = {100, 100};
+  object.AddComponent<engine::Image>();
+  object.AddComponent<engine::Button>().AddListener([this] { host().StartTask(host().Frames()); });
+  Frames(1);
+  engine_->ui().Inject({engine::InputKind::PointerDown, {100, 100}});
+  engine_->ui().Inject({engine::InputKind::PointerUp, {100, 100}});
+  Frames(1);
+  EXPECT_EQ(host().log, (std::vector<std::string>{"frame 1"})) << "expected one step in the click's frame";
+  Frames(1);
+  EXPECT_EQ(host().log, (std::vector<std::string>{"frame 1", "frame 3"}))
+      << "expected the second step in the frame after the click's";
 }
 
 TEST_F(FrameTaskTest, WaitsFollowScaledTime) {

@@ -514,8 +514,8 @@ INSTANTIATE_TEST_SUITE_P(Moments, PauseAroundTheClear,
                                            LastPairCase{"FocusLostAt1_2ThenRetry", 1.2f, true, "Retry"}),
                          [](const auto& test_info) { return std::string(test_info.param.name); });
 
-// The end-of-stage panels clear the back action and the board they deal keeps it cleared: the
-// back key asks before leaving until the pause button is used, and no pause is left over.
+// The end-of-stage panels take the back key away; the board they deal gives it back to the
+// pause, in its preview and while its timer runs.
 struct NextBoardCase {
   const char* name;
   bool lose;
@@ -526,7 +526,7 @@ void PrintTo(const NextBoardCase& c, std::ostream* os) { *os << c.name; }
 
 class BackOnTheNextBoard : public HoldStillTest, public ::testing::WithParamInterface<NextBoardCase> {};
 
-TEST_P(BackOnTheNextBoard, AsksBeforeLeavingUntilThePauseButtonIsUsed) {
+TEST_P(BackOnTheNextBoard, PausesTheNewBoard) {
   const NextBoardCase& c = GetParam();
   Boot(1);
   if (c.lose)
@@ -535,17 +535,23 @@ TEST_P(BackOnTheNextBoard, AsksBeforeLeavingUntilThePauseButtonIsUsed) {
     ClearStage();
   ASSERT_FALSE(HasFatalFailure());
   Tap(kIngame + c.button);
-  Wait(LookTime() + 0.3f);
+  Frames(2);
   Back();
-  EXPECT_FALSE(Shown(kPause)) << "expected no pause panel on the new board";
-  EXPECT_EQ(State(), "WAIT");
-  EXPECT_TRUE(Shown("Canvas/Popup")) << "expected the exit confirmation";
-  Tap("Canvas/Popup/Card/Cancel");
-  Tap(kIngame + std::string("UIContents/Header/Pause"));
-  Tap(kPause + std::string("/Card/Resume"));
+  EXPECT_TRUE(Shown(kPause)) << "expected back to pause the new board's preview";
+  EXPECT_FALSE(Shown("Canvas/Popup")) << "expected no exit confirmation";
   Back();
-  EXPECT_TRUE(Shown(kPause)) << "expected back to pause once the pause button was used";
+  EXPECT_FALSE(Shown(kPause)) << "expected back to close the pause";
+  StartTimer();
+  ASSERT_FALSE(HasFatalFailure());
+  Back();
+  EXPECT_TRUE(Shown(kPause)) << "expected back to pause the running stage";
+  EXPECT_FALSE(Shown("Canvas/Popup")) << "expected no exit confirmation";
   EXPECT_EQ(State(), "PAUSE");
+  const std::string timer = Timer();
+  Wait(1);
+  EXPECT_EQ(Timer(), timer) << "expected the timer to stand still under the pause";
+  Back();
+  EXPECT_FALSE(Shown(kPause)) << "expected back to close the pause";
 }
 
 INSTANTIATE_TEST_SUITE_P(Buttons, BackOnTheNextBoard,

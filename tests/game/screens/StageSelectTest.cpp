@@ -1,4 +1,5 @@
 #include <algorithm>
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -7,6 +8,7 @@
 
 #include "data/BaseTable.h"
 #include "data/DataManager.h"
+#include "data/PlayerSettings.h"
 #include "engine/core/Scene.h"
 #include "engine/core/ui/UiSystem.h"
 #include "frame/MainSceneScript.h"
@@ -242,6 +244,53 @@ TEST_F(StageSelectTest, TappingAStageMovesTheHighlightUnlessItIsLocked) {
       EXPECT_EQ(Shown(handle->goSelected.get()), handle->stageId() == c.selected)
           << "the ring marks the selected stage alone; stage " << handle->stageId() << " after tapping " << c.tapped;
     EXPECT_EQ(lobby().uiStartCaption->text, "START 1-" + std::to_string(c.selected));
+  }
+}
+
+TEST_F(StageSelectTest, ALockedStageAnswersATapWithAShakeAndAToastNamingTheStageThatUnlocksIt) {
+  struct Case {
+    int tapped;
+    bool reduceMotion;
+    const char* toast;  // none: the tap selects the stage
+  };
+  const Case cases[] = {{4, false, "Clear stage 1-3 first"},
+                        {5, false, "Clear stage 1-4 first"},
+                        {5, true, "Clear stage 1-4 first"},
+                        {3, false, nullptr}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE("stage " + std::to_string(c.tapped) + (c.reduceMotion ? " with reduced motion" : ""));
+    Restart({1, 2});
+    engine_->prefs().SetInt(PlayerSettings::kReduceMotionKey, c.reduceMotion ? 1 : 0);
+    OpenLobby();
+    Frames(1);
+    auto& toast = *hub().toastScript;
+    toast.Close();
+    StageItemScript* item = Item(c.tapped);
+    ASSERT_TRUE(item);
+    const float home = item->transform().localPosition.x;
+    const engine::Vec2 at = item->object().WorldRect().Center();
+    engine_->ui().Inject({engine::InputKind::PointerDown, at});
+    engine_->ui().Inject({engine::InputKind::PointerUp, at});
+    float farthest = 0;
+    for (int f = 0; f < 30; ++f) {
+      Frames(1);
+      farthest = std::max(farthest, std::fabs(item->transform().localPosition.x - home));
+    }
+    EXPECT_FLOAT_EQ(item->transform().localPosition.x, home) << "expected the item back in its place";
+    EXPECT_FALSE(item->shaking());
+    if (!c.toast) {
+      EXPECT_FALSE(toast.object().activeSelf()) << "expected no toast for a playable stage";
+      EXPECT_EQ(farthest, 0.f);
+      EXPECT_EQ(lobby().selectedStageId, c.tapped);
+      continue;
+    }
+    EXPECT_EQ(lobby().selectedStageId, 3) << "expected the selection kept";
+    ASSERT_TRUE(toast.object().activeSelf()) << "expected a toast";
+    EXPECT_EQ(toast.uiMessage->text, c.toast);
+    if (c.reduceMotion)
+      EXPECT_EQ(farthest, 0.f) << "expected no shake with reduced motion, got " << farthest << " px";
+    else
+      EXPECT_GT(farthest, 4.f) << "expected a shake, got " << farthest << " px";
   }
 }
 

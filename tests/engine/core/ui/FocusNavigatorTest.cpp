@@ -7,6 +7,7 @@
 
 #include "engine/core/DrawList.h"
 #include "engine/core/Scene.h"
+#include "engine/core/ui/FocusGroup.h"
 #include "engine/core/ui/FocusNavigator.h"
 #include "engine/core/ui/KeyWidgets.h"
 #include "engine/core/ui/UiSystem.h"
@@ -152,6 +153,55 @@ TEST_F(FocusTest, ArrowsMoveAlongTheBoardsRowsAndColumnsPastRemovedCards) {
     Arrow(c.direction);
     EXPECT_EQ(Focused(), c.to) << "from " << c.from << " direction " << static_cast<int>(c.direction);
   }
+}
+
+TEST_F(FocusTest, InAFocusGroupAnArrowFindsTheNearestCardThatWayAndLeavesOnlyWhenThereIsNone) {
+  // The board of the test above, its cards in a group, with holes where pairs were found:
+  //   row 0:  C00  .   C02  C03        items above columns 1 and 2
+  //   row 1:  C10  .   .    C13
+  //   row 2:  C20  C21 C22  .
+  //   row 3:  .    C31 C32  C33        a banner below
+  SceneObject& board = Box(nullptr, "Board", {100, 300, 460, 620});
+  board.AddComponent<engine::FocusGroup>();
+  for (int r = 0; r < 4; ++r)
+    for (int c = 0; c < 4; ++c) AddButton(&board, Card(r, c), {100.f + c * 120.f, 300.f + r * 160.f, 100, 140});
+  for (const char* hole : {"C01", "C11", "C12", "C23", "C30"}) buttons_.at(hole)->object().SetActive(false);
+  AddButton(nullptr, "Item1", {220, 100, 100, 100});
+  AddButton(nullptr, "Item2", {340, 100, 100, 100});
+  AddButton(nullptr, "Banner", {100, 1000, 460, 100});
+  Frames(1);
+  Tab();
+
+  struct Case {
+    const char* from;
+    Direction direction;
+    const char* to;
+  };
+  const Case cases[] = {
+      {"C21", Direction::Up, "C10"},     // the column above is empty: up-left, not the item above
+      {"C22", Direction::Up, "C02"},     // straight on past a hole beats one row up and aside
+      {"C20", Direction::Down, "C31"},   // down-right, the one below gone
+      {"C31", Direction::Left, "C20"},   // up-left, the one to the left gone
+      {"C10", Direction::Right, "C13"},  // along the row past two holes
+      {"C13", Direction::Down, "C33"},    {"C02", Direction::Up, "Item2"},  // no card above: the ring leaves the board
+      {"C33", Direction::Down, "Banner"}, {"C00", Direction::Left, "C00"},  // nothing at all that way
+      {"Item1", Direction::Down, "C21"},
+  };
+  for (const Case& c : cases) {
+    focus().SetFocus(buttons_.at(c.from));
+    Arrow(c.direction);
+    EXPECT_EQ(Focused(), c.to) << "expected " << c.to << " from " << c.from << " direction "
+                               << static_cast<int>(c.direction) << ", got " << Focused();
+  }
+  // The focused card leaves with its pair: the next key finds the card nearest to it, though
+  // a button beside the board lies nearer.
+  AddButton(nullptr, "Side", {620, 800, 60, 100});
+  Frames(1);
+  focus().SetFocus(buttons_.at("C33"));
+  buttons_.at("C33")->object().SetActive(false);
+  buttons_.at("C32")->object().SetActive(false);
+  Arrow(Direction::Down);
+  EXPECT_EQ(Focused(), "C22") << "expected the ring kept on the board, got " << Focused();
 }
 
 TEST_F(FocusTest, OnlyWhatAPointerCouldReachTakesTheFocus) {
