@@ -8,11 +8,12 @@
 
 #include "data/DataManager.h"
 #include "data/PlayerSettings.h"
+#include "data/StageStars.h"
 #include "engine/core/Engine.h"
-#include "engine/core/ui/Layout.h"
 #include "engine/core/Log.h"
 #include "engine/core/Random.h"
 #include "engine/core/services/Services.h"
+#include "engine/core/ui/Layout.h"
 #include "engine/core/ui/Material.h"
 #include "frame/MainSceneScript.h"
 #include "services/ADXManager.h"
@@ -140,7 +141,8 @@ void GameManager::GameInit() {
                              " cards, but needs an even number and at most " + std::to_string(sprites.size() * 2) +
                              " (twice the faces in " + kCardAtlas + ")");
   // The relaxed timer doubles the limit; the clear is recorded all the same.
-  time = static_cast<float>(stageData->time) * (PlayerSettings::RelaxedTimer() ? 2.f : 1.f);
+  relaxedTimer = PlayerSettings::RelaxedTimer();
+  time = static_cast<float>(stageData->time) * (relaxedTimer ? 2.f : 1.f);
   cardItems.clear();
   auto& random = engine::GameRandom();
   for (int i = 0; i < count / 2; ++i) {
@@ -323,6 +325,8 @@ void GameManager::GameOver() {
   StopAllTasks();
   if (auto* contents = goUIContents.get()) contents->SetActive(false);
   SetState(GAMESTATE::END);
+  CountPairs();
+  StageBests::RecordGameOver(stageData->id, lastPairsFound);
   cardList.clear();
   SoundManager::i()->PlaySFX("sfx-over", SoundLayer::UI, 1, false);
   if (onGameOver) onGameOver();
@@ -343,6 +347,7 @@ void GameManager::GameClear() {
 
 engine::FrameTask GameManager::IEGameClear() {
   if (auto* contents = goUIContents.get()) contents->SetActive(false);
+  CountPairs();
   cardList.clear();
   const std::int32_t score = 1;
   const auto stage = stageData;
@@ -357,6 +362,8 @@ engine::FrameTask GameManager::IEGameClear() {
   lastClearUnlockedIllust = !progress.hasIllust(stage->illustId);
   progress.AddIllust(stage->illustId);
   progress.StageClear(stage->id, score);
+  const int stars = StageStars::StarsFor(StageStars::ThresholdsOf(*stage), time - startTime, relaxedTimer);
+  lastClearOutcome = StageBests::RecordClear(stage->id, startTime, stars, lastPairsTotal);
   SoundManager::i()->PlaySFX("sfx-finish", SoundLayer::UI, 1, false);
   co_await engine::WaitSeconds{0.75f};
   if (onGameClear) onGameClear(stage->id, score, stage->illustId);
@@ -367,6 +374,14 @@ engine::FrameTask GameManager::IEGameClear() {
           "Your special moments—would you share them with us? Leave a review and let us know!",
           [] { engine::Engine::Current().application().OpenURL(GameLinks::kStorePage); }, nullptr);
   }
+}
+
+void GameManager::CountPairs() {
+  int removed = 0;
+  for (auto& card : cardList)
+    if (auto* c = card.get(); c && !c->object().activeSelf()) ++removed;
+  lastPairsFound = removed / 2;
+  lastPairsTotal = static_cast<int>(cardList.size()) / 2;
 }
 
 void GameManager::Retry() {

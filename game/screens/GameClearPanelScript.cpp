@@ -14,6 +14,7 @@
 #include "screens/IllustSaver.h"
 #include "screens/IngamePanelScript.h"
 #include "screens/MainPanelScript.h"
+#include "ui/StarRow.h"
 
 void GameClearPanelScript::Setup(std::int32_t illustId, std::int32_t) {
   const auto& illusts = BaseTable::Illust::GetDictionary();
@@ -29,10 +30,17 @@ std::string GameClearPanelScript::TimeLeftText(float seconds) {
   return buffer;
 }
 
+std::string GameClearPanelScript::ResultText(const StageBests::ClearOutcome& outcome) {
+  return "Cleared in " + StageBests::SecondsText(outcome.timeMs) + (outcome.newBestTime ? " \u00b7 New best!" : "");
+}
+
 void GameClearPanelScript::OnShow() {
   SetBackAction(nullptr);
   GameManager& gm = *GameManager::i();
-  if (auto* label = uiTimeLeft.get()) label->text = TimeLeftText(gm.time - gm.startTime);
+  if (auto* label = uiTimeLeft.get())
+    label->text = gm.relaxedTimer ? kRelaxedNote : TimeLeftText(gm.time - gm.startTime);
+  if (auto* result = uiResult.get()) result->text = ResultText(gm.lastClearOutcome);
+  if (auto* stars = uiStars.get()) stars->Show(gm.lastClearOutcome.stars);
   if (auto* badge = goNewInGallery.get()) badge->SetActive(gm.lastClearUnlockedIllust);
   // The picture arrives: it grows in with an overshoot, and the badge follows it.
   auto& tweens = engine::Engine::Current().tweens();
