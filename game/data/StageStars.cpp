@@ -7,7 +7,8 @@ namespace StageStars {
 std::optional<std::string> ScoresFault(const std::vector<std::int32_t>& scores, std::int32_t timeLimit) {
   if (scores.empty()) return std::nullopt;
   if (scores.size() != 3)
-    return "holds " + std::to_string(scores.size()) + " values, but expected 3: seconds left for 1, 2 and 3 stars";
+    return "holds " + std::to_string(scores.size()) + (scores.size() == 1 ? " value" : " values") +
+           ", but expected 3: seconds left for 1, 2 and 3 stars";
   if (scores[0] < 0) return "starts below 0, but seconds left cannot be negative";
   if (scores[0] > scores[1] || scores[1] > scores[2])
     return "is not in order, but expected the seconds left for 1, 2 and 3 stars from low to high";

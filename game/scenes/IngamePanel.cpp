@@ -48,11 +48,11 @@ GameOverPanelScript& BuildOverPanel(SceneObject& parent) {
   panel.uiPairs = &engine::AddLabel(pairs, "", 34, gameui::kInk, true);
   SceneObject& best = engine::Place(dialog.card, "Best", {40, 160, 520, 40});
   panel.uiBest = &engine::AddLabel(best, "", 28, gameui::kAnswerText);
-  SceneObject& text = engine::Place(dialog.card, "Body", {40, 206, 520, 80});
+  SceneObject& text = engine::Place(dialog.card, "Body", {40, 206, 520, 96});
   engine::AddLabel(text, "The picture stays hidden for now.", 30, kMuted);
-  gameui::AddButton(dialog.card, "Retry", {40, 300, 250, 110}, "Retry", kAccent,
+  gameui::AddButton(dialog.card, "Retry", {40, 320, 250, 110}, "Retry", kAccent,
                     Call(self, &GameOverPanelScript::DoOnClickRetry));
-  gameui::AddButton(dialog.card, "Lobby", {310, 300, 250, 110}, "Lobby", kCalm,
+  gameui::AddButton(dialog.card, "Lobby", {310, 320, 250, 110}, "Lobby", kCalm,
                     Call(self, &GameOverPanelScript::DoOnClickGoToLobby));
   dialog.root.SetActive(false);
   return panel;
