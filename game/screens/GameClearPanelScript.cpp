@@ -60,6 +60,14 @@ void GameClearPanelScript::OnShow() {
   };
   if (auto* image = uiIllust.get()) arrive(&image->object(), 0.05f, 0.55f);
   arrive(goNewInGallery.get(), kArrivalSeconds * 0.8f, 0.f);
+  // The stars earned pop in one after another; those not earned are simply there.
+  if (auto* stars = uiStars.get()) {
+    int slot = 0;
+    for (auto& star : stars->object().children()) {
+      if (slot < stars->shown()) arrive(star.get(), kArrivalSeconds * 0.5f + 0.15f * static_cast<float>(slot), 0.f);
+      ++slot;
+    }
+  }
   if (MainSceneScript* hub = MainSceneScript::i())
     if (auto* lobby = dynamic_cast<MainPanelScript*>(hub->GetPanel("Main"))) lobby->UpdateStageItems();
   const auto& stage = GameManager::i()->stageData;

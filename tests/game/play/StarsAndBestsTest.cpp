@@ -156,6 +156,14 @@ TEST_F(StarsAndBestsTest, AClearKeepsItsBestTimeAndStarsAndSaysWhenItBeatsThem) 
   ClearShowingPanel(limit * 0.5f);
   const int firstStars = PanelStars();
   EXPECT_EQ(firstStars, 2) << "expected 2 stars with " << gm().time - gm().startTime << " s left of " << limit;
+  auto starScale = [&](std::size_t i) {
+    return clearPanel().uiStars->object().children()[i]->transform().localScale.x;
+  };
+  EXPECT_LT(starScale(1), 1.f) << "expected the stars earned still on their way in";
+  EXPECT_FLOAT_EQ(starScale(2), 1.f) << "a star not earned is simply there";
+  Wait(1);
+  EXPECT_FLOAT_EQ(starScale(0), 1.f);
+  EXPECT_FLOAT_EQ(starScale(1), 1.f);
   EXPECT_EQ(clearPanel().uiResult->text.find("New best"), std::string::npos)
       << "a first clear beats no record, got " << clearPanel().uiResult->text;
   const std::optional<int> firstTime = StageBests::Read(1).timeMs;
