@@ -232,10 +232,10 @@ MainPanelScript& BuildMainPanel(SceneObject& canvas) {
   center.uiCharacterName = &engine::AddLabel(name, "", 28, Color::White(), true);
   SceneObject& job = engine::Place(center.object(), "Job", {-80, 355, 336, 28});
   center.uiDescription = &engine::AddLabel(job, "", 24, kLobbySoftText);
-  SceneObject& starCount = engine::Place(center.object(), "Stars", {20, 259, 136, 44});
+  SceneObject& starCount = engine::Place(center.object(), "Stars", {10, 259, 156, 44});
   AddDecor(starCount, "Images/UI/rounded_rect", gameui::kStageNumberBadge);
-  AddDecor(engine::Place(starCount, "Icon", {10, 7, 30, 30}), "Images/UI/icon_star", gameui::kStarGold);
-  center.uiStars = &engine::AddLabel(engine::Place(starCount, "Text", {42, 0, 90, 44}), "", 26, Color::White(), true);
+  AddDecor(engine::Place(starCount, "Icon", {8, 7, 30, 30}), "Images/UI/icon_star", gameui::kStarGold);
+  center.uiStars = &engine::AddLabel(engine::Place(starCount, "Text", {38, 0, 114, 44}), "", 26, Color::White(), true);
   panel.centerScript = &center;
 
   SceneObject& stages = engine::Place(root, "Stages", {20, 668, 680, 314});

@@ -242,6 +242,30 @@ TEST_F(StarsAndBestsTest, TheGameOverPanelCountsThePairsFoundAndTheBestOfTheStag
   EXPECT_EQ(overPanel().uiBest->text, cleared);
 }
 
+TEST_F(StarsAndBestsTest, TheLongestAnswersFitTheirBoxes) {
+  Boot(1);
+  StageBests::ClearOutcome slow;
+  slow.timeMs = StageBests::kMaxTimeMs;
+  slow.newBestTime = true;
+  StageBests::Record best;
+  best.timeMs = StageBests::kMaxTimeMs;
+  best.stars = 3;
+  auto* lobby = dynamic_cast<MainPanelScript*>(MainSceneScript::i()->GetPanel("Main"));
+  const std::pair<engine::Label*, std::string> cases[] = {
+      {overPanel().uiPairs.get(), GameOverPanelScript::PairsText(15, 15)},
+      {overPanel().uiBest.get(), GameOverPanelScript::BestText(best, true, 15)},
+      {clearPanel().uiResult.get(), GameClearPanelScript::ResultText(slow)},
+      {clearPanel().uiTimeLeft.get(), GameClearPanelScript::kRelaxedNote},
+      {clearPanel().uiTimeLeft.get(), GameClearPanelScript::TimeLeftText(999.9f)},
+      {lobby->centerScript->uiStars.get(), ChapterItemScript::StarsText(30, 30)},
+  };
+  for (const auto& [label, text] : cases) {
+    const engine::TextStyle style{label->fontSize, label->color, label->align, label->bold};
+    EXPECT_FALSE(platform_->canvas().TextIsCut(text, label->object().WorldRect(), style))
+        << "expected \"" << text << "\" whole in " << label->object().Path();
+  }
+}
+
 TEST_F(StarsAndBestsTest, HandEditedBestsReadKeyByKeyAndTheProgressIsKept) {
   const std::string progress = testing_support::ProgressClearedUpTo(3);
   data_.Write("prefs.json", R"({"user-data": )" + nlohmann::json(progress).dump() +
