@@ -19,6 +19,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "data/StageStars.h"
 #include "engine/core/Engine.h"
 #include "engine/core/SafeFile.h"
 #include "play/BoardLayouts.h"
@@ -419,8 +420,46 @@ int TextWidth(std::string_view utf8) {
   return width;
 }
 
+namespace {
+// "1-5, 7, 9-40": ids in order, runs joined.
+std::string IdRuns(const std::vector<std::int32_t>& ids) {
+  std::string text;
+  for (std::size_t i = 0; i < ids.size();) {
+    std::size_t j = i;
+    while (j + 1 < ids.size() && ids[j + 1] == ids[j] + 1) ++j;
+    text += (text.empty() ? "" : ", ") + std::to_string(ids[i]) + (j > i ? "-" + std::to_string(ids[j]) : "");
+    i = j + 1;
+  }
+  return text;
+}
+
+// Stages whose `scores` cannot be seconds left for stars: one sentence for each list and
+// reason, naming its stages, as a table often repeats one list down the column.
+void WarnOfScores(std::vector<std::string>& warnings) {
+  if (!Usable<Stage>()) return;
+  std::vector<std::pair<std::string, std::vector<std::int32_t>>> groups;
+  for (const auto& stage : Stage::GetList()) {
+    const auto fault = StageStars::ScoresFault(stage->scores, stage->time);
+    if (!fault) continue;
+    std::string list;
+    for (std::int32_t value : stage->scores) list += (list.empty() ? "" : ", ") + std::to_string(value);
+    const std::string what = "scores [" + list + "] " + *fault;
+    auto group = std::find_if(groups.begin(), groups.end(), [&](const auto& g) { return g.first == what; });
+    if (group == groups.end()) group = groups.insert(groups.end(), {what, {}});
+    group->second.push_back(stage->id);
+  }
+  for (auto& [what, ids] : groups) {
+    std::sort(ids.begin(), ids.end());
+    warnings.push_back(std::string(ids.size() == 1 ? "Stage " : "Stages ") + IdRuns(ids) + ": " + what + "; " +
+                       (ids.size() == 1 ? "it gives" : "they give") +
+                       " 2 and 3 stars at a quarter and a half of the time limit left instead");
+  }
+}
+}  // namespace
+
 std::vector<std::string> FindWarnings() {
   std::vector<std::string> warnings;
+  WarnOfScores(warnings);
   if (!Usable<Chapter>()) return warnings;
   // A column shown in two boxes is held to the tighter one.
   std::vector<TextBox> columns;

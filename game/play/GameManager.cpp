@@ -8,6 +8,7 @@
 
 #include "data/DataManager.h"
 #include "data/PlayerSettings.h"
+#include "data/StageStars.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
 #include "engine/core/Random.h"
@@ -141,7 +142,8 @@ void GameManager::GameInit() {
                              " cards, but needs an even number and at most " + std::to_string(sprites.size() * 2) +
                              " (twice the faces in " + kCardAtlas + ")");
   // The relaxed timer doubles the limit; the clear is recorded all the same.
-  time = static_cast<float>(stageData->time) * (PlayerSettings::RelaxedTimer() ? 2.f : 1.f);
+  relaxedTimer = PlayerSettings::RelaxedTimer();
+  time = static_cast<float>(stageData->time) * (relaxedTimer ? 2.f : 1.f);
   cardItems.clear();
   auto& random = engine::GameRandom();
   for (int i = 0; i < count / 2; ++i) {
@@ -326,6 +328,8 @@ void GameManager::GameOver() {
   StopAllTasks();
   if (auto* contents = goUIContents.get()) contents->SetActive(false);
   SetState(GAMESTATE::END);
+  CountPairs();
+  StageBests::RecordGameOver(stageData->id, lastPairsFound);
   cardList.clear();
   SoundManager::i()->PlaySFX("sfx-over", SoundLayer::UI, 1, false);
   if (onGameOver) onGameOver();
@@ -346,6 +350,7 @@ void GameManager::GameClear() {
 
 engine::FrameTask GameManager::IEGameClear() {
   if (auto* contents = goUIContents.get()) contents->SetActive(false);
+  CountPairs();
   cardList.clear();
   const std::int32_t score = 1;
   const auto stage = stageData;
@@ -360,6 +365,8 @@ engine::FrameTask GameManager::IEGameClear() {
   lastClearUnlockedIllust = !progress.hasIllust(stage->illustId);
   progress.AddIllust(stage->illustId);
   progress.StageClear(stage->id, score);
+  const int stars = StageStars::StarsFor(StageStars::ThresholdsOf(*stage), time - startTime, relaxedTimer);
+  lastClearOutcome = StageBests::RecordClear(stage->id, startTime, stars, lastPairsTotal);
   SoundManager::i()->PlaySFX("sfx-finish", SoundLayer::UI, 1, false);
   co_await engine::WaitSeconds{0.75f};
   if (onGameClear) onGameClear(stage->id, score, stage->illustId);
@@ -370,6 +377,14 @@ engine::FrameTask GameManager::IEGameClear() {
           "Your special moments—would you share them with us? Leave a review and let us know!",
           [] { engine::Engine::Current().application().OpenURL(GameLinks::kStorePage); }, nullptr);
   }
+}
+
+void GameManager::CountPairs() {
+  int removed = 0;
+  for (auto& card : cardList)
+    if (auto* c = card.get(); c && !c->object().activeSelf()) ++removed;
+  lastPairsFound = removed / 2;
+  lastPairsTotal = static_cast<int>(cardList.size()) / 2;
 }
 
 void GameManager::Retry() {

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "data/BaseTable.h"
+#include "data/StageBests.h"
 #include "engine/core/FrameTask.h"
 #include "engine/core/Graphics.h"
 #include "engine/core/Object.h"
@@ -52,6 +53,13 @@ class GameManager : public MonoSingleton<GameManager> {
   float time = 0;
   // Whether the last clear added its illustration to the gallery (the first clear of it).
   bool lastClearUnlockedIllust = false;
+  // Whether this deal has the relaxed timer's doubled limit, which earns one star at most.
+  bool relaxedTimer = false;
+  // The last ending's answers: the pairs taken off the board of the board's pairs, and for a
+  // clear its time, stars and records.
+  int lastPairsFound = 0;
+  int lastPairsTotal = 0;
+  StageBests::ClearOutcome lastClearOutcome;
   inline static int blurPropertyID = 0;
   // How long the picture takes to reach its new blur after a pair.
   static constexpr float kClearingSeconds = 0.4f;
@@ -114,6 +122,8 @@ class GameManager : public MonoSingleton<GameManager> {
   void KeepScreenAwake(bool on);
   // Where the player has vibration on.
   static void Vibrate(std::span<const int> pattern);
+  // Counts the pairs off the board into lastPairsFound and lastPairsTotal.
+  void CountPairs();
 
   // A new timer replaces a running one, so the elapsed time never counts twice.
   engine::TaskRunner::TaskId timerTask_ = 0;

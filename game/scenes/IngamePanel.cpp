@@ -15,6 +15,7 @@
 #include "screens/IngamePanelScript.h"
 #include "ui/GameButtons.h"
 #include "ui/Palette.h"
+#include "ui/StarRow.h"
 
 using engine::Call;
 using engine::Handle;
@@ -43,11 +44,15 @@ GameOverPanelScript& BuildOverPanel(SceneObject& parent) {
   const DialogParts dialog = BuildDialog(parent, "GameOver", "Time's up", CentredCard(520));
   auto& panel = dialog.root.AddComponent<GameOverPanelScript>();
   Handle<GameOverPanelScript> self(&panel);
-  SceneObject& text = engine::Place(dialog.card, "Body", {40, 110, 520, 100});
+  SceneObject& pairs = engine::Place(dialog.card, "Pairs", {40, 108, 520, 50});
+  panel.uiPairs = &engine::AddLabel(pairs, "", 34, gameui::kInk, true);
+  SceneObject& best = engine::Place(dialog.card, "Best", {40, 160, 520, 40});
+  panel.uiBest = &engine::AddLabel(best, "", 28, gameui::kAnswerText);
+  SceneObject& text = engine::Place(dialog.card, "Body", {40, 206, 520, 96});
   engine::AddLabel(text, "The picture stays hidden for now.", 30, kMuted);
-  gameui::AddButton(dialog.card, "Retry", {40, 300, 250, 110}, "Retry", kAccent,
+  gameui::AddButton(dialog.card, "Retry", {40, 320, 250, 110}, "Retry", kAccent,
                     Call(self, &GameOverPanelScript::DoOnClickRetry));
-  gameui::AddButton(dialog.card, "Lobby", {310, 300, 250, 110}, "Lobby", kCalm,
+  gameui::AddButton(dialog.card, "Lobby", {310, 320, 250, 110}, "Lobby", kCalm,
                     Call(self, &GameOverPanelScript::DoOnClickGoToLobby));
   dialog.root.SetActive(false);
   return panel;
@@ -58,9 +63,13 @@ GameClearPanelScript& BuildClearPanel(SceneObject& parent) {
   SceneObject& card = dialog.card;
   auto& panel = dialog.root.AddComponent<GameClearPanelScript>();
   Handle<GameClearPanelScript> self(&panel);
-  SceneObject& timeLeft = engine::Place(card, "TimeLeft", {30, 96, 540, 44});
-  panel.uiTimeLeft = &engine::AddLabel(timeLeft, "", 28, kMuted, true);
-  SceneObject& picture = engine::Place(card, "Illust", {165, 150, 270, 480});
+  panel.uiStars = &gameui::AddStarRow(card, "Stars", {165, 100, 270, 66}, 66,
+                                      {gameui::kStarEdgeOnPaper, gameui::kStarGold, gameui::kPanel});
+  SceneObject& result = engine::Place(card, "Result", {30, 168, 540, 40});
+  panel.uiResult = &engine::AddLabel(result, "", 28, gameui::kInk, true);
+  SceneObject& timeLeft = engine::Place(card, "TimeLeft", {30, 206, 540, 40});
+  panel.uiTimeLeft = &engine::AddLabel(timeLeft, "", 28, gameui::kAnswerText, true);
+  SceneObject& picture = engine::Place(card, "Illust", {190, 250, 220, 391});
   auto& illust = engine::AddImage(picture, "");
   illust.preserveAspect = true;
   panel.uiIllust = &illust;

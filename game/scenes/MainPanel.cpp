@@ -10,6 +10,7 @@
 #include "screens/MainPanelScript.h"
 #include "ui/GameButtons.h"
 #include "ui/Palette.h"
+#include "ui/StarRow.h"
 
 using engine::Call;
 using engine::Color;
@@ -106,6 +107,11 @@ StageItemScript& BuildStageItemTemplate(SceneObject& parent, engine::Vec2 cell) 
   SceneObject& number = engine::Place(root, "Number", {cell.x / 2 - 24, cell.y - 44, 48, 34});
   AddDecor(number, "Images/UI/rounded_rect", gameui::kStageNumberBadge);
   item.uiNumber = &engine::AddLabel(engine::Fill(number, "Text"), "", 24, Color::White(), true);
+  SceneObject& stars = engine::Place(root, "Stars", {cell.x / 2 - 50, cell.y - 84, 100, 38});
+  AddDecor(stars, "Images/UI/rounded_rect", gameui::kStageNumberBadge);
+  item.uiStars = &gameui::AddStarRow(stars, "Row", {8, 3, 84, 32}, 26,
+                                     {gameui::kStarEdgeOnNight, gameui::kStarGold, gameui::kStarBadge});
+  item.goStars = &stars;
   root.SetActive(false);
   return item;
 }
@@ -230,6 +236,10 @@ MainPanelScript& BuildMainPanel(SceneObject& canvas) {
   center.uiCharacterName = &engine::AddLabel(name, "", 28, Color::White(), true);
   SceneObject& job = engine::Place(center.object(), "Job", {-80, 355, 336, 28});
   center.uiDescription = &engine::AddLabel(job, "", 24, kLobbySoftText);
+  SceneObject& starCount = engine::Place(center.object(), "Stars", {10, 259, 156, 44});
+  AddDecor(starCount, "Images/UI/rounded_rect", gameui::kStageNumberBadge);
+  AddDecor(engine::Place(starCount, "Icon", {8, 7, 30, 30}), "Images/UI/icon_star", gameui::kStarGold);
+  center.uiStars = &engine::AddLabel(engine::Place(starCount, "Text", {38, 0, 114, 44}), "", 26, Color::White(), true);
   panel.centerScript = &center;
 
   SceneObject& stages = engine::Place(root, "Stages", {20, 668, 680, 314});

@@ -8,6 +8,8 @@
 #include "data/BaseTable.h"
 #include "data/ChapterStages.h"
 #include "data/DataManager.h"
+#include "data/StageBests.h"
+#include "data/StageStars.h"
 #include "engine/core/SceneObject.h"
 #include "engine/core/ui/Layout.h"
 #include "ui/Pictures.h"
@@ -51,6 +53,16 @@ void ChapterItemScript::Setup(std::int32_t chapterId, std::vector<std::shared_pt
   if (engine::Label* name = uiCharacterName.get())
     name->text = chapter->name + "(" + std::to_string(chapter->age) + ")";
   if (engine::Label* description = uiDescription.get()) description->text = chapter->job;
+  if (engine::Label* label = uiStars.get()) {
+    int earned = 0;
+    for (const auto& stage : stages)
+      if (ClearValue(stage->id) > 0) earned += StageBests::Read(stage->id).stars;
+    label->text = StarsText(earned, StageStars::kMaxStars * static_cast<int>(stages.size()));
+  }
+}
+
+std::string ChapterItemScript::StarsText(int earned, int possible) {
+  return std::to_string(earned) + " / " + std::to_string(possible);
 }
 
 void ChapterItemScript::ReleasePictures() {

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "data/BaseTable.h"
@@ -18,6 +19,10 @@ class ChapterItemScript : public engine::Component {
   // Either label may be absent; the card then skips filling it.
   engine::Handle<engine::Label> uiCharacterName;
   engine::Handle<engine::Label> uiDescription;
+  // The best stars of the chapter's stages of all they can earn, "7 / 15"; may be absent.
+  engine::Handle<engine::Label> uiStars;
+
+  static std::string StarsText(int earned, int possible);
 
   // The picture is the highest-level cleared stage's (the first stage's when none is); the
   // silhouette hides it until the chapter's first stage is cleared, except in the first chapter.

@@ -14,6 +14,7 @@
 #include "screens/IllustSaver.h"
 #include "screens/IngamePanelScript.h"
 #include "screens/MainPanelScript.h"
+#include "ui/StarRow.h"
 
 void GameClearPanelScript::Setup(std::int32_t illustId, std::int32_t) {
   const auto& illusts = BaseTable::Illust::GetDictionary();
@@ -29,10 +30,17 @@ std::string GameClearPanelScript::TimeLeftText(float seconds) {
   return buffer;
 }
 
+std::string GameClearPanelScript::ResultText(const StageBests::ClearOutcome& outcome) {
+  return "Cleared in " + StageBests::SecondsText(outcome.timeMs) + (outcome.newBestTime ? " \u00b7 New best!" : "");
+}
+
 void GameClearPanelScript::OnShow() {
   SetBackAction(nullptr);
   GameManager& gm = *GameManager::i();
-  if (auto* label = uiTimeLeft.get()) label->text = TimeLeftText(gm.time - gm.startTime);
+  if (auto* label = uiTimeLeft.get())
+    label->text = gm.relaxedTimer ? kRelaxedNote : TimeLeftText(gm.time - gm.startTime);
+  if (auto* result = uiResult.get()) result->text = ResultText(gm.lastClearOutcome);
+  if (auto* stars = uiStars.get()) stars->Show(gm.lastClearOutcome.stars);
   if (auto* badge = goNewInGallery.get()) badge->SetActive(gm.lastClearUnlockedIllust);
   // The picture arrives: it grows in with an overshoot, and the badge follows it.
   auto& tweens = engine::Engine::Current().tweens();
@@ -52,6 +60,14 @@ void GameClearPanelScript::OnShow() {
   };
   if (auto* image = uiIllust.get()) arrive(&image->object(), 0.05f, 0.55f);
   arrive(goNewInGallery.get(), kArrivalSeconds * 0.8f, 0.f);
+  // The stars earned pop in one after another; those not earned are simply there.
+  if (auto* stars = uiStars.get()) {
+    int slot = 0;
+    for (auto& star : stars->object().children()) {
+      if (slot < stars->shown()) arrive(star.get(), kArrivalSeconds * 0.5f + 0.15f * static_cast<float>(slot), 0.f);
+      ++slot;
+    }
+  }
   if (MainSceneScript* hub = MainSceneScript::i())
     if (auto* lobby = dynamic_cast<MainPanelScript*>(hub->GetPanel("Main"))) lobby->UpdateStageItems();
   const auto& stage = GameManager::i()->stageData;

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "data/BaseTable.h"
+#include "data/StageBests.h"
 #include "engine/core/FrameTask.h"
 #include "engine/core/Object.h"
 #include "engine/core/SceneObject.h"
@@ -12,6 +13,9 @@
 #include "frame/BasePanelScript.h"
 
 class GalleryItemPanel;
+namespace gameui {
+class StarRow;
+}
 
 // Shown when a stage is cleared: its illustration to zoom or save, the next stage, retry or leave.
 class GameClearPanelScript : public BasePanelScript {
@@ -24,9 +28,15 @@ class GameClearPanelScript : public BasePanelScript {
   // "12.3 s to spare", and the badge shown when the clear added the picture to the gallery.
   engine::Handle<engine::Label> uiTimeLeft;
   engine::Handle<engine::SceneObject> goNewInGallery;
+  // The stars earned, and "Cleared in 12.3 s · New best!".
+  engine::Handle<gameui::StarRow> uiStars;
+  engine::Handle<engine::Label> uiResult;
 
   // The time left as the panel shows it.
   static std::string TimeLeftText(float seconds);
+  static std::string ResultText(const StageBests::ClearOutcome& outcome);
+  // Said instead of the time left when the relaxed timer doubled the limit.
+  static constexpr const char* kRelaxedNote = "Relaxed timer: one star at most";
   static constexpr float kArrivalSeconds = 0.5f;
 
   void Setup(std::int32_t illustId, std::int32_t score);

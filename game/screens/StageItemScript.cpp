@@ -7,10 +7,12 @@
 
 #include "data/DataManager.h"
 #include "data/PlayerSettings.h"
+#include "data/StageBests.h"
 #include "engine/core/Engine.h"
 #include "engine/core/ui/Layout.h"
 #include "frame/MainSceneScript.h"
 #include "ui/Pictures.h"
+#include "ui/StarRow.h"
 
 namespace {
 std::int32_t ClearValue(std::int32_t stageId) {
@@ -64,6 +66,8 @@ void StageItemScript::UpdateUI(bool withPictures) {
     silhouette->object().SetActive(clear == 0);
     gameui::ShowPicture(*silhouette, thumbnailPath_ + "_lock", clear == 0 && withPictures);
   }
+  Show(goStars.get(), clear > 0);
+  if (gameui::StarRow* stars = uiStars.get(); stars && clear > 0) stars->Show(StageBests::Read(stageData->id).stars);
   Show(goLock.get(), false);
   if (clear <= 0 && stageData->prevStageId != 0) Show(goLock.get(), ClearValue(stageData->prevStageId) == 0);
 }

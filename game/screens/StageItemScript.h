@@ -12,6 +12,10 @@
 #include "engine/core/SceneObject.h"
 #include "engine/core/ui/Widgets.h"
 
+namespace gameui {
+class StarRow;
+}
+
 // One stage of the stage selection's list: the picture once cleared, the silhouette until
 // then, a cleared mark and a lock mark. The list copies it from a template.
 class StageItemScript : public engine::Component {
@@ -24,6 +28,9 @@ class StageItemScript : public engine::Component {
   // The ring shown around the selected stage, and the stage's number in its chapter.
   engine::Handle<engine::SceneObject> goSelected;
   engine::Handle<engine::Label> uiNumber;
+  // The best stars, shown once the stage is cleared.
+  engine::Handle<engine::SceneObject> goStars;
+  engine::Handle<gameui::StarRow> uiStars;
   std::function<void(std::int32_t)> onClick;
 
   std::int32_t stageId() const { return stageId_; }

@@ -77,6 +77,14 @@ inline constexpr engine::Color kTimerAlarm{1.f, 0.42f, 0.36f, 1};
 inline constexpr engine::Color kNewBadge{1.0f, 0.80f, 0.30f, 1};
 inline constexpr engine::Color kNewBadgeText{0.16f, 0.10f, 0.02f, 1};
 
+// Stars and the endings' answers. A star's edge keeps 3 : 1 and more against what lies behind it.
+inline constexpr engine::Color kStarGold{1.0f, 0.78f, 0.22f, 1};
+inline constexpr engine::Color kStarEdgeOnPaper{0.42f, 0.27f, 0.02f, 1};
+inline constexpr engine::Color kStarEdgeOnNight = kLobbySoftText;
+inline constexpr engine::Color kStarBadge{0.06f, 0.05f, 0.14f, 1};
+// Quieter text on paper that still reads at 4.5 : 1.
+inline constexpr engine::Color kAnswerText{0.30f, 0.30f, 0.38f, 1};
+
 // The gallery.
 inline constexpr engine::Color kGalleryFrame{0.2f, 0.19f, 0.3f, 1};
 inline constexpr engine::Color kLockBadge{0.05f, 0.05f, 0.1f, 0.7f};

@@ -32,6 +32,7 @@ Json PlayableDocument() {
   stages["illustId:int"] = {"11", "12", "13"};
   stages["level:int"] = {"1", "2", "5"};
   stages["prevStageId:int"] = {"0", "1", "2"};
+  stages["scores:list<int>"] = {"[]", "[]", "[]"};
   return doc;
 }
 
@@ -315,6 +316,39 @@ TEST_F(DataCheckTest, AChapterTextLongerThanItsBoxIsAWarningNotAFault) {
     doc["Chapter"]["age:int"] = {"30", "31"};
     c.edit(doc);
     EXPECT_EQ(Check(doc), Faults{});
+    EXPECT_EQ(DataCheck::FindWarnings(), c.warnings);
+  }
+}
+
+TEST_F(DataCheckTest, AScoresListThatCannotBeSecondsLeftIsAWarningNamingItsStagesOnce) {
+  Json doc = PlayableDocument();
+  doc["Stage"]["time:int"] = {"20", "20", "20"};
+  struct Case {
+    std::vector<std::string> scores;
+    Faults warnings;
+  };
+  const std::string fallback = "2 and 3 stars at a quarter and a half of the time limit left instead";
+  const Case cases[] = {
+      {{"[]", "[0, 5, 10]", "[2,2,19]"}, {}},
+      {{"[100,200,300]", "[100, 200, 300]", "[]"},
+       {"Stages 1-2: scores [100, 200, 300] asks for 300 s left for 3 stars, but no clear has its stage's whole "
+        "time limit left: expected less than the limit; they give " +
+        fallback}},
+      {{"[0, 5, 20]", "[5]", "[0, 9, 4]"},
+       {"Stage 1: scores [0, 5, 20] asks for 20 s left for 3 stars, but no clear has its stage's whole time limit "
+        "left: expected less than the limit; it gives " +
+            fallback,
+        "Stage 2: scores [5] holds 1 value, but expected 3: seconds left for 1, 2 and 3 stars; it gives " + fallback,
+        "Stage 3: scores [0, 9, 4] is not in order, but expected the seconds left for 1, 2 and 3 stars from low to "
+        "high; it gives " +
+            fallback}},
+      {{"[-1, 5, 10]", "[]", "[-1,5,10]"},
+       {"Stages 1, 3: scores [-1, 5, 10] starts below 0, but seconds left cannot be negative; they give " + fallback}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::PrintToString(c.scores));
+    doc["Stage"]["scores:list<int>"] = c.scores;
+    EXPECT_EQ(Check(doc), Faults{}) << "expected no fault: the game gives stars of its own";
     EXPECT_EQ(DataCheck::FindWarnings(), c.warnings);
   }
 }
