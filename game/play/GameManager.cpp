@@ -9,10 +9,10 @@
 #include "data/DataManager.h"
 #include "data/PlayerSettings.h"
 #include "engine/core/Engine.h"
-#include "engine/core/ui/Layout.h"
 #include "engine/core/Log.h"
 #include "engine/core/Random.h"
 #include "engine/core/services/Services.h"
+#include "engine/core/ui/Layout.h"
 #include "engine/core/ui/Material.h"
 #include "frame/MainSceneScript.h"
 #include "services/ADXManager.h"
@@ -197,13 +197,17 @@ void GameManager::GameStart() {
       card->object().transform().localScale.x = 1;
       card->DealIn(static_cast<int>(j));
     }
+    if (onDealt) onDealt(false);
     return;
   }
   ShowAllCard();
+  if (onDealt) onDealt(true);
   engine::Handle<GameManager> self(this);
   Invoke(
       [self] {
-        if (self) self->DisableAllCard();
+        if (!self) return;
+        self->DisableAllCard();
+        if (self->onCardsTurned) self->onCardsTurned();
       },
       static_cast<float>(stageData->lookTime));
 }
