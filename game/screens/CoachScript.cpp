@@ -8,6 +8,7 @@
 #include "engine/core/Engine.h"
 #include "engine/core/Tween.h"
 #include "engine/core/ui/Layout.h"
+#include "play/CardMotion.h"
 #include "play/GameManager.h"
 #include "scenes/ScreenFit.h"
 
@@ -49,22 +50,41 @@ void CoachScript::OnDealt(bool preview) {
   // A board dealt again while the preview's line shows keeps it for its own preview.
   if (preview && shown_ == Tip::Preview) return;
   Hide();
+  previewPending_ = false;
   itemsMayShow_ = false;
   gapLeft_ = 0;
   if (!preview) {
     OnCardsTurned();
     return;
   }
-  if (CoachTips::ShowsBoardLine(Tip::Preview)) Show(Tip::Preview);
+  // The line comes once the cards have landed: while they are dealt in they spring past their places.
+  if (CoachTips::ShowsBoardLine(Tip::Preview)) {
+    const auto cards = static_cast<float>(GameManager::i()->cardList.size());
+    previewIn_ = PlayerSettings::ReduceMotion()
+                     ? 0.f
+                     : CardMotion::kDealSeconds + CardMotion::kDealStaggerSeconds * std::max(0.f, cards - 1);
+    previewPending_ = true;
+    if (previewIn_ <= 0) ShowPendingPreview();
+  }
+}
+
+void CoachScript::ShowPendingPreview() {
+  previewPending_ = false;
+  Show(Tip::Preview);
 }
 
 void CoachScript::OnCardsTurned() {
+  previewPending_ = false;
   if (shown_ == Tip::Preview) Hide();
   itemsMayShow_ = true;
   if (CoachTips::ShowsBoardLine(Tip::FindPairs)) Show(Tip::FindPairs);
 }
 
 void CoachScript::OnFrame() {
+  if (previewPending_) {
+    if (BoardInPlay() && (previewIn_ -= engine::GameTime().deltaTime()) <= 0) ShowPendingPreview();
+    return;
+  }
   if (!shown_ && !itemsMayShow_) return;
   if (!BoardInPlay()) {
     // A stage that ended, or one left paused, takes its line with it; an item's tip not yet

@@ -45,6 +45,7 @@ class CoachScript : public engine::Component {
  private:
   void OnDealt(bool preview);
   void OnCardsTurned();
+  void ShowPendingPreview();
   void Show(CoachTips::Tip tip);
   void Hide();
   // The bubble's graphics at `t` of their own opacity.
@@ -57,5 +58,8 @@ class CoachScript : public engine::Component {
   bool itemsMayShow_ = false;
   float shownFor_ = 0;
   float gapLeft_ = 0;
+  // The preview's line waits for the deal to land.
+  bool previewPending_ = false;
+  float previewIn_ = 0;
   std::vector<std::pair<engine::Handle<engine::Graphic>, float>> alphas_;
 };
