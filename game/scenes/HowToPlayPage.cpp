@@ -13,11 +13,11 @@ using CoachTips::Tip;
 using engine::SceneObject;
 
 namespace {
-constexpr float kRowTop = 110, kRowPitch = 148, kRowHeight = 136;
+constexpr float kRowTop = 120, kRowPitch = 162, kRowHeight = 140;
 
 // A face-down card: the back the boards deal.
 void DrawCardBack(SceneObject& picture) {
-  engine::AddImage(engine::Place(picture, "Back", {39, 8, 90, 120}), "Images/UI/card_back", engine::Color::White(),
+  engine::AddImage(engine::Place(picture, "Back", {39, 10, 90, 120}), "Images/UI/card_back", engine::Color::White(),
                    false);
 }
 
@@ -30,7 +30,7 @@ void DrawItemButton(SceneObject& picture, const char* icon) {
 }  // namespace
 
 HowToPlayPanelScript& BuildHowToPlayPage(SceneObject& parent, BasePanelScript* parentPanel) {
-  const DialogParts dialog = BuildDialog(parent, "HowToPlay", "How to play", CentredCard(1000));
+  const DialogParts dialog = BuildDialog(parent, "HowToPlay", "How to play", CentredCard(1100));
   auto& page = dialog.root.AddComponent<HowToPlayPanelScript>();
   page.parentPanel = parentPanel;
   float y = kRowTop;
@@ -54,7 +54,7 @@ HowToPlayPanelScript& BuildHowToPlayPage(SceneObject& parent, BasePanelScript* p
     engine::AddLabel(text, CoachTips::Text(line.tip), 28, gameui::kInk, false, engine::TextAlign::Left);
     y += kRowPitch;
   }
-  gameui::AddButton(dialog.card, "Back", {150, 870, 300, 100}, "Back", gameui::kAccent,
+  gameui::AddButton(dialog.card, "Back", {150, 950, 300, 100}, "Back", gameui::kAccent,
                     engine::Call(engine::Handle<HowToPlayPanelScript>(&page), &HowToPlayPanelScript::DoOnClickClose));
   dialog.root.SetActive(false);
   return page;
