@@ -30,6 +30,8 @@ class CardObject : public engine::Component {
   void DoOnClickCard();
 
   bool faceUp() const;
+  // Where the card lies once dealt, in its parent's frame, whatever motion it is in.
+  engine::Vec3 homePosition() const { return homeKnown_ ? home_ : transform().localPosition; }
   void Dump(nlohmann::ordered_json& out) const override;
 
  private:

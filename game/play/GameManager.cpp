@@ -201,13 +201,17 @@ void GameManager::GameStart() {
       card->object().transform().localScale.x = 1;
       card->DealIn(static_cast<int>(j));
     }
+    if (onDealt) onDealt(false);
     return;
   }
   ShowAllCard();
+  if (onDealt) onDealt(true);
   engine::Handle<GameManager> self(this);
   Invoke(
       [self] {
-        if (self) self->DisableAllCard();
+        if (!self) return;
+        self->DisableAllCard();
+        if (self->onCardsTurned) self->onCardsTurned();
       },
       static_cast<float>(stageData->lookTime));
 }

@@ -46,6 +46,10 @@ class GameManager : public MonoSingleton<GameManager> {
   // Every deal of a board, the first of a stage and each one after Next or Retry.
   std::function<void()> onBoardDealt;
   std::function<void(std::int32_t, std::int32_t, std::int32_t)> onGameClear;
+  // Told at each deal, with whether its cards show for a preview, and when the preview's cards
+  // turn face down.
+  std::function<void(bool preview)> onDealt;
+  std::function<void()> onCardsTurned;
   std::shared_ptr<const BaseTable::Stage> stageData;
   std::shared_ptr<const BaseTable::Illust> illustData;
   std::shared_ptr<const engine::Sprite> illust;

@@ -4,6 +4,7 @@
 
 #include "engine/core/ui/Layout.h"
 #include "scenes/Board.h"
+#include "scenes/Coach.h"
 #include "scenes/Dialog.h"
 #include "scenes/GalleryPanel.h"
 #include "scenes/ItemBar.h"
@@ -186,6 +187,7 @@ IngamePanelScript& BuildIngamePanel(SceneObject& canvas) {
   BuildItemBar(board.contents);
   gameui::AddIconButton(board.header, "Pause", {610, 30, 84, 84}, "Images/UI/icon_pause", kCalm,
                         Call(Handle<IngamePanelScript>(&panel), &IngamePanelScript::OnClickPause));
+  BuildCoach(root, board.contents, board.header);
   panel.gamePausePanelScript = &BuildPausePanel(root);
   panel.gameOverPanelScript = &BuildOverPanel(root);
   panel.gameClearPanelScript = &BuildClearPanel(root);

@@ -5,6 +5,8 @@
 #include "engine/core/services/Services.h"
 #include "engine/core/ui/Layout.h"
 #include "scenes/Dialog.h"
+#include "scenes/HowToPlayPage.h"
+#include "screens/HowToPlayPanelScript.h"
 #include "screens/SettingPanelScript.h"
 #include "ui/GameButtons.h"
 #include "ui/Palette.h"
@@ -71,7 +73,13 @@ SettingPanelScript& BuildSettingPanel(SceneObject& canvas) {
   link("Privacy", "Privacy policy", &SettingPanelScript::DoOnClickPrivacyPolicy);
   link("Terms", "Terms of service", &SettingPanelScript::DoOnClickTermsOfService);
   link("Review", "Rate Veyrin", &SettingPanelScript::DoOnClickReview);
-  gameui::AddButton(card, "Back", {150, y + spacing.backGap, 300, 100}, "Back", gameui::kAccent,
+  HowToPlayPanelScript& howToPlay = BuildHowToPlayPage(dialog.root, &panel);
+  gameui::AddButton(card, "HowToPlay", {40, y + spacing.backGap, 300, 100}, "How to play", gameui::kCalm,
+                    [page = Handle<HowToPlayPanelScript>(&howToPlay)] {
+                      if (auto* p = page.get()) p->Enable();
+                    })
+      .caption.fontSize = 36;
+  gameui::AddButton(card, "Back", {360, y + spacing.backGap, 200, 100}, "Back", gameui::kAccent,
                     Call(self, &SettingPanelScript::DoOnClickBack));
   dialog.root.SetActive(false);
   return panel;

@@ -220,6 +220,11 @@ class ScreenShapesTest : public testing_support::GameFixture, public ::testing::
     Tap("Canvas/Main/Header/Setting");
     Wait(1);
     Check("settings");
+    Tap("Canvas/Setting/Card/HowToPlay");
+    Wait(1);
+    Check("how to play");
+    Tap("Canvas/Setting/HowToPlay/Card/Back");
+    Wait(1);
     Tap("Canvas/Setting/Card/Back");
     Wait(1);
     Tap("Canvas/Main/Bottom/Gallery");

@@ -138,7 +138,7 @@ TEST_F(SettingsTest, ThePanelFitsItsCardWithAndWithoutTheVibrationSwitch) {
     std::vector<const engine::SceneObject*> parts;
     for (const auto& child : card.children())
       if (child->activeSelf()) parts.push_back(child.get());
-    EXPECT_EQ(parts.size(), vibrates ? 12u : 11u) << "title, version, switches, three links and back";
+    EXPECT_EQ(parts.size(), vibrates ? 13u : 12u) << "title, version, switches, three links, how to play and back";
     for (std::size_t i = 0; i < parts.size(); ++i) {
       const engine::RectF r = parts[i]->WorldRect();
       EXPECT_TRUE(r.x >= frame.x && r.y >= frame.y && r.x + r.w <= frame.x + frame.w && r.y + r.h <= frame.y + frame.h)
