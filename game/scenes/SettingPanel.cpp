@@ -6,6 +6,7 @@
 #include "engine/core/ui/Layout.h"
 #include "scenes/Dialog.h"
 #include "screens/SettingPanelScript.h"
+#include "services/GameLinks.h"
 #include "ui/GameButtons.h"
 #include "ui/Palette.h"
 
@@ -70,7 +71,8 @@ SettingPanelScript& BuildSettingPanel(SceneObject& canvas) {
   };
   link("Privacy", "Privacy policy", &SettingPanelScript::DoOnClickPrivacyPolicy);
   link("Terms", "Terms of service", &SettingPanelScript::DoOnClickTermsOfService);
-  link("Review", "Rate Veyrin", &SettingPanelScript::DoOnClickReview);
+  // Where there is no software centre (the browser), there is nothing to rate in.
+  if (GameLinks::HasStorePage()) link("Review", "Rate Veyrin", &SettingPanelScript::DoOnClickReview);
   gameui::AddButton(card, "Back", {150, y + spacing.backGap, 300, 100}, "Back", gameui::kAccent,
                     Call(self, &SettingPanelScript::DoOnClickBack));
   dialog.root.SetActive(false);
