@@ -77,6 +77,12 @@ EndingPanelScript& BuildEndingPanel(SceneObject& canvas) {
     const int perColumn = (count + columns - 1) / columns;
     const float width = columns * kRowWidth + (columns - 1) * kColumnGap;
     const float height = kHeaderHeight + perColumn * kRowPitch + kButtonGap + kButtonHeight;
+    // The content first: its children are placed in its frame as it now is.
+    RectF room = screen.safe;
+    room.h = std::max(0.f, std::min(screen.safeBottom(), screen.banner.y - 8) - room.y);
+    const float scale = std::min({1.f, room.w / width, room.h / height});
+    engine::SetRect(content, engine::CentreIn(room, {width, height}));
+    content.transform().localScale = {scale, scale, 1};
     engine::SetRect(title, {0, 0, width, 62});
     engine::SetRect(closing, {0, 64, width, 64});
     engine::SetRect(stars, {0, 130, width, 40});
@@ -85,11 +91,6 @@ EndingPanelScript& BuildEndingPanel(SceneObject& canvas) {
         engine::SetRect(*row, {static_cast<float>(i / perColumn) * (kRowWidth + kColumnGap),
                                kHeaderHeight + static_cast<float>(i % perColumn) * kRowPitch, kRowWidth, kRowHeight});
     engine::SetRect(close, {(width - 300) / 2, height - kButtonHeight, 300, kButtonHeight});
-    RectF room = screen.safe;
-    room.h = std::max(0.f, std::min(screen.safeBottom(), screen.banner.y - 8) - room.y);
-    const float scale = std::min({1.f, room.w / width, room.h / height});
-    engine::SetRect(content, engine::CentreIn(room, {width, height}));
-    content.transform().localScale = {scale, scale, 1};
   });
   root.SetActive(false);
   return panel;

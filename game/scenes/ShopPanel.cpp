@@ -31,7 +31,7 @@ void BuildItem(SceneObject& card, const CardBacks::Back& back, int index, ShopPa
   SceneObject& chosen = engine::Place(root, "Chosen", {-7, -7, kBackSize.x + 14, kBackSize.y + 14});
   engine::AddImage(chosen, "Images/UI/rounded_rect", kChosenGold).raycastTarget = false;
   SceneObject& face = engine::Fill(root, "Face");
-  engine::AddImage(face, back.sprite, Color::White(), false);
+  engine::AddImage(face, back.sprite);
   const int id = back.id;
   auto& button = gameui::AddClickable(face, [target = Handle<ShopPanelScript>(&panel), id] {
     if (auto* p = target.get()) p->DoOnClickBack(id);

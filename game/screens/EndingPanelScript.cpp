@@ -11,6 +11,7 @@
 #include "data/UserData.h"
 #include "engine/core/Engine.h"
 #include "engine/core/ui/Layout.h"
+#include "services/ADXManager.h"
 
 bool EndingPanelScript::Seen() { return engine::PlayerPrefs().GetInt(kSeenKey, 0) != 0; }
 
@@ -33,6 +34,8 @@ void EndingPanelScript::OnShow() {
   SetBackActionWhileShown(CloseAction(this));
   engine::PlayerPrefs().SetInt(kSeenKey, 1);
   Setup();
+  // The banner on screen may still advertise the chapter just finished.
+  if (ADXManager* ads = ADXManager::i()) ads->LoadBannerAd();
 }
 
 void EndingPanelScript::Setup() {

@@ -6,6 +6,7 @@
 #include "data/CardBacks.h"
 #include "data/DataManager.h"
 #include "data/UserData.h"
+#include "engine/core/ui/UiSystem.h"
 #include "engine/core/ui/Widgets.h"
 #include "frame/MainSceneScript.h"
 #include "play/CardObject.h"
@@ -25,7 +26,13 @@ class ShopTest : public testing_support::GameFixture {
   engine::SceneObject* Back(int id, const char* part = "") {
     return engine_->scenes().FindPath("Canvas/Shop/Card/Back" + std::to_string(id) + part);
   }
-  void TapBack(int id) { Back(id, "/Face")->GetComponent<engine::Button>()->Click(); }
+  // A tap through the hit test, as a player's finger lands.
+  void TapBack(int id) {
+    const engine::Vec2 at = Back(id)->WorldRect().Center();
+    engine_->ui().Inject({engine::InputKind::PointerDown, at});
+    engine_->ui().Inject({engine::InputKind::PointerUp, at});
+    Frames(1);
+  }
 };
 
 // Which backs a progress earns: the first always, a chapter's once all five of its stages are
