@@ -11,6 +11,7 @@
 #include "data/UserData.h"
 #include "engine/core/Engine.h"
 #include "engine/core/ui/Layout.h"
+#include "play/GameManager.h"
 #include "services/ADXManager.h"
 
 bool EndingPanelScript::Seen() { return engine::PlayerPrefs().GetInt(kSeenKey, 0) != 0; }
@@ -23,6 +24,10 @@ std::int32_t EndingPanelScript::LastStageId() {
 
 bool EndingPanelScript::ShowIfDue(std::int32_t stageId) {
   if (Seen() || stageId == 0 || stageId != LastStageId()) return false;
+  return Open();
+}
+
+bool EndingPanelScript::Open() {
   engine::SceneObject* root = engine::Engine::Current().scenes().FindPath("Canvas/Ending");
   auto* panel = root ? root->GetComponent<EndingPanelScript>() : nullptr;
   if (!panel) return false;
@@ -73,4 +78,10 @@ void EndingPanelScript::DoOnClickClose() { Disable(); }
 
 void RoadDoneNote::OnShow() {
   if (auto* label = uiText.get()) label->text = EndingPanelScript::Seen() ? kText : "";
+}
+
+void EndingOffer::OnShow() {
+  const GameManager* gm = GameManager::i();
+  const bool last = gm && gm->stageData && gm->stageData->id == EndingPanelScript::LastStageId();
+  if (auto* button = goButton.get()) button->SetActive(last);
 }

@@ -34,6 +34,8 @@ class EndingPanelScript : public BasePanelScript {
   // Shows the ending after a clear of `stageId` when that is the last stage and the ending
   // was never seen. Returns whether it showed.
   static bool ShowIfDue(std::int32_t stageId);
+  // Shows the ending, seen or not. Returns whether there is one to show.
+  static bool Open();
 
   void Setup();
   void DoOnClickClose() override;
@@ -47,6 +49,16 @@ class RoadDoneNote : public engine::Component {
  public:
   static constexpr const char* kText = "The road is done \u2605";
   engine::Handle<engine::Label> uiText;
+
+ protected:
+  void OnShow() override;
+};
+
+// On the clear panel of the last stage, in the place "Next stage" leaves: opens the ending
+// again. Shows its button only there.
+class EndingOffer : public engine::Component {
+ public:
+  engine::Handle<engine::SceneObject> goButton;
 
  protected:
   void OnShow() override;

@@ -75,6 +75,14 @@ TEST_F(RoadEndTest, TheLastStagesFirstClearShowsTheEndingOnceAndTheLobbySaysTheR
   EXPECT_FALSE(Shown("Canvas/Ending")) << "expected the back key to close the ending";
   EXPECT_TRUE(MainSceneScript::i()->ingamePanelScript->gameClearPanelScript->object().activeInHierarchy())
       << "expected the clear panel under the ending";
+  EXPECT_FALSE(Shown("Canvas/Ingame/GameClear/Card/Next"));
+  ASSERT_TRUE(Shown("Canvas/Ingame/GameClear/Card/Ending")) << "expected the ending offered where Next would be";
+  Find("Canvas/Ingame/GameClear/Card/Ending")->GetComponent<engine::Button>()->Click();
+  Frames(1);
+  EXPECT_TRUE(Shown("Canvas/Ending")) << "expected the ending again on request";
+  Find("Canvas/Ending/Content/Close")->GetComponent<engine::Button>()->Click();
+  Frames(1);
+  EXPECT_FALSE(Shown("Canvas/Ending"));
   IngamePanelScript::GoToLobby();
   Frames(2);
   EXPECT_EQ(Text("Canvas/Main/Stages/RoadDone"), RoadDoneNote::kText);
@@ -89,6 +97,8 @@ TEST_F(RoadEndTest, NoOtherClearShowsTheEndingAndTheLobbySaysNothingBeforeIt) {
   ClearStage(39);
   EXPECT_FALSE(Shown("Canvas/Ending"));
   EXPECT_FALSE(engine_->prefs().HasKey(EndingPanelScript::kSeenKey));
+  EXPECT_TRUE(Shown("Canvas/Ingame/GameClear/Card/Next"));
+  EXPECT_FALSE(Shown("Canvas/Ingame/GameClear/Card/Ending"));
   IngamePanelScript::GoToLobby();
   Frames(2);
   EXPECT_EQ(Text("Canvas/Main/Stages/RoadDone"), "");
