@@ -3,7 +3,7 @@
 
 The first, "title", holds what the title screen needs, so the game starts after a small
 download; every later one comes while the player plays, the one the game asks for first:
-"play" (the card faces and the effects), each chapter's pictures ("chapter-1", ...: its
+"play" (the card faces and backs, and the effects), each chapter's pictures ("chapter-1", ...: its
 stages' pictures, blurs and thumbnails, its header and silhouette, and the gallery entries
 of its group), "music", and "rest" for anything no rule names. Each package is its files
 back to back, named by its content's hash, so a new build fetches only the packages that
