@@ -69,6 +69,12 @@ TEST_F(RoadEndTest, TheLastStagesFirstClearShowsTheEndingOnceAndTheLobbySaysTheR
       pictures.insert(image->sprite->name);
     }
   EXPECT_EQ(pictures.size(), 40u);
+  // The keys reach the ending's own button, not the clear panel's beneath it.
+  engine_->ui().Inject(engine::InputEvent::Navigate(engine::Direction::Down));
+  Frames(1);
+  engine::Button* focused = engine_->ui().focus().focused();
+  ASSERT_NE(focused, nullptr) << "expected a button focused";
+  EXPECT_EQ(focused->object().Path(), "Canvas/Ending/Content/Close");
 
   engine_->ui().Inject({engine::InputKind::BackKey, {}});
   Frames(1);
