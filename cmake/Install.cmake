@@ -68,8 +68,10 @@ install(FILES ${compressed}/changelog.gz ${CMAKE_SOURCE_DIR}/packaging/copyright
 set(CPACK_PACKAGE_NAME veyrin)
 set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
 set(CPACK_PACKAGE_VENDOR "The Veyrin developers")
-set(CPACK_PACKAGE_CONTACT "The Veyrin developers <veyrin@example.com>")
-set(CPACK_PACKAGE_HOMEPAGE_URL https://veyrin.example.com/)
+# The project has no site or mail host of its own: a packager names themselves here. The
+# default is in the reserved .invalid domain, so that it is never taken for a working address.
+set(VEYRIN_PACKAGE_CONTACT "The Veyrin developers <veyrin@veyrin.invalid>" CACHE STRING "The Debian package's maintainer")
+set(CPACK_PACKAGE_CONTACT "${VEYRIN_PACKAGE_CONTACT}")
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "card-matching game over a hidden picture")
 set(CPACK_RESOURCE_FILE_LICENSE ${CMAKE_SOURCE_DIR}/LICENSE)
 set(CPACK_GENERATOR DEB)

@@ -3,7 +3,7 @@
 
 The first, "title", holds what the title screen needs, so the game starts after a small
 download; every later one comes while the player plays, the one the game asks for first:
-"play" (the card faces and the effects), each chapter's pictures ("chapter-1", ...: its
+"play" (the card faces and backs, and the effects), each chapter's pictures ("chapter-1", ...: its
 stages' pictures, blurs and thumbnails, its header and silhouette, and the gallery entries
 of its group), "music", and "rest" for anything no rule names. Each package is its files
 back to back, named by its content's hash, so a new build fetches only the packages that
@@ -18,12 +18,13 @@ import sys
 
 # The title screen's own: the tables and settings every screen reads, the interface's
 # sprites, the title's backdrop, the card atlas's description (the start-up check counts its
-# faces) and the click of the buttons. Everything else may come later; the card back, though
-# an interface sprite, comes with the card faces: only a deal reads it.
+# faces) and the click of the buttons. Everything else may come later; the card backs (the
+# first and those the shop offers, card_back_02 ...), though interface sprites, come with the
+# card faces: a deal reads them, and the shop shows them.
 TITLE_BACKDROP = "Images/Illust/illust_305"
 TITLE_FILES = ("BaseTable", "Config/", "Images/UI/", TITLE_BACKDROP + ".png", TITLE_BACKDROP + ".jpg",
                "Images/Atlas/UICard.json", "Sounds/sfx-click.")
-PLAY_FIRST = ("Images/UI/card_back.",)
+PLAY_FIRST = ("Images/UI/card_back.", "Images/UI/card_back_")
 PLAY_FILES = ("Images/Atlas/", "Sounds/sfx-") + PLAY_FIRST
 MUSIC_FILES = ("Sounds/Bgm.",)
 

@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # Builds the browser version into build-web/: index.html, veyrin.js, veyrin.wasm, the packed
 # assets (veyrin-<package>.data: the title's, then each chapter's and the rest), the manifest, the icons, the
-# loading screen's picture, the manifest's screenshots and the service worker, all but index.html
-# and sw.js named by their content's hash; nothing else is needed to serve it. Uses Debian's emscripten as installed, with its prebuilt libraries only (a frozen
+# loading screen's picture, the manifest's screenshots, the service worker and the privacy
+# and terms pages, all but index.html, sw.js and those two pages named by their content's hash; nothing else is needed to serve it. Uses Debian's emscripten as installed, with its prebuilt libraries only (a frozen
 # cache), so nothing is downloaded while building.
 #   scripts/web.sh [--release | --debug]
 set -euo pipefail
@@ -54,6 +54,11 @@ rm -rf "$stage" "$out/icons" "$out/screenshots"
 mkdir -p "$stage"
 cp -r build/assets/. "$stage/"
 rm -rf "$stage/Fonts" "$stage/Icons" "$stage/.stamp" "$stage/.generated"
+# The privacy policy and the terms are pages of their own beside index.html, where the game
+# opens them (game/services/GameLinks.h), not files in a package.
+rm -f "$out/privacy.html" "$out/terms.html"
+cp "$stage/Docs/privacy.html" "$stage/Docs/terms.html" "$out/"
+rm -rf "$stage/Docs"
 scripts/web-copies.sh "$stage"
 packages="$out/cmake/packages.json"
 python3 scripts/web-packages.py "$stage" "$out" >"$packages"

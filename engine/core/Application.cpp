@@ -1,5 +1,6 @@
 #include "engine/core/Application.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <optional>
@@ -166,8 +167,14 @@ ScreenFrame Application::screenFrame() const {
   return ScreenFrameFor(screenSize(), platform_ ? platform_->safeAreaInsets() : Insets{});
 }
 
+void Application::AllowAddress(std::string url) {
+  if (std::find(allowedAddresses_.begin(), allowedAddresses_.end(), url) == allowedAddresses_.end())
+    allowedAddresses_.push_back(std::move(url));
+}
+
 bool Application::OpenURL(const std::string& url) {
-  if (std::optional<std::string> fault = UrlFault(url)) {
+  const bool allowed = std::find(allowedAddresses_.begin(), allowedAddresses_.end(), url) != allowedAddresses_.end();
+  if (std::optional<std::string> fault = allowed ? std::nullopt : UrlFault(url)) {
     LogWarning("refused to open address \"" + Printable(url) + "\": " + *fault);
     return false;
   }

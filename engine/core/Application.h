@@ -28,8 +28,13 @@ class Application {
   static std::string CultureFromLocaleName(const std::string& locale);
 
   void SetPlatform(Platform* platform) { platform_ = platform; }
-  // Opens http and https addresses in the browser; anything else is refused.
+  // Opens http and https addresses in the browser, and the addresses allowed below exactly as
+  // given; anything else is refused.
   bool OpenURL(const std::string& url);
+  // Lets OpenURL open `url` itself, matched byte for byte: the game's own pages (file://
+  // addresses of its asset files, or pages beside the browser's page) and its software
+  // centre page. Nothing else of that scheme or folder is opened.
+  void AllowAddress(std::string url);
   const std::vector<std::string>& openedUrls() const { return openedUrls_; }
 
   // The screen (or window) in device pixels; the design size when there is no platform.
@@ -66,6 +71,7 @@ class Application {
   std::string culture_;
   Platform* platform_ = nullptr;
   std::vector<std::string> openedUrls_;
+  std::vector<std::string> allowedAddresses_;
   bool quitRequested_ = false;
   bool visible_ = true;
   bool focused_ = true;

@@ -89,6 +89,7 @@ struct LocalAdNetwork::Core {
   bool initialized = false;
   std::optional<std::vector<HouseAd>> inventory;
   std::size_t nextCreative = 0;
+  std::vector<std::string> excludedTopics;
   // Fills are spread evenly: each load adds `fill`, and a whole unit buys one advertisement.
   double fillCredit = 0.5;
 
@@ -126,11 +127,17 @@ struct LocalAdNetwork::Core {
     if (adUnitId.empty()) return AdErrorCode::InvalidRequest;
     return std::nullopt;
   }
-  const HouseAd& NextCreative() {
+  // The next creative in turn whose topic is not excluded; with every one excluded, the
+  // product's plain card.
+  HouseAd NextCreative() {
     if (!inventory) inventory = LoadHouseAds(settings.inventory);
-    const HouseAd& ad = (*inventory)[nextCreative % inventory->size()];
-    ++nextCreative;
-    return ad;
+    for (std::size_t tried = 0; tried < inventory->size(); ++tried) {
+      const HouseAd& ad = (*inventory)[nextCreative % inventory->size()];
+      ++nextCreative;
+      if (ad.topic.empty() || std::find(excludedTopics.begin(), excludedTopics.end(), ad.topic) == excludedTopics.end())
+        return ad;
+    }
+    return PlainHouseAd();
   }
   void CompleteConsent(const std::function<void(std::string)>& callback, std::string state) {
     Log("consent complete: " + state);
@@ -422,6 +429,8 @@ std::shared_ptr<IInterstitialAd> LocalAdNetwork::CreateInterstitial(std::string 
 std::shared_ptr<IRewardedAd> LocalAdNetwork::CreateRewarded(std::string adUnitId) {
   return std::make_shared<LocalFullScreenAd<IRewardedAd>>(core_, std::move(adUnitId));
 }
+
+void LocalAdNetwork::SetExcludedTopics(std::vector<std::string> topics) { core_->excludedTopics = std::move(topics); }
 
 void LocalAdNetwork::Pump() {
   auto core = core_;

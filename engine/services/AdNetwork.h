@@ -43,6 +43,7 @@ class LocalAdNetwork : public IAdNetwork {
   std::shared_ptr<IInterstitialAd> CreateInterstitial(std::string adUnitId) override;
   std::shared_ptr<IRewardedAd> CreateRewarded(std::string adUnitId) override;
   void Pump() override;
+  void SetExcludedTopics(std::vector<std::string> topics) override;
 
   const AdNetworkSettings& settings() const { return settings_; }
   // The preferences key that remembers the player's answer to the consent prompt.

@@ -22,8 +22,9 @@ std::optional<std::vector<HouseAd>> ParseHouseAds(std::string_view text, std::st
     const std::string where = "ads[" + std::to_string(i) + "]";
     if (!entry.is_object()) return fail(where + " is not an object");
     HouseAd ad;
-    for (auto [key, target, required] : {std::tuple{"title", &ad.title, true}, std::tuple{"line", &ad.line, false},
-                                         std::tuple{"image", &ad.image, false}}) {
+    for (auto [key, target, required] :
+         {std::tuple{"title", &ad.title, true}, std::tuple{"line", &ad.line, false},
+          std::tuple{"image", &ad.image, false}, std::tuple{"topic", &ad.topic, false}}) {
       if (!entry.contains(key)) {
         if (required) return fail(where + " has no \"" + key + "\"");
         continue;
@@ -50,7 +51,9 @@ std::vector<HouseAd> LoadHouseAds(const std::string& path) {
   }
   if (ads) return *ads;
   LogWarning("ads: no house advertisements (" + error + "); showing a plain card");
-  return {HouseAd{Engine::Current().application().productName(), "Thanks for playing!", ""}};
+  return {PlainHouseAd()};
 }
+
+HouseAd PlainHouseAd() { return {Engine::Current().application().productName(), "Thanks for playing!", "", ""}; }
 
 }  // namespace engine

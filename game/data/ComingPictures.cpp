@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "data/BaseTable.h"
+#include "data/CardBacks.h"
 #include "data/ChapterStages.h"
 #include "data/DataCheck.h"
 #include "engine/core/Blur.h"
@@ -35,6 +36,7 @@ std::vector<std::string> OfStage(std::int32_t stageId) {
     for (int level = 1; level <= kBlurLevels; ++level) paths.push_back(engine::BlurLevelPath(paths.front(), level));
   paths.push_back(kCardAtlas);
   paths.push_back(kCardBack);
+  if (CardBacks::Chosen().sprite != kCardBack) paths.push_back(CardBacks::Chosen().sprite);
   return paths;
 }
 

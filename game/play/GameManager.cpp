@@ -6,6 +6,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "data/CardBacks.h"
 #include "data/DataManager.h"
 #include "data/PlayerSettings.h"
 #include "data/StageStars.h"
@@ -17,6 +18,7 @@
 #include "engine/core/ui/Material.h"
 #include "frame/MainSceneScript.h"
 #include "play/CardFeedback.h"
+#include "screens/EndingPanelScript.h"
 #include "services/ADXManager.h"
 #include "services/AnalyticsEvents.h"
 #include "services/AnalyticsManager.h"
@@ -155,13 +157,12 @@ void GameManager::GameInit() {
   // A card held from the previous board must not pair with one of this board.
   selectedCard = {};
   cardList.clear();
-  // A back still on its way when the board was built is drawn from now on.
-  std::shared_ptr<const engine::Sprite> back;
+  // Every board is dealt with the back chosen in the shop; one still on its way when the
+  // board was built is drawn from now on.
+  std::shared_ptr<const engine::Sprite> back = engine::LoadSprite(CardBacks::Chosen().sprite);
+  if (!back) back = engine::LoadSprite(kCardBack);
   for (int j = 0; j < count; ++j) {
-    if (auto* image = cards[j]->object().GetComponent<engine::Image>(); image && !image->sprite) {
-      if (!back) back = engine::LoadSprite(kCardBack);
-      image->sprite = back;
-    }
+    if (auto* image = cards[j]->object().GetComponent<engine::Image>(); image && back) image->sprite = back;
     cards[j]->Setup(deck[j].id, deck[j].cardImage);
     cards[j]->DealIn(j);
     cardList.emplace_back(cards[j]);
@@ -374,7 +375,9 @@ engine::FrameTask GameManager::IEGameClear() {
   SoundManager::i()->PlaySFX("sfx-finish", SoundLayer::UI, 1, false);
   co_await engine::WaitSeconds{0.75f};
   if (onGameClear) onGameClear(stage->id, score, stage->illustId);
-  if (stage->id == 9 && lastStageId == 8) {
+  // The last stage's first clear ends the road: the ending comes over its clear panel.
+  EndingPanelScript::ShowIfDue(stage->id);
+  if (stage->id == 9 && lastStageId == 8 && GameLinks::HasStorePage()) {
     co_await engine::WaitSeconds{0.5f};
     if (auto* hub = MainSceneScript::i())
       hub->ShowPopup(

@@ -9,6 +9,7 @@
 #include "scenes/GalleryPanel.h"
 #include "scenes/ItemBar.h"
 #include "scenes/ScreenFit.h"
+#include "screens/EndingPanelScript.h"
 #include "screens/GalleryPanelScript.h"
 #include "screens/GameClearPanelScript.h"
 #include "screens/GameOverPanelScript.h"
@@ -82,6 +83,11 @@ GameClearPanelScript& BuildClearPanel(SceneObject& parent) {
   panel.goNextStage = &gameui::AddButton(card, "Next", {100, 670, 400, 100}, "Next stage", kAccent,
                                          Call(self, &GameClearPanelScript::DoOnClickNextStage))
                            .button.object();
+  // The last stage has no next one: its place offers the ending again.
+  card.AddComponent<EndingOffer>().goButton =
+      &gameui::AddButton(card, "Ending", {100, 670, 400, 100}, "The ending", kAccent, [] {
+         EndingPanelScript::Open();
+       }).button.object();
   gameui::AddButton(card, "Retry", {40, 800, 250, 100}, "Retry", kCalm,
                     Call(self, &GameClearPanelScript::DoOnClickRetry));
   gameui::AddButton(card, "Lobby", {310, 800, 250, 100}, "Lobby", kCalm,

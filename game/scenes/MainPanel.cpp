@@ -7,6 +7,7 @@
 #include "engine/core/ui/Layout.h"
 #include "engine/core/ui/RecyclingGrid.h"
 #include "scenes/ScreenFit.h"
+#include "screens/EndingPanelScript.h"
 #include "screens/MainPanelScript.h"
 #include "ui/GameButtons.h"
 #include "ui/Palette.h"
@@ -18,6 +19,8 @@ using engine::Handle;
 using engine::SceneObject;
 using gameui::kCalm;
 using gameui::kLobbySoftText;
+// The ending's gold, on the stage panel once the road is done.
+constexpr Color kRoadDoneGold{0.95f, 0.80f, 0.42f, 1};
 
 namespace {
 
@@ -250,6 +253,9 @@ MainPanelScript& BuildMainPanel(SceneObject& canvas) {
   SceneObject& download = engine::Place(stages, "Download", {330, 8, 326, 30});
   panel.uiDownload = &engine::AddLabel(download, "", 24, kLobbySoftText, true, engine::TextAlign::Right);
   download.SetActive(false);
+  SceneObject& roadDone = engine::Place(stages, "RoadDone", {330, 8, 326, 30});
+  roadDone.AddComponent<RoadDoneNote>().uiText =
+      &engine::AddLabel(roadDone, "", 24, kRoadDoneGold, true, engine::TextAlign::Right);
   SceneObject& list = engine::Place(stages, "StageList", {0, 38, 680, 268});
   engine::AddImage(list, "", gameui::kInvisible);
   auto& scroll = list.AddComponent<engine::ScrollView>();

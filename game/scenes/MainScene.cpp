@@ -6,11 +6,13 @@
 #include "frame/MainSceneScript.h"
 #include "scenes/Canvas.h"
 #include "scenes/Dialog.h"
+#include "scenes/EndingPanel.h"
 #include "scenes/GalleryPanel.h"
 #include "scenes/IngamePanel.h"
 #include "scenes/MainPanel.h"
 #include "scenes/ScreenFit.h"
 #include "scenes/SettingPanel.h"
+#include "scenes/ShopPanel.h"
 #include "screens/GalleryPanelScript.h"
 #include "screens/IngamePanelScript.h"
 #include "screens/MainPanelScript.h"
@@ -32,17 +34,6 @@ SceneObject& BuildCanvas(engine::Scene& scene) {
   SceneObject& backdrop = engine::AddScreenRoot(scene, "Backdrop");
   AddScreenImage(backdrop, "", gameui::kNight, false);
   return AddCanvas(scene);
-}
-
-ShopPanelScript& BuildShopPanel(SceneObject& canvas) {
-  const DialogParts dialog = BuildDialog(canvas, "Shop", "Shop", CentredCard(560));
-  auto& panel = dialog.root.AddComponent<ShopPanelScript>();
-  SceneObject& text = engine::Place(dialog.card, "Body", {40, 120, 520, 260});
-  engine::AddLabel(text, "Nothing for sale yet: every picture is earned by playing.", 30, gameui::kMuted);
-  gameui::AddButton(dialog.card, "Close", {150, 420, 300, 100}, "Close", gameui::kCalm,
-                    Call(Handle<ShopPanelScript>(&panel), &ShopPanelScript::DoOnClickClose));
-  dialog.root.SetActive(false);
-  return panel;
 }
 
 DefaultPopupScript& BuildPopup(SceneObject& canvas) {
@@ -87,6 +78,7 @@ void BuildMainScene(engine::Scene& scene) {
   hub.galleryPanelScript = &BuildGalleryPanel(canvas);
   hub.settingPanelScript = &BuildSettingPanel(canvas);
   hub.ingamePanelScript = &BuildIngamePanel(canvas);
+  BuildEndingPanel(canvas);
   hub.defaultPopupScript = &BuildPopup(canvas);
   // The toast is a notice: it must be seen even over a full-screen ad.
   SceneObject& notices = engine::AddScreenRoot(scene, "Notices");

@@ -8,6 +8,7 @@
 #include "scenes/HowToPlayPage.h"
 #include "screens/HowToPlayPanelScript.h"
 #include "screens/SettingPanelScript.h"
+#include "services/GameLinks.h"
 #include "ui/GameButtons.h"
 #include "ui/Palette.h"
 
@@ -72,7 +73,8 @@ SettingPanelScript& BuildSettingPanel(SceneObject& canvas) {
   };
   link("Privacy", "Privacy policy", &SettingPanelScript::DoOnClickPrivacyPolicy);
   link("Terms", "Terms of service", &SettingPanelScript::DoOnClickTermsOfService);
-  link("Review", "Rate Veyrin", &SettingPanelScript::DoOnClickReview);
+  // Where there is no software centre (the browser), there is nothing to rate in.
+  if (GameLinks::HasStorePage()) link("Review", "Rate Veyrin", &SettingPanelScript::DoOnClickReview);
   HowToPlayPanelScript& howToPlay = BuildHowToPlayPage(dialog.root, &panel);
   gameui::AddButton(card, "HowToPlay", {40, y + spacing.backGap, 300, 100}, "How to play", gameui::kCalm,
                     [page = Handle<HowToPlayPanelScript>(&howToPlay)] {

@@ -66,14 +66,16 @@ void SettingPanelScript::DoOnClickSFX(bool flag) {
 }
 
 void SettingPanelScript::DoOnClickPrivacyPolicy() {
-  engine::Engine::Current().application().OpenURL(GameLinks::kPrivacyPolicy);
+  engine::Engine::Current().application().OpenURL(GameLinks::PrivacyPolicy());
 }
 
 void SettingPanelScript::DoOnClickTermsOfService() {
-  engine::Engine::Current().application().OpenURL(GameLinks::kTermsOfService);
+  engine::Engine::Current().application().OpenURL(GameLinks::TermsOfService());
 }
 
-void SettingPanelScript::DoOnClickReview() { engine::Engine::Current().application().OpenURL(GameLinks::kStorePage); }
+void SettingPanelScript::DoOnClickReview() {
+  if (GameLinks::HasStorePage()) engine::Engine::Current().application().OpenURL(GameLinks::kStorePage);
+}
 
 void SettingPanelScript::DoOnClickBack() {
   if (MainSceneScript* hub = MainSceneScript::i()) hub->DisablePanel("Setting");

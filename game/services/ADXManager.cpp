@@ -1,5 +1,12 @@
 #include "services/ADXManager.h"
 
+#include <string>
+#include <vector>
+
+#include "data/BaseTable.h"
+#include "data/CardBacks.h"
+#include "data/DataManager.h"
+#include "data/UserData.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
 #include "engine/core/services/Services.h"
@@ -57,8 +64,23 @@ void ADXManager::onADXConsentCompleted(const std::string& consentState) {
   LoadRewardedAd();
 }
 
+void ADXManager::ExcludeFinishedContent() {
+  const UserData* progress = DataManager::i() ? DataManager::i()->userData() : nullptr;
+  if (!progress) return;
+  std::vector<std::string> topics;
+  bool allFinished = true;
+  for (const auto& chapter : BaseTable::Chapter::GetList()) {
+    const bool finished = CardBacks::ChapterFinished(*progress, chapter->id);
+    if (finished) topics.push_back("chapter-" + std::to_string(chapter->id));
+    allFinished = allFinished && finished;
+  }
+  if (allFinished && !topics.empty()) topics.push_back("gallery");
+  engine::Ads().SetExcludedTopics(std::move(topics));
+}
+
 void ADXManager::LoadBannerAd() {
   if (!AdsAvailable()) return;
+  ExcludeFinishedContent();
   if (bannerAd) {
     bannerAd->Destroy();
     bannerAd.reset();
@@ -72,6 +94,7 @@ void ADXManager::LoadBannerAd() {
 
 void ADXManager::LoadInterstitialAd() {
   if (!AdsAvailable()) return;
+  ExcludeFinishedContent();
   if (!interstitialAd) {
     interstitialAd = engine::Ads().CreateInterstitial(adxInterstitialAdUnitId);
     interstitialAd->onAdLoaded.Subscribe(Bind(*this, &ADXManager::InterstitialAd_OnAdLoaded));
@@ -86,6 +109,7 @@ void ADXManager::LoadInterstitialAd() {
 
 void ADXManager::LoadRewardedAd() {
   if (!AdsAvailable()) return;
+  ExcludeFinishedContent();
   if (!rewardedAd) {
     rewardedAd = engine::Ads().CreateRewarded(adxRewardedAdUnitId);
     rewardedAd->onAdLoaded.Subscribe(Bind(*this, &ADXManager::RewardedAd_OnRewardedAdLoaded));

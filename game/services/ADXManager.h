@@ -42,6 +42,9 @@ class ADXManager : public MonoSingleton<ADXManager> {
   void Initalize() override;
   void Reset() override {}
 
+  // Tells the network which of the game's own advertisements are no longer worth showing: the
+  // chapters the player has finished, and the gallery once every chapter is.
+  void ExcludeFinishedContent();
   void LoadBannerAd();
   void LoadInterstitialAd();
   void LoadRewardedAd();

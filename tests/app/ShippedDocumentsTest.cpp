@@ -51,4 +51,18 @@ TEST(ShippedDocumentsTest, TheMetadataNamesThisVersionAndTheLauncher) {
       << "expected the package's changelog to start at " << VEYRIN_VERSION;
 }
 
+// What a player or a packager reads names no placeholder site: the links in the game are its
+// own pages and the software centre's page of the id the metadata gives.
+TEST(ShippedDocumentsTest, NoPlaceholderAddressIsShipped) {
+  const std::filesystem::path source(VEYRIN_SOURCE_DIR);
+  for (const auto& folder : {source / "packaging", source / "assets"})
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(folder)) {
+      if (!entry.is_regular_file()) continue;
+      EXPECT_FALSE(Contains(ReadAll(entry.path()), "example.com")) << "expected no example.com in " << entry.path();
+    }
+  EXPECT_FALSE(Contains(ReadAll(source / "cmake" / "Install.cmake"), "example.com"));
+  EXPECT_TRUE(Contains(ReadAll(kPackaging / "com.example.veyrin.metainfo.xml"), "<id>com.example.veyrin</id>"))
+      << "expected the id \"Rate Veyrin\" opens (appstream://com.example.veyrin)";
+}
+
 }  // namespace

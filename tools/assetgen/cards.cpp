@@ -86,44 +86,73 @@ Image cardFace(int index) {
   return img;
 }
 
-Image cardBack() {
+// The colours and figure of one card back. Every back shares the layout (a lattice field, a
+// gold frame, a rosette in two rings, diamonds at the edges), so all of them read as the same
+// game's cards; the palette and the rosette's figure tell them apart.
+struct BackStyle {
+  const char* file;
+  uint32_t centre, edge, lattice, disc, petalLow, petalHigh, gold, goldDark;
+  int points;  // of the central star
+  int petals;  // around it
+  float petalLength;
+};
+
+// The first is the back every player starts with; then one for each chapter finished, in
+// the chapters' order and colours; the last is earned with 100 stars (game/data/CardBacks.h).
+constexpr BackStyle kBackStyles[] = {
+    {"card_back", 0x3a2a8a, 0x1a1446, 0x6a58c8, 0x2a1e6a, 0x8a70e0, 0xc8b0ff, 0xe8c266, 0xa8802e, 8, 8, 13},
+    {"card_back_02", 0x1f6f8b, 0x0c2f45, 0x4fb3c8, 0x114159, 0x5cc2d6, 0xc6f1f5, 0xf2d38a, 0xb08a3c, 6, 12, 10},
+    {"card_back_03", 0x4d6b4a, 0x1f2e24, 0x86a67a, 0x263a2c, 0x9cbf86, 0xe2f0d0, 0xeadbb0, 0x9c8a5a, 5, 10, 12},
+    {"card_back_04", 0x1e2a5c, 0x080c22, 0x4860a8, 0x111a40, 0x6f86d6, 0xd8e2ff, 0xdfe6f2, 0x8f9ab8, 12, 6, 15},
+    {"card_back_05", 0x9a4a3c, 0x3b1a24, 0xd07a5a, 0x4e2030, 0xf0a070, 0xffe0b8, 0xf2c462, 0xa67a2a, 8, 16, 9},
+    {"card_back_06", 0x2f6b3a, 0x10291a, 0x5fa868, 0x173a22, 0x7cc27a, 0xd8f2c0, 0xe6c66a, 0x9a7c2e, 6, 6, 16},
+    {"card_back_07", 0xa8502a, 0x4a1c10, 0xe0844a, 0x5c2414, 0xf2a060, 0xffd8a0, 0xf6d27a, 0xb0842e, 10, 10, 12},
+    {"card_back_08", 0x5a86b0, 0x1e3552, 0x9cc4e4, 0x26425f, 0xb8daf2, 0xf4fbff, 0xf2f6fa, 0x9aaabc, 6, 12, 11},
+    {"card_back_09", 0x9a3a5e, 0x3a1228, 0xd874a0, 0x4a1834, 0xf098b8, 0xffe0ec, 0xe8c266, 0xa8802e, 5, 5, 17},
+    {"card_back_10", 0x2a2433, 0x0a080e, 0x5a5070, 0x16121c, 0xd8a840, 0xfff0b0, 0xffd54a, 0xb88a1e, 16, 8, 14},
+};
+
+Image cardBack(const BackStyle& style) {
   Image img(kCardW, kCardH);
   const V2 c{kCardW * 0.5f, kCardH * 0.5f};
-  const Color gold = hex(0xe8c266), goldDark = hex(0xa8802e);
+  const Color gold = hex(style.gold), goldDark = hex(style.goldDark);
   auto body = [&](V2 p) { return sdRoundBox(p - c, {kCardW * 0.5f, kCardH * 0.5f}, kCorner); };
   paintShape(img, body, [&](V2 p) {
     V2 q = p - c;
     float r = length({q.x / kCardW, q.y / kCardH}) * 2;
-    Color base = mix(hex(0x3a2a8a), hex(0x1a1446), smoothstep(0, 1.1f, r));
+    Color base = mix(hex(style.centre), hex(style.edge), smoothstep(0, 1.1f, r));
     // A fine diagonal lattice, mirrored in both axes.
     float u = std::fabs(q.x) + std::fabs(q.y) * 0.75f, v = std::fabs(q.x) - std::fabs(q.y) * 0.75f;
     float lu = std::fabs(std::fmod(u + 1000, 16.0f) - 8), lv = std::fabs(std::fmod(v + 1000, 16.0f) - 8);
     float line = std::max(1 - smoothstep(0.3f, 1.1f, lu), 1 - smoothstep(0.3f, 1.1f, lv));
-    return mix(base, hex(0x6a58c8), line * 0.35f);
+    return mix(base, hex(style.lattice), line * 0.35f);
   });
   auto ring = [&](V2 p, V2 half, float r, float w) { return std::fabs(sdRoundBox(p - c, half, r)) - w; };
   fillShape(img, gold, [&](V2 p) { return ring(p, {kCardW * 0.5f - 8, kCardH * 0.5f - 8}, kCorner - 7, 2.2f); });
   fillShape(img, goldDark, [&](V2 p) { return ring(p, {kCardW * 0.5f - 14, kCardH * 0.5f - 14}, kCorner - 10, 0.8f); });
-  // The central rosette: an eight-point star inside two rings, with petals around it.
-  auto star = starPolygon(8, 34, 15, kPi / 8);
+  // The central rosette: a star inside two rings, with petals around it.
+  auto star = starPolygon(style.points, 34, style.points > 10 ? 20 : 15, kPi / float(style.points));
+  const float petalWidth = std::min(7.f, 150.f / float(style.petals * 2));
   auto petals = [&](V2 p) {
     V2 q = p - c;
     float d = 1e9f;
-    for (int i = 0; i < 8; ++i) {
-      V2 r = rotate(q, -float(i) * kPi / 4);
-      d = std::min(d, sdEllipse(r - V2{0, -46}, {7, 13}));
+    for (int i = 0; i < style.petals; ++i) {
+      V2 r = rotate(q, -float(i) * 2 * kPi / float(style.petals));
+      d = std::min(d, sdEllipse(r - V2{0, -46}, {petalWidth, style.petalLength}));
     }
     return d;
   };
-  fillShape(img, hex(0x2a1e6a), [&](V2 p) { return sdCircle(p - c, 58); });
+  const Color disc = hex(style.disc);
+  fillShape(img, disc, [&](V2 p) { return sdCircle(p - c, 58); });
   fillShape(img, gold, [&](V2 p) { return std::fabs(sdCircle(p - c, 58)) - 1.6f; });
   fillShape(img, goldDark, [&](V2 p) { return petals(p) - 1.5f; });
-  paintShape(img, petals, [&](V2 p) { return mix(hex(0x8a70e0), hex(0xc8b0ff), clamp01((c.y - p.y) / 60 + 0.5f)); });
+  paintShape(img, petals,
+             [&](V2 p) { return mix(hex(style.petalLow), hex(style.petalHigh), clamp01((c.y - p.y) / 60 + 0.5f)); });
   fillShape(img, gold, [&](V2 p) { return std::fabs(sdCircle(p - c, 38)) - 1.2f; });
   paintShape(
       img, [&](V2 p) { return sdPolygon(p - c, star); },
       [&](V2 p) { return mix(goldDark, gold, clamp01(0.6f - (p.x - c.x + p.y - c.y) / 60)); });
-  fillShape(img, hex(0x2a1e6a), [&](V2 p) { return sdCircle(p - c, 8); });
+  fillShape(img, disc, [&](V2 p) { return sdCircle(p - c, 8); });
   fillShape(img, gold, [&](V2 p) { return sdCircle(p - c, 4); });
   // Small diamonds at the corners and edge midpoints.
   const V2 marks[] = {{30, 32}, {150, 32}, {30, 208}, {150, 208}, {90, 28}, {90, 212}, {26, 120}, {154, 120}};
@@ -153,5 +182,6 @@ void generateCards(const fs::path& out) {
   std::ofstream f(out / "Images/Atlas/UICard.json");
   f << doc.dump(2) << '\n';
   if (!f) throw std::runtime_error("cannot write UICard.json");
-  writePng(out / "Images/UI/card_back.png", cardBack(), false);
+  for (const BackStyle& style : kBackStyles)
+    writePng(out / "Images/UI" / (std::string(style.file) + ".png"), cardBack(style), false);
 }

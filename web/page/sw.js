@@ -7,6 +7,9 @@ const CACHE = 'veyrin-files';
 const FILES = [@FILES@];
 const PAGE = 'index.html';
 const PAGE_WAIT_MS = 4000;
+// The privacy policy and the terms, which Settings opens in a tab of their own: left to the
+// network, so that their visit is neither answered with the game's page nor kept as it.
+const OWN_PAGES = ['privacy.html', 'terms.html'];
 // What the page does not fetch through the worker but wants offline: the page's own first load
 // comes before the worker, the manifest and its icons are read by the browser when it likes. A
 // page kept already stays: the page's own visits keep it fresh.
@@ -42,6 +45,7 @@ self.addEventListener('activate', (event) => {
 self.addEventListener('fetch', (event) => {
   const request = event.request;
   if (request.method !== 'GET') return;
+  if (OWN_PAGES.includes(nameOf(request.url))) return;
   const name = request.mode === 'navigate' ? PAGE : nameOf(request.url);
   if (name === PAGE || name === '') {
     const fresh = fetch(request);

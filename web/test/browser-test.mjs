@@ -319,6 +319,16 @@ try {
   const prefs = await run('prefs');
   check('the game reads the same progress', prefs.ok && prefs.prefs['user-data'] === stored, JSON.stringify(prefs));
 
+  // Settings opens the policy pages that lie beside the page, and offers no rating: there is no
+  // software centre in a browser.
+  const review = await run('dump Canvas/Setting/Card/Review');
+  check('Settings offers no "Rate Veyrin" in the browser', !review.ok, JSON.stringify(review));
+  const policies = await evaluate(() => Promise.all(['privacy.html', 'terms.html'].map(
+    (name) => fetch(name).then((r) => (r.ok ? r.text() : `status ${r.status}`)))));
+  check('the privacy policy and the terms lie beside the page',
+        policies[0].includes('Privacy policy') && policies[1].includes('Terms of service'),
+        policies.map((t) => t.slice(0, 80)).join(' | '));
+
   // The page hidden (another tab) holds the game as a minimised window does.
   const setHidden = (hidden) => evaluate((h) => {
     Object.defineProperty(document, 'hidden', { configurable: true, get: () => h });

@@ -60,8 +60,11 @@ export async function offlineCache({ browser, pageDir, check }) {
         if (JSON.stringify((await kept()).sort()) === sorted) return true;
       return false;
     };
-    // The install dialog's screenshots are fetched by the browser only for that dialog, never kept.
-    const built = (await filesOf(pageDir)).filter((f) => f !== 'sw.js' && !f.startsWith('screenshots/'));
+    // The install dialog's screenshots are fetched by the browser only for that dialog, never kept;
+    // the privacy policy and the terms only when Settings opens them, in a tab the worker leaves alone.
+    const ownPages = ['privacy.html', 'terms.html'];
+    const built = (await filesOf(pageDir)).filter((f) => f !== 'sw.js' && !f.startsWith('screenshots/') &&
+                                                         !ownPages.includes(f));
     await page.evaluateOnNewDocument(() => {
       window.statusTexts = [];
       new MutationObserver(() => {

@@ -105,6 +105,9 @@ class IAdNetwork {
   virtual std::shared_ptr<IRewardedAd> CreateRewarded(std::string adUnitId) = 0;
   // The frame step: delivers what happened since the last one.
   virtual void Pump() = 0;
+  // Advertisements on these topics are not shown from the next one on (the game's own
+  // content the player has finished, say). A network without topics ignores it.
+  virtual void SetExcludedTopics(std::vector<std::string> topics) { (void)topics; }
 };
 
 }  // namespace engine

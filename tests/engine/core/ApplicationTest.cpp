@@ -165,6 +165,25 @@ TEST(OpenUrl, WorksWithoutAPlatformAndKeepsOrder) {
   EXPECT_EQ(app.openedUrls(), (std::vector<std::string>{"https://a.example/", "http://b.example/"}));
 }
 
+TEST(OpenUrl, AllowedAddressesOpenExactlyAndNothingBesideThem) {
+  LogCapture log;
+  FakePlatform platform;
+  Application app("1.0", "Veyrin", "");
+  app.SetPlatform(&platform);
+  const std::string page = "file:///usr/share/veyrin/assets/Docs/privacy.html";
+  app.AllowAddress(page);
+  app.AllowAddress("appstream://com.example.veyrin");
+  EXPECT_TRUE(app.OpenURL(page));
+  EXPECT_TRUE(app.OpenURL("appstream://com.example.veyrin"));
+  for (const std::string& other :
+       {std::string("file:///usr/share/veyrin/assets/Docs/terms.html"), page + "#top", page + "/../../../../etc/passwd",
+        std::string("FILE:///usr/share/veyrin/assets/Docs/privacy.html"), page.substr(0, page.size() - 1),
+        std::string("file:///etc/passwd"), std::string("appstream://org.other.app")})
+    EXPECT_FALSE(app.OpenURL(other)) << "expected \"" << other << "\" refused";
+  EXPECT_EQ(platform.openedUrls, (std::vector<std::string>{page, "appstream://com.example.veyrin"}));
+  EXPECT_EQ(log.warnings().size(), 7u) << "expected a warning per refusal, got " << log.warnings().size();
+}
+
 TEST(OpenUrl, ReportsWhenThePlatformCannotOpen) {
   LogCapture log;
   FakePlatform platform;

@@ -448,6 +448,32 @@ TEST_F(LocalAdNetworkTest, HouseAdsTakeTurnsFromTheInventory) {
                                               "New chapter: The Highlands"}));
 }
 
+TEST_F(LocalAdNetworkTest, ExcludedTopicsAreSkippedAndWithEveryOneExcludedThePlainCardShows) {
+  StartReady();
+  auto ad = network_->CreateInterstitial("unit");
+  auto showTitles = [&](int count) {
+    std::vector<std::string> titles;
+    for (int i = 0; i < count; ++i) {
+      ad->Load();
+      Wait(0.6f);
+      ad->Show();
+      Frames(1);
+      engine::SceneObject* title = scenes().FindPath(std::string(views::kInterstitialName) + "/Card/Title");
+      if (!title) return titles;
+      titles.push_back(title->GetComponent<engine::Label>()->text);
+      Tap(std::string(views::kInterstitialName) + "/Card/Close");
+      Frames(1);
+    }
+    return titles;
+  };
+  network_->SetExcludedTopics({"chapter-2"});
+  EXPECT_EQ(showTitles(3), (std::vector<std::string>(3, "Chapter 1: The Coast")));
+  network_->SetExcludedTopics({"chapter-1", "chapter-2"});
+  EXPECT_EQ(showTitles(1), std::vector<std::string>{engine_->application().productName()});
+  network_->SetExcludedTopics({});
+  EXPECT_EQ(showTitles(2).size(), 2u);
+}
+
 TEST_F(LocalAdNetworkTest, MissingInventoryIsReportedAndAPlainCardStandsIn) {
   engine::AdNetworkSettings settings;
   settings.inventory = "Config/no_such_inventory";

@@ -16,8 +16,8 @@
 namespace testing_support {
 
 inline constexpr const char* kTestHouseAds = R"({"ads": [
-  {"title": "New chapter: The Highlands", "line": "Five new illustrations", "image": "Images/Thumbnail/thumbnail_illust_201"},
-  {"title": "Chapter 1: The Coast", "line": "Where it all starts"}
+  {"title": "New chapter: The Highlands", "line": "Five new illustrations", "image": "Images/Thumbnail/thumbnail_illust_201", "topic": "chapter-2"},
+  {"title": "Chapter 1: The Coast", "line": "Where it all starts", "topic": "chapter-1"}
 ]})";
 
 // An engine with the local ad network, a full-screen game button under everything, and taps.

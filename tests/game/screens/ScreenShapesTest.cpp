@@ -227,6 +227,11 @@ class ScreenShapesTest : public testing_support::GameFixture, public ::testing::
     Wait(1);
     Tap("Canvas/Setting/Card/Back");
     Wait(1);
+    Tap("Canvas/Main/Bottom/Shop");
+    Wait(1);
+    Check("shop");
+    Tap("Canvas/Shop/Card/Close");
+    Wait(1);
     Tap("Canvas/Main/Bottom/Gallery");
     Wait(1);
     Check("gallery");
@@ -257,9 +262,23 @@ class ScreenShapesTest : public testing_support::GameFixture, public ::testing::
     Wait(1);
     Check("clear panel");
   }
+
+  void EndingFlow() {
+    std::vector<int> cleared;
+    for (int id = 1; id <= 39; ++id) cleared.push_back(id);
+    Start(cleared);
+    Boot(40);
+    testing_support::ClearBoard(*engine_);
+    Wait(1.4f);
+    ASSERT_TRUE(Find("Canvas/Ending")->activeInHierarchy()) << "expected the ending";
+    Wait(1);
+    Check("ending");
+  }
 };
 
 TEST_P(ScreenShapesTest, TheTitleFillsTheScreen) { TitleFlow(); }
+
+TEST_P(ScreenShapesTest, TheEndingFitsWithNothingCutOverlappingOrUnderTheInsets) { EndingFlow(); }
 
 TEST_P(ScreenShapesTest, EveryMenuScreenFitsWithNothingCutOverlappingOrUnderTheInsets) { MenuFlow(); }
 

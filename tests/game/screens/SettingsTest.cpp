@@ -1,4 +1,6 @@
 #include <array>
+#include <filesystem>
+#include <string>
 
 #include <gtest/gtest.h>
 
@@ -9,6 +11,7 @@
 #include "screens/SettingPanelScript.h"
 #include "services/GameLinks.h"
 #include "sound/SoundManager.h"
+#include "support/FileText.h"
 #include "support/GameFixture.h"
 #include "support/RecordingComfort.h"
 
@@ -163,11 +166,56 @@ TEST_F(SettingsTest, LinksOpenTheirAddressesAndBackReturnsToTheLobby) {
   settings().DoOnClickTermsOfService();
   settings().DoOnClickReview();
   EXPECT_EQ(engine_->application().openedUrls(),
-            (std::vector<std::string>{GameLinks::kPrivacyPolicy, GameLinks::kTermsOfService, GameLinks::kStorePage}));
+            (std::vector<std::string>{GameLinks::PrivacyPolicy(), GameLinks::TermsOfService(), GameLinks::kStorePage}));
+  EXPECT_EQ(platform_->openedUrls(), engine_->application().openedUrls())
+      << "expected every link to reach the system, none refused";
   engine_->ui().Inject({engine::InputKind::BackKey, {}});
   Frames(1);
   EXPECT_FALSE(settings().object().activeSelf());
   EXPECT_TRUE(MainSceneScript::i()->GetPanel("Main")->object().activeSelf());
+}
+
+// The policy pages are the asset folder's own files, addressed so that a browser finds them:
+// percent-decoding the address gives the file, and the file is the page written for the game.
+TEST_F(SettingsTest, ThePolicyLinksAreTheShippedPagesAndRateOpensTheSoftwareCentre) {
+  BootToLobby();
+  const std::filesystem::path assets = std::filesystem::absolute(engine_->resources().root());
+  struct Page {
+    std::string address;
+    const char* file;
+    const char* says;
+  };
+  for (const Page& page : {Page{GameLinks::PrivacyPolicy(), "privacy.html", "local stand-in"},
+                           Page{GameLinks::TermsOfService(), "terms.html", "Terms of service"}}) {
+    ASSERT_TRUE(page.address.starts_with("file:///")) << "expected a file:// address, got " << page.address;
+    std::string path;
+    for (std::size_t i = 7; i < page.address.size(); ++i) {
+      if (page.address[i] == '%' && i + 2 < page.address.size()) {
+        path += static_cast<char>(std::stoi(page.address.substr(i + 1, 2), nullptr, 16));
+        i += 2;
+      } else {
+        path += page.address[i];
+      }
+    }
+    const std::filesystem::path expected = (assets / "Docs" / page.file).lexically_normal();
+    EXPECT_EQ(std::filesystem::path(path), expected) << "expected " << expected << ", got " << path;
+    EXPECT_TRUE(std::filesystem::is_regular_file(path)) << "expected the page shipped at " << path;
+    EXPECT_TRUE(testing_support::Contains(testing_support::ReadAll(path), page.says))
+        << "expected " << page.file << " to say \"" << page.says << "\"";
+  }
+  EXPECT_EQ(std::string(GameLinks::kStorePage), "appstream://com.example.veyrin");
+  EXPECT_TRUE(engine_->scenes().FindPath("Canvas/Setting/Card/Review")) << "expected Rate Veyrin on the desktop";
+  // Another file beside them, or one reached through them, is still refused.
+  for (const std::string& other : {GameLinks::FileAddress((assets / "Docs" / "other.html").lexically_normal()),
+                                   GameLinks::PrivacyPolicy() + "/../../BaseTable.json",
+                                   GameLinks::PrivacyPolicy() + "?x", std::string("file:///etc/passwd")})
+    EXPECT_FALSE(engine_->application().OpenURL(other)) << "expected " << other << " refused";
+}
+
+TEST(GameLinksTest, FileAddressesEncodeEveryByteButTheUnreservedAndSlashes) {
+  EXPECT_EQ(GameLinks::FileAddress("/usr/share/veyrin/assets/Docs/privacy.html"),
+            "file:///usr/share/veyrin/assets/Docs/privacy.html");
+  EXPECT_EQ(GameLinks::FileAddress("/home/a b/#x?%/\xed\x95\x9c.html"), "file:///home/a%20b/%23x%3F%25/%ED%95%9C.html");
 }
 
 }  // namespace
