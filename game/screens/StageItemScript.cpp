@@ -26,6 +26,8 @@ void StageItemScript::SetStage(std::shared_ptr<const BaseTable::Stage> stage, bo
   const auto& illust = BaseTable::Illust::Get(stageData->illustId, "stage " + std::to_string(stageData->id));
   // The item is a fraction of the thumbnail's size: the full picture would be decoded for nothing.
   thumbnailPath_ = "Images/Thumbnail/thumbnail_" + illust->filename;
+  // The designer's silhouette of the picture itself: the thumbnail's is the gallery's.
+  silhouettePath_ = "Images/Illust/" + illust->filename + "_lock";
   if (engine::Label* number = uiNumber.get()) number->text = std::to_string(stageData->number);
   UpdateUI(withPictures);
 }
@@ -54,7 +56,7 @@ void StageItemScript::UpdateUI(bool withPictures) {
   }
   if (engine::Image* silhouette = uiSilhouette.get()) {
     silhouette->object().SetActive(clear == 0);
-    gameui::ShowPicture(*silhouette, thumbnailPath_ + "_lock", clear == 0 && withPictures);
+    gameui::ShowPicture(*silhouette, silhouettePath_, clear == 0 && withPictures);
   }
   Show(goLock.get(), false);
   if (clear <= 0 && stageData->prevStageId != 0) Show(goLock.get(), ClearValue(stageData->prevStageId) == 0);
