@@ -91,7 +91,7 @@ Handle<SceneObject> BuildBanner(const HouseAd& ad, AdSize size, AdPosition posit
   const float pad = h * 0.08f;
   AddThumbnail(Place(root, "Thumbnail", {pad, pad, (h - 2 * pad) * 9 / 16, h - 2 * pad}), ad);
   const float textX = pad * 2 + (h - 2 * pad) * 9 / 16;
-  const float textW = w - textX - h * 0.7f;
+  const float textW = w - textX - h * 0.78f;
   AddLabel(Place(root, "Title", {textX, pad, textW, h * 0.46f}), ad.title, h * 0.27f, Color::White(), true,
            TextAlign::Left);
   AddLabel(Place(root, "Line", {textX, h * 0.52f, textW, h * 0.4f}), ad.line, std::max(h * 0.19f, kSmallestText),

@@ -59,7 +59,8 @@ void BuildTitleScene(engine::Scene& scene) {
   // A dusky pill under the prompt keeps it readable over the bright clouds.
   SceneObject& pill = engine::Place(start, "Pill", {170, 1005, 380, 90});
   engine::AddImage(pill, "Images/UI/rounded_rect", gameui::kPromptPill);
-  SceneObject& prompt = engine::Place(start, "Prompt", {60, 1010, 600, 80});
+  // Within the pill, so the prompt drawn larger stays on it.
+  SceneObject& prompt = engine::Place(start, "Prompt", {184, 1010, 352, 80});
   engine::AddLabel(prompt, "Tap to start", 44, Color::White(), true);
   auto& pulse = prompt.AddComponent<engine::AlphaPulse>();
   pulse.minAlpha = 0.55f;
@@ -71,13 +72,15 @@ void BuildTitleScene(engine::Scene& scene) {
   SceneObject& version = engine::Place(canvas, "Version", {540, 1214, 160, 48});
   engine::AddLabel(version, "v" + engine::Engine::Current().application().version(), 24, gameui::kVersionText, false);
   // The name and the prompt stay in the middle; the version docks to the safe bottom right.
-  engine::OnScreenChange(canvas, [&canvas, &version, &versionPill, &band, &start](const engine::ScreenFrame& frame) {
-    const engine::RectF safe = engine::ToLocal(canvas, frame.safe);
-    engine::SetRect(start, engine::ToLocal(canvas, frame.visible));
-    engine::SetRect(version, {safe.x + safe.w - 180, safe.y + safe.h - 66, 160, 48});
-    engine::SetRect(versionPill, {safe.x + safe.w - 180, safe.y + safe.h - 66, 160, 48});
-    const engine::RectF visible = engine::ToLocal(canvas, frame.visible);
-    engine::SetRect(band, {visible.x, 170, visible.w, 250});
-    band.SetActive(frame.landscape());
-  });
+  engine::OnScreenChange(
+      canvas, [&canvas, &version, &versionPill, &band, &taglinePill, &start](const engine::ScreenFrame& frame) {
+        const engine::RectF safe = engine::ToLocal(canvas, frame.safe);
+        engine::SetRect(start, engine::ToLocal(canvas, frame.visible));
+        engine::SetRect(version, {safe.x + safe.w - 180, safe.y + safe.h - 66, 160, 48});
+        engine::SetRect(versionPill, {safe.x + safe.w - 180, safe.y + safe.h - 66, 160, 48});
+        const engine::RectF visible = engine::ToLocal(canvas, frame.visible);
+        engine::SetRect(band, {visible.x, 170, visible.w, 250});
+        band.SetActive(frame.landscape());
+        taglinePill.SetActive(!frame.landscape());
+      });
 }
