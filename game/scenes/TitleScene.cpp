@@ -42,9 +42,9 @@ void BuildTitleScene(engine::Scene& scene) {
   AddShadowedLabel(canvas, "Logo", {0, 190, engine::kDesignWidth, 170}, "Veyrin", 148, true, 6, 0.45f);
   // The tagline lies on the bright sky in portrait, where the band is not: a dusky pill of the
   // band's strength keeps it 4.5 : 1 there.
-  SceneObject& taglinePill = engine::Place(canvas, "TaglinePill", {44, 351, 632, 68});
+  SceneObject& taglinePill = engine::Place(canvas, "TaglinePill", {20, 351, 680, 68});
   engine::AddImage(taglinePill, "Images/UI/rounded_rect", gameui::WithAlpha(gameui::kTitleShadow, kLogoBandAlpha));
-  AddShadowedLabel(canvas, "Tagline", {60, 355, 600, 60}, "Match the pairs. Reveal the picture.", 32, false, 2, 0.7f);
+  AddShadowedLabel(canvas, "Tagline", {34, 355, 652, 60}, "Match the pairs. Reveal the picture.", 32, false, 2, 0.7f);
 
   auto& script = scene.CreateObject("TitleSceneScript").AddComponent<TitleSceneScript>();
 
@@ -63,7 +63,8 @@ void BuildTitleScene(engine::Scene& scene) {
   SceneObject& prompt = engine::Place(start, "Prompt", {184, 1010, 352, 80});
   engine::AddLabel(prompt, "Tap to start", 44, Color::White(), true);
   auto& pulse = prompt.AddComponent<engine::AlphaPulse>();
-  pulse.minAlpha = 0.55f;
+  // At its faintest the prompt still reads 3 : 1 on its pill.
+  pulse.minAlpha = 0.75f;
   pulse.periodSeconds = 2.4f;
 
   // On a dusky pill of its own: the clouds at the corner are as bright as the sky.

@@ -35,7 +35,7 @@ inline constexpr engine::Color kRatingBadge{0.18f, 0.62f, 0.32f, 1};
 
 // The title.
 inline constexpr engine::Color kTitleShadow{0.10f, 0.08f, 0.22f, 1};  // at the alpha each label asks for
-inline constexpr engine::Color kPromptPill{0.12f, 0.09f, 0.26f, 0.42f};
+inline constexpr engine::Color kPromptPill{0.12f, 0.09f, 0.26f, 0.62f};
 inline constexpr engine::Color kVersionText{1, 1, 1, 0.9f};
 
 // The stage selection.

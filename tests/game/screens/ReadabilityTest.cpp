@@ -198,8 +198,12 @@ TEST_F(ReadabilityTest, TheTitleReadsOnItsPictureWithoutTheShadows) {
   StartEngine();
   BootGame(std::nullopt);
   WaitForScene("TitleScene");
-  Frames(2);
-  CheckShownPixels({"Canvas/Tagline", "Canvas/Version", "Canvas/Start/Prompt", "Canvas/Logo"});
+  // Across the prompt's pulse, its faintest included.
+  for (int moment = 0; moment < 4; ++moment) {
+    SCOPED_TRACE(testing::Message() << "at " << moment * 0.6f << " s into the pulse");
+    CheckShownPixels({"Canvas/Tagline", "Canvas/Version", "Canvas/Start/Prompt", "Canvas/Logo"});
+    Wait(0.6f);
+  }
 }
 
 TEST_F(ReadabilityTest, TheConsentPromptReadsOnThePixels) {
