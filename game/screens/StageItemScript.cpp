@@ -18,6 +18,11 @@ void Show(engine::SceneObject* object, bool shown) {
 }
 
 void SetScale(engine::Transform& transform, float scale) { transform.localScale = {scale, scale, scale}; }
+
+// The tile is a fraction of the thumbnail's size: the picture's silhouette is drawn from a copy
+// halved to fit it.
+constexpr int kSilhouetteWidth = 270;
+constexpr int kSilhouetteHeight = 480;
 }  // namespace
 
 void StageItemScript::SetStage(std::shared_ptr<const BaseTable::Stage> stage, bool withPictures) {
@@ -56,7 +61,8 @@ void StageItemScript::UpdateUI(bool withPictures) {
   }
   if (engine::Image* silhouette = uiSilhouette.get()) {
     silhouette->object().SetActive(clear == 0);
-    gameui::ShowPicture(*silhouette, silhouettePath_, clear == 0 && withPictures);
+    gameui::ShowShrunkPicture(*silhouette, silhouettePath_, kSilhouetteWidth, kSilhouetteHeight,
+                              clear == 0 && withPictures);
   }
   Show(goLock.get(), false);
   if (clear <= 0 && stageData->prevStageId != 0) Show(goLock.get(), ClearValue(stageData->prevStageId) == 0);
