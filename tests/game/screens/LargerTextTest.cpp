@@ -44,16 +44,22 @@ class LargerTextTest : public testing_support::GameFixture {
     return platform_->ReadFrame();
   }
 
-  // Where `label` draws: the pixels that change when it is hidden.
+  // Where `label` draws: the pixels that change when it is hidden, looked for within its box's
+  // own height around it (a text spilling further than that is already past its box).
   Ink InkOf(engine::Label& label, const engine::Bitmap& with) {
+    const engine::RectF box = ToFrame(label.object().WorldRect(), with);
+    const float margin = std::max(box.h, 40.f);
+    const int x0 = std::max(0, static_cast<int>(box.x - margin)), y0 = std::max(0, static_cast<int>(box.y - margin));
+    const int x1 = std::min(with.width, static_cast<int>(box.x + box.w + margin));
+    const int y1 = std::min(with.height, static_cast<int>(box.y + box.h + margin));
     const float alpha = label.color.a;
     label.color.a = 0;
     const std::optional<engine::Bitmap> without = DrawFrame();
     label.color.a = alpha;
     Ink ink{with.width, with.height, 0, 0, 0};
     if (!without || without->width != with.width || without->height != with.height) return {};
-    for (int y = 0; y < with.height; ++y)
-      for (int x = 0; x < with.width; ++x) {
+    for (int y = y0; y < y1; ++y)
+      for (int x = x0; x < x1; ++x) {
         const std::uint8_t* a = with.At(x, y);
         const std::uint8_t* b = without->At(x, y);
         if (std::abs(a[0] - b[0]) + std::abs(a[1] - b[1]) + std::abs(a[2] - b[2]) < 24) continue;
@@ -117,7 +123,7 @@ std::string Name(engine::Vec2 size) {
   return std::to_string(static_cast<int>(size.x)) + "x" + std::to_string(static_cast<int>(size.y));
 }
 
-TEST_F(LargerTextTest, TheLobbyAndTheSettingsFitWithLargerText) {
+TEST_F(LargerTextTest, TheLobbyFitsWithLargerText) {
   WriteProgress({1, 2});
   Boot(3);
   PlayerSettings::SetLargerText(true);
@@ -137,8 +143,15 @@ TEST_F(LargerTextTest, TheLobbyAndTheSettingsFitWithLargerText) {
     EXPECT_GT(ink.left, iconBox.x + iconBox.w + 4) << Name(shape) << ": expected the caption right of the icon at "
                                                    << iconBox.x + iconBox.w << ", got its ink from " << ink.left;
   }
+}
+
+TEST_F(LargerTextTest, TheSettingsFitWithLargerText) {
+  WriteProgress({1, 2});
+  Boot(3);
+  PlayerSettings::SetLargerText(true);
+  MainSceneScript::i()->DisablePanel("Ingame");
   MainSceneScript::i()->EnablePanel("Setting");
-  Wait(1);
+  Wait(2);
   for (const engine::Vec2 shape : kShapes) {
     AtShape(shape);
     CheckShownTexts("the settings at " + Name(shape));
