@@ -111,7 +111,8 @@ int RunGame(const Options& options, const std::filesystem::path& executable) {
   config.version = VEYRIN_VERSION;
   config.productName = "Veyrin";
   // --culture first, then the player's preferred languages.
-  config.culture = options.culture.empty() ? engine::PreferredCulture() : options.culture;
+  config.culture =
+      options.culture.empty() ? engine::PreferredCulture() : engine::Application::CanonicalCulture(options.culture);
   ReportStartup(assets, folders, *platform, options.headless);
   // A script must see the same frames on every machine, a save's toast among them.
   engine::UseLocalServices({.picturesFolder = folders.pictures, .galleryLockstep = options.script.has_value()});

@@ -60,9 +60,7 @@ std::string BrowserCulture() {
   std::free(raw);
   for (char& c : name)
     if (c == '-') c = '_';
-  std::string culture = engine::Application::CultureFromLocaleName(name);
-  if (culture == "ko") culture = "ko-KR";
-  return culture;
+  return engine::Application::CultureFromLocaleName(name);
 }
 
 // The game's quit (the lobby's "leave?" answered yes) ends it and leaves the page.

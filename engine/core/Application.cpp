@@ -147,6 +147,25 @@ std::string Application::CultureFromLocaleName(const std::string& locale) {
   return culture;
 }
 
+std::string Application::CanonicalCulture(std::string_view name) {
+  name = name.substr(0, name.find_first_of(".@"));
+  std::string culture;
+  bool first = true;
+  while (true) {
+    std::size_t end = name.find_first_of("_-");
+    std::string_view tag = name.substr(0, end);
+    if (!first) culture += '-';
+    for (std::size_t i = 0; i < tag.size(); ++i) {
+      const bool upper = !first && (tag.size() == 2 || (tag.size() == 4 && i == 0));
+      culture += upper ? Upper(tag[i]) : Lower(tag[i]);
+    }
+    first = false;
+    if (end == std::string_view::npos) break;
+    name.remove_prefix(end + 1);
+  }
+  return culture;
+}
+
 std::string Application::CultureFromEnvironment() {
   for (const char* variable : {"LC_ALL", "LC_MESSAGES", "LANG"}) {
     const char* value = std::getenv(variable);

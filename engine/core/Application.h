@@ -3,6 +3,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "engine/core/ScreenView.h"
@@ -26,6 +27,11 @@ class Application {
   // Reads the culture from the process locale (LC_ALL, LC_MESSAGES, LANG): "ko_KR.UTF-8" -> "ko-KR".
   static std::string CultureFromEnvironment();
   static std::string CultureFromLocaleName(const std::string& locale);
+  // A culture as given by the player ("ko_KR", "KO-kr", "sr_latn_rs") in the engine's form
+  // ("ko-KR", "sr-Latn-RS"): subtags joined by '-', the language lower case, a two-letter region
+  // upper case, a four-letter script title case; a codeset or modifier is dropped. A language
+  // alone stays alone: "ko" names no region.
+  static std::string CanonicalCulture(std::string_view name);
 
   void SetPlatform(Platform* platform) { platform_ = platform; }
   // Opens http and https addresses in the browser, and the addresses allowed below exactly as

@@ -368,6 +368,55 @@ std::shared_ptr<const Sprite> ResourceStore::LoadSprite(std::string_view path) {
   return sprite;
 }
 
+namespace {
+// Half the size, rounded up; each pixel the mean of the (up to) four it covers, premultiplied so
+// that transparent pixels lend no colour.
+Bitmap HalfSize(const Bitmap& source) {
+  Bitmap half((source.width + 1) / 2, (source.height + 1) / 2);
+  for (int y = 0; y < half.height; ++y)
+    for (int x = 0; x < half.width; ++x) {
+      std::uint32_t sum[4] = {0, 0, 0, 0};
+      int count = 0;
+      for (int dy = 0; dy < 2; ++dy)
+        for (int dx = 0; dx < 2; ++dx) {
+          const int sx = 2 * x + dx, sy = 2 * y + dy;
+          if (sx >= source.width || sy >= source.height) continue;
+          const std::uint8_t* p = source.At(sx, sy);
+          for (int c = 0; c < 3; ++c) sum[c] += static_cast<std::uint32_t>(p[c]) * p[3];
+          sum[3] += p[3];
+          ++count;
+        }
+      std::uint8_t* out = half.At(x, y);
+      for (int c = 0; c < 3; ++c) out[c] = sum[3] == 0 ? 0 : static_cast<std::uint8_t>((sum[c] + sum[3] / 2) / sum[3]);
+      out[3] = static_cast<std::uint8_t>((sum[3] + static_cast<std::uint32_t>(count) / 2) /
+                                         static_cast<std::uint32_t>(count));
+    }
+  return half;
+}
+}  // namespace
+
+std::shared_ptr<const Sprite> ResourceStore::LoadShrunkSprite(std::string_view path, int maxWidth, int maxHeight) {
+  const std::string key = std::string(path) + "@" + std::to_string(maxWidth) + "x" + std::to_string(maxHeight);
+  if (ImageEntry* entry = FindImage(key); entry && entry->sprite) return entry->sprite;
+  std::shared_ptr<const Texture> texture;
+  if (ImageEntry* entry = FindImage(key)) texture = entry->texture;
+  if (!texture) {
+    const std::shared_ptr<const Texture> full = LoadTexture(path);
+    if (!full) return nullptr;
+    if (full->width() <= maxWidth && full->height() <= maxHeight) return LoadSprite(path);
+    const std::shared_ptr<const Bitmap> pixels = full->pixels();
+    if (!pixels) return LoadSprite(path);
+    Bitmap shrunk = HalfSize(*pixels);
+    while ((shrunk.width > maxWidth || shrunk.height > maxHeight) && shrunk.width > 1 && shrunk.height > 1)
+      shrunk = HalfSize(shrunk);
+    texture = AddTexture(key, std::move(shrunk));
+  }
+  std::string name(path.substr(path.rfind('/') == std::string_view::npos ? 0 : path.rfind('/') + 1));
+  auto sprite = std::make_shared<const Sprite>(Sprite{name, texture, {0, 0, texture->width(), texture->height()}, {}});
+  if (ImageEntry* entry = FindImage(key)) entry->sprite = sprite;
+  return sprite;
+}
+
 SpriteBorder ResourceStore::LoadBorder(std::string_view path, const Texture& texture) {
   // Most sprites have no border file; looking for one must not leave an error behind.
   const std::string previousError = lastError_;

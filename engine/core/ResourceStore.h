@@ -73,6 +73,11 @@ class ResourceStore {
   // A sprite takes its borders from "<path>.borders.json" when there is one (see
   // SpriteBorderFile.h); a bad one is logged, naming the file, and the sprite has none.
   std::shared_ptr<const Sprite> LoadSprite(std::string_view path);
+  // The image at `path` halved (each pixel the mean of four, colours weighed by their alpha)
+  // until it fits within `maxWidth` x `maxHeight`, for a picture drawn far smaller than its file:
+  // cached and budgeted under "<path>@<maxWidth>x<maxHeight>", named as the file's sprite. The
+  // file is decoded only when that copy is not cached. Null as LoadSprite(path) would be.
+  std::shared_ptr<const Sprite> LoadShrunkSprite(std::string_view path, int maxWidth, int maxHeight);
   // "<path>.png" cut by "<path>.json" ({"sprites":{"name":[x,y,w,h],...}}).
   std::shared_ptr<const SpriteAtlas> LoadAtlas(std::string_view path);
   // Sound assets ("<path>.wav", or "<path>.ogg" where the decoder reads Vorbis); cached. A WAV

@@ -47,6 +47,7 @@ class TextureLru {
     int height;
     std::weak_ptr<const void> source = {};
     bool cut = false;  // of a text: some of it did not fit its box
+    int lines = 1;     // of a text: the lines it was laid out in
   };
 
   explicit TextureLru(std::size_t budget) : budget_(budget) {}
@@ -455,6 +456,7 @@ struct SdlCanvas::Impl {
     std::size_t bytes = static_cast<std::size_t>(surface->w) * surface->h * 4;
     auto* entry = texts.Insert(std::move(key), std::move(texture), bytes, surface->w, surface->h);
     entry->cut = layout.cut;
+    entry->lines = static_cast<int>(layout.lines.size());
     return entry;
   }
 
@@ -472,11 +474,16 @@ struct SdlCanvas::Impl {
     const std::string text(utf8);
     const TextureLru<std::string>::Entry* entry = nullptr;
     if (style.growPx > style.sizePx) {
-      // The larger size where all its lines still fit the box, else half as much larger, else
-      // the layout's own size: texts side by side grow alike unless one is tight in its box.
+      // The larger size where all its lines still fit the box, in no more lines than at the
+      // layout's own size, else half as much larger, else the layout's own size: texts side by
+      // side grow alike unless one is tight in its box, and a line never breaks to grow.
+      const auto* own = RenderText(text, sizePx, style.bold, at.w, at.h, style.align);
+      const int ownLines = own ? own->lines : 1;
       for (float grow : {style.growPx, (style.sizePx + style.growPx) / 2}) {
         entry = RenderText(text, static_cast<int>(std::lround(grow * s)), style.bold, at.w, at.h, style.align);
-        if (entry && !entry->cut && entry->height <= at.h + 0.5f && entry->width <= at.w + 0.5f) break;
+        if (entry && !entry->cut && entry->lines <= ownLines && entry->height <= at.h + 0.5f &&
+            entry->width <= at.w + 0.5f)
+          break;
         entry = nullptr;
       }
     }

@@ -11,9 +11,7 @@ namespace engine {
 std::string CultureFromSdlLocale(std::string_view language, std::string_view country) {
   std::string name(language);
   if (!country.empty()) name += "_" + std::string(country);
-  std::string culture = Application::CultureFromLocaleName(name);
-  if (culture == "ko") culture = "ko-KR";
-  return culture;
+  return Application::CultureFromLocaleName(name);
 }
 
 std::string PreferredCulture() {

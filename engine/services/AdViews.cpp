@@ -1,5 +1,6 @@
 #include "engine/services/AdViews.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "engine/core/Engine.h"
@@ -22,6 +23,8 @@ const Color kInk{0.12f, 0.13f, 0.17f, 1};
 const Color kPaper{0.97f, 0.96f, 0.93f, 1};
 const Color kBadge{1.f, 0.78f, 0.22f, 1};
 const Color kPlaceholder{0.55f, 0.62f, 0.75f, 1};
+// 14 px in the default 450 px wide window, the least any text of the game is drawn at.
+constexpr float kSmallestText = 23;
 
 SceneObject& Root(const std::string& name, RectF rect, int order, std::vector<std::weak_ptr<const void>> owners) {
   SceneObject& root = AddScreenRoot(Scenes().persistentScene(), name, rect);
@@ -51,7 +54,7 @@ void AddShade(SceneObject& root, Color color) {
 void AddBadge(SceneObject& parent, RectF rect) {
   SceneObject& badge = Place(parent, "Badge", rect);
   AddImage(badge, "Images/UI/rounded_rect", kBadge, false);
-  AddLabel(badge, "Ad", rect.h * 0.6f, kInk, true);
+  AddLabel(badge, "Ad", std::max(rect.h * 0.6f, kSmallestText), kInk, true);
 }
 
 // The corners of the shapes the buttons are drawn with, for their focus ring.
@@ -88,12 +91,12 @@ Handle<SceneObject> BuildBanner(const HouseAd& ad, AdSize size, AdPosition posit
   const float pad = h * 0.08f;
   AddThumbnail(Place(root, "Thumbnail", {pad, pad, (h - 2 * pad) * 9 / 16, h - 2 * pad}), ad);
   const float textX = pad * 2 + (h - 2 * pad) * 9 / 16;
-  const float textW = w - textX - h * 0.7f;
+  const float textW = w - textX - h * 0.78f;
   AddLabel(Place(root, "Title", {textX, pad, textW, h * 0.46f}), ad.title, h * 0.27f, Color::White(), true,
            TextAlign::Left);
-  AddLabel(Place(root, "Line", {textX, h * 0.52f, textW, h * 0.4f}), ad.line, h * 0.19f, Color::Gray(0.8f), false,
-           TextAlign::Left);
-  AddBadge(root, {w - h * 0.6f, pad, h * 0.5f, h * 0.3f});
+  AddLabel(Place(root, "Line", {textX, h * 0.52f, textW, h * 0.4f}), ad.line, std::max(h * 0.19f, kSmallestText),
+           Color::Gray(0.8f), false, TextAlign::Left);
+  AddBadge(root, {w - h * 0.64f, pad, h * 0.56f, h * 0.34f});
   return Handle<SceneObject>(&root);
 }
 
@@ -145,7 +148,7 @@ Handle<SceneObject> BuildConsentPrompt(std::function<void()> onAccept, std::func
            "We show ads to keep this game free. May we and our partners use data from this device to choose "
            "the ads you see?",
            28, kInk);
-  AddTextButton(panel, "Accept", {40, 390, 250, 96}, "Accept", Color{0.3f, 0.72f, 0.5f, 1}, Color::White(),
+  AddTextButton(panel, "Accept", {40, 390, 250, 96}, "Accept", Color{0.13f, 0.48f, 0.3f, 1}, Color::White(),
                 std::move(onAccept));
   AddTextButton(panel, "Decline", {310, 390, 250, 96}, "Decline", Color::Gray(0.78f), kInk, std::move(onDecline));
   return Handle<SceneObject>(&root);

@@ -160,7 +160,11 @@ mergeInto(LibraryManager.library, {
       return { lines: lines, size: size, fits: !cut && widest <= w && lines.length * lineH <= h };
     };
     var chosen = layout(sizePx);
-    if (growPx > sizePx) { var grown = layout(growPx); if (grown.fits) chosen = grown; }
+    // Larger where it fits in no more lines: a line never breaks to grow.
+    if (growPx > sizePx) {
+      var grown = layout(growPx);
+      if (grown.fits && grown.lines.length <= chosen.lines.length) chosen = grown;
+    }
     ctx.clearRect(0, 0, w, h);
     ctx.fillStyle = 'rgba(' + r + ',' + g + ',' + b + ',' + (a / 255) + ')';
     ctx.textBaseline = 'middle';

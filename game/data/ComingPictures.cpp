@@ -50,7 +50,7 @@ std::vector<std::string> OfChapter(std::int32_t chapterId) {
     auto illust = illusts.find(stage->illustId);
     if (illust == illusts.end()) continue;
     for (auto& image : DataCheck::ImagesOf(*illust->second))
-      if (image.role.starts_with("thumbnail")) paths.push_back(std::move(image.path));
+      if (image.role == "thumbnail" || image.role == "silhouette") paths.push_back(std::move(image.path));
   }
   return paths;
 }

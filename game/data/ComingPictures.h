@@ -11,7 +11,8 @@ namespace ComingPictures {
 
 // What a stage's board shows: its picture, silhouette and blurs, and the card faces and back.
 std::vector<std::string> OfStage(std::int32_t stageId);
-// What a chapter's page shows: its header and silhouette and its stages' thumbnails.
+// What a chapter's page shows: its header and silhouette, its stages' thumbnails and their
+// pictures' silhouettes.
 std::vector<std::string> OfChapter(std::int32_t chapterId);
 // What a gallery entry shows, and its picture.
 std::vector<std::string> OfIllust(std::int32_t illustId);

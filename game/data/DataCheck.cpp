@@ -390,8 +390,8 @@ const std::vector<TextBox>& TextBoxes() {
   // As the lobby lays them out (scenes/MainPanel.cpp): the header's two lines, and the names
   // under the side cards and the centre card, the side ones narrower.
   static const std::vector<TextBox> boxes{
-      {"description", 648, 70, 24}, {"comment", 648, 60, 23}, {"name", 220, 30, 23, true},
-      {"name", 336, 38, 28, true},  {"job", 336, 28, 24},
+      {"description", 648, 68, 24}, {"comment", 648, 64, 23}, {"name", 220, 36, 23, true},
+      {"name", 336, 42, 28, true},  {"job", 336, 34, 24},
   };
   return boxes;
 }

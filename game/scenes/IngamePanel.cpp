@@ -77,7 +77,9 @@ GameClearPanelScript& BuildClearPanel(SceneObject& parent) {
   panel.uiIllust = &illust;
   SceneObject& unlocked = engine::Place(card, "NewInGallery", {130, 604, 340, 52});
   engine::AddImage(unlocked, "Images/UI/rounded_rect", gameui::kNewBadge, false);
-  engine::AddLabel(engine::Fill(unlocked, "Text"), "New in your gallery!", 26, gameui::kNewBadgeText, true);
+  // Inset from the pill's round ends, at whatever size the text is drawn.
+  engine::AddLabel(engine::Place(unlocked, "Text", {14, 0, 312, 52}), "New in your gallery!", 26, gameui::kNewBadgeText,
+                   true);
   unlocked.SetActive(false);
   panel.goNewInGallery = &unlocked;
   panel.goNextStage = &gameui::AddButton(card, "Next", {100, 670, 400, 100}, "Next stage", kAccent,

@@ -39,7 +39,8 @@ engine::Button& AddRoundIconButton(SceneObject& parent, std::string name, engine
   SceneObject& glyph = engine::Place(object, "Icon", {inset, inset, rect.w - 2 * inset, rect.h - 2 * inset});
   AddDecor(glyph, "Images/UI/" + icon, Color::White());
   if (!caption.empty()) {
-    SceneObject& text = engine::Place(object, "Caption", {-20, rect.h + 2, rect.w + 40, 28});
+    // Tall enough for the caption drawn larger.
+    SceneObject& text = engine::Place(object, "Caption", {-20, rect.h + 2, rect.w + 40, 36});
     engine::AddLabel(text, caption, 24, kLobbySoftText, true);
   }
   return button;
@@ -65,7 +66,7 @@ ChapterItemScript& BuildSideCard(SceneObject& parent, const std::string& name, e
   ChapterItemScript& script = BuildChapterCard(parent, name, rect, gameui::kSideCardTint);
   SceneObject& card = script.object();
   gameui::FollowCorners(gameui::AddClickable(card, page), *card.GetComponent<engine::Image>(), gameui::kFrameCorner);
-  SceneObject& label = engine::Place(card, "Name", {-50, rect.h + 6, rect.w + 100, 30});
+  SceneObject& label = engine::Place(card, "Name", {-50, rect.h + 6, rect.w + 100, 36});
   script.uiCharacterName = &engine::AddLabel(label, "", 23, kLobbySoftText, true);
   const float size = 68;
   const float x = left ? -size / 2 - 22 : rect.w - size / 2 + 22;
@@ -177,15 +178,16 @@ void LayOutLobby(SceneObject& root, MainPanelScript& panel, const engine::Screen
   put(header, "Shade", {0, 0, headerW, headerH});
   put(header, "TextBand", {0, 0, bandW, s.y + 236});
   put(header, "Fade", {0, headerH - 40, headerW, 40});
-  put(header, "Title", {textX + 36, s.y + 26, 520, 80});
-  put(header, "Description", {textX + 36, s.y + 104, 648, 70});
-  put(header, "Comment", {textX + 36, s.y + 172, 648, 60});
+  put(header, "Title", {textX + 36, s.y + 22, 520, 76});
+  put(header, "Description", {textX + 36, s.y + 100, 648, 68});
+  put(header, "Comment", {textX + 36, s.y + 172, 648, 64});
   put(header, "Setting", {screen.landscape ? bandW - 92 : textX + 628, s.y + 30, 68, 68});
   engine::SetRect(chapters, {chapterX, chapterY, engine::kDesignWidth, 400});
   panel.SetChaptersHome(chapters.transform().localPosition.x);
   engine::SetRect(stages, {stagesX, stagesY, stagesW, 314});
-  put(stages, "Heading", {24, 8, 300, 30});
-  put(stages, "Download", {stagesW - 350, 8, 326, 30});
+  put(stages, "Heading", {24, 2, 300, 36});
+  put(stages, "Download", {stagesW - 350, 2, 326, 36});
+  put(stages, "RoadDone", {stagesW - 350, 2, 326, 36});
   if (SceneObject* list = stages.Find("StageList")) {
     engine::SetRect(*list, {0, 38, stagesW, 268});
     if (SceneObject* contents = list->Find("Contents")) {
@@ -213,12 +215,13 @@ MainPanelScript& BuildMainPanel(SceneObject& canvas) {
   AddDecor(band, "", gameui::kHeaderTextBand);
   SceneObject& fade = engine::Place(header, "Fade", {0, 360, kWidth, 40});
   AddDecor(fade, "", gameui::kHeaderFade);
-  SceneObject& title = engine::Place(header, "Title", {36, 26, 520, 80});
+  SceneObject& title = engine::Place(header, "Title", {36, 22, 520, 76});
   panel.uiTitle = &engine::AddLabel(title, "", 54, Color::White(), true, engine::TextAlign::Left);
-  SceneObject& description = engine::Place(header, "Description", {36, 104, 648, 70});
+  // Apart by a gap even drawn larger: two lines each, as the data check counts them.
+  SceneObject& description = engine::Place(header, "Description", {36, 100, 648, 68});
   panel.uiDescription =
       &engine::AddLabel(description, "", 24, gameui::kLobbyDescription, false, engine::TextAlign::Left);
-  SceneObject& comment = engine::Place(header, "Comment", {36, 172, 648, 60});
+  SceneObject& comment = engine::Place(header, "Comment", {36, 172, 648, 64});
   panel.uiComment = &engine::AddLabel(comment, "", 23, gameui::kLobbyComment, false, engine::TextAlign::Left);
   AddRoundIconButton(header, "Setting", {628, 30, 68, 68}, "icon_settings", gameui::kGlassButton, "",
                      Call(self, &MainPanelScript::DoOnClickSetting));
@@ -235,9 +238,9 @@ MainPanelScript& BuildMainPanel(SceneObject& canvas) {
   panel.rightScript =
       &BuildSideCard(chapters, "Right", {506, 52, 120, 213}, false, Call(self, &MainPanelScript::DoOnClickRight));
   ChapterItemScript& center = BuildChapterCard(chapters, "Center", {272, 0, 176, 313}, Color::White());
-  SceneObject& name = engine::Place(center.object(), "Name", {-80, 319, 336, 38});
+  SceneObject& name = engine::Place(center.object(), "Name", {-80, 317, 336, 42});
   center.uiCharacterName = &engine::AddLabel(name, "", 28, Color::White(), true);
-  SceneObject& job = engine::Place(center.object(), "Job", {-80, 355, 336, 28});
+  SceneObject& job = engine::Place(center.object(), "Job", {-80, 359, 336, 34});
   center.uiDescription = &engine::AddLabel(job, "", 24, kLobbySoftText);
   SceneObject& starCount = engine::Place(center.object(), "Stars", {10, 259, 156, 44});
   AddDecor(starCount, "Images/UI/rounded_rect", gameui::kStageNumberBadge);
@@ -248,9 +251,9 @@ MainPanelScript& BuildMainPanel(SceneObject& canvas) {
   SceneObject& stages = engine::Place(root, "Stages", {20, 668, 680, 314});
   AddDecor(stages, "Images/UI/panel", gameui::kStagePanel);
   const engine::Vec2 cell{116, 206};
-  SceneObject& heading = engine::Place(stages, "Heading", {24, 8, 300, 30});
+  SceneObject& heading = engine::Place(stages, "Heading", {24, 2, 300, 36});
   engine::AddLabel(heading, "STAGES", 24, kLobbySoftText, true, engine::TextAlign::Left);
-  SceneObject& download = engine::Place(stages, "Download", {330, 8, 326, 30});
+  SceneObject& download = engine::Place(stages, "Download", {330, 2, 326, 36});
   panel.uiDownload = &engine::AddLabel(download, "", 24, kLobbySoftText, true, engine::TextAlign::Right);
   download.SetActive(false);
   SceneObject& roadDone = engine::Place(stages, "RoadDone", {330, 8, 326, 30});
@@ -277,8 +280,8 @@ MainPanelScript& BuildMainPanel(SceneObject& canvas) {
   const gameui::GameButton start = gameui::AddButton(bottom, "Start", {160, 8, 400, 124}, "START", gameui::kAccent,
                                                      Call(self, &MainPanelScript::DoOnClickGameStart));
   panel.uiStartCaption = &start.caption;
-  // The caption moves right to leave room for the play icon before it.
-  start.caption.object().transform().localPosition.x += 34;
+  // The caption keeps to the right of the play icon, at whatever size it is drawn.
+  engine::SetRect(start.caption.object(), {112, 0, 276, 124});
   SceneObject& play = engine::Place(start.button.object(), "Icon", {50, 34, 56, 56});
   AddDecor(play, "Images/UI/icon_play", Color::White());
   AddRoundIconButton(bottom, "Gallery", {36, 14, 100, 100}, "icon_gallery", kCalm, "Gallery",

@@ -32,12 +32,13 @@ void BuildSwitch(SceneObject& card, const std::string& name, const std::string& 
                  Handle<SettingPanelScript> panel, void (SettingPanelScript::*toggle)(bool), bool onArgument,
                  std::array<Handle<SceneObject>, 2>& elements) {
   SceneObject& row = engine::Place(card, name, {40, y, 520, 80});
-  SceneObject& text = engine::Place(row, "Caption", {0, 0, 320, 80});
-  engine::AddLabel(text, caption, 34, gameui::kInk, true, engine::TextAlign::Left);
-  auto& on = gameui::AddButton(row, "On", {330, 4, 190, 72}, "On", gameui::kSwitchOn, [panel, toggle, onArgument] {
+  // Every caption fits its box at the larger size, so all are drawn at one size.
+  SceneObject& text = engine::Place(row, "Caption", {0, 0, 330, 80});
+  engine::AddLabel(text, caption, 32, gameui::kInk, true, engine::TextAlign::Left);
+  auto& on = gameui::AddButton(row, "On", {340, 4, 180, 72}, "On", gameui::kSwitchOn, [panel, toggle, onArgument] {
                if (auto* p = panel.get()) (p->*toggle)(onArgument);
              }).button;
-  auto& off = gameui::AddButton(row, "Off", {330, 4, 190, 72}, "Off", gameui::kSwitchOff, [panel, toggle, onArgument] {
+  auto& off = gameui::AddButton(row, "Off", {340, 4, 180, 72}, "Off", gameui::kSwitchOff, [panel, toggle, onArgument] {
                 if (auto* p = panel.get()) (p->*toggle)(!onArgument);
               }).button;
   elements = {&on.object(), &off.object()};

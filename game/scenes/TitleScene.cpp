@@ -40,7 +40,11 @@ void BuildTitleScene(engine::Scene& scene) {
   SceneObject& band = engine::Place(canvas, "LogoBand", {0, 170, engine::kDesignWidth, 250});
   engine::AddImage(band, "", gameui::WithAlpha(gameui::kTitleShadow, kLogoBandAlpha), false);
   AddShadowedLabel(canvas, "Logo", {0, 190, engine::kDesignWidth, 170}, "Veyrin", 148, true, 6, 0.45f);
-  AddShadowedLabel(canvas, "Tagline", {60, 355, 600, 60}, "Match the pairs. Reveal the picture.", 32, false, 2, 0.7f);
+  // The tagline lies on the bright sky in portrait, where the band is not: a dusky pill of the
+  // band's strength keeps it 4.5 : 1 there.
+  SceneObject& taglinePill = engine::Place(canvas, "TaglinePill", {20, 351, 680, 68});
+  engine::AddImage(taglinePill, "Images/UI/rounded_rect", gameui::WithAlpha(gameui::kTitleShadow, kLogoBandAlpha));
+  AddShadowedLabel(canvas, "Tagline", {34, 355, 652, 60}, "Match the pairs. Reveal the picture.", 32, false, 2, 0.7f);
 
   auto& script = scene.CreateObject("TitleSceneScript").AddComponent<TitleSceneScript>();
 
@@ -55,22 +59,29 @@ void BuildTitleScene(engine::Scene& scene) {
   // A dusky pill under the prompt keeps it readable over the bright clouds.
   SceneObject& pill = engine::Place(start, "Pill", {170, 1005, 380, 90});
   engine::AddImage(pill, "Images/UI/rounded_rect", gameui::kPromptPill);
-  SceneObject& prompt = engine::Place(start, "Prompt", {60, 1010, 600, 80});
+  // Within the pill, so the prompt drawn larger stays on it.
+  SceneObject& prompt = engine::Place(start, "Prompt", {184, 1010, 352, 80});
   engine::AddLabel(prompt, "Tap to start", 44, Color::White(), true);
   auto& pulse = prompt.AddComponent<engine::AlphaPulse>();
-  pulse.minAlpha = 0.55f;
+  // At its faintest the prompt still reads 3 : 1 on its pill.
+  pulse.minAlpha = 0.75f;
   pulse.periodSeconds = 2.4f;
 
-  SceneObject& version = engine::Place(canvas, "Version", {420, 1222, 280, 40});
-  engine::AddLabel(version, "v" + engine::Engine::Current().application().version(), 24, gameui::kVersionText, false,
-                   engine::TextAlign::Right);
+  // On a dusky pill of its own: the clouds at the corner are as bright as the sky.
+  SceneObject& versionPill = engine::Place(canvas, "VersionPill", {540, 1214, 160, 48});
+  engine::AddImage(versionPill, "Images/UI/rounded_rect", gameui::WithAlpha(gameui::kTitleShadow, kLogoBandAlpha));
+  SceneObject& version = engine::Place(canvas, "Version", {540, 1214, 160, 48});
+  engine::AddLabel(version, "v" + engine::Engine::Current().application().version(), 24, gameui::kVersionText, false);
   // The name and the prompt stay in the middle; the version docks to the safe bottom right.
-  engine::OnScreenChange(canvas, [&canvas, &version, &band, &start](const engine::ScreenFrame& frame) {
-    const engine::RectF safe = engine::ToLocal(canvas, frame.safe);
-    engine::SetRect(start, engine::ToLocal(canvas, frame.visible));
-    engine::SetRect(version, {safe.x + safe.w - 300, safe.y + safe.h - 58, 280, 40});
-    const engine::RectF visible = engine::ToLocal(canvas, frame.visible);
-    engine::SetRect(band, {visible.x, 170, visible.w, 250});
-    band.SetActive(frame.landscape());
-  });
+  engine::OnScreenChange(
+      canvas, [&canvas, &version, &versionPill, &band, &taglinePill, &start](const engine::ScreenFrame& frame) {
+        const engine::RectF safe = engine::ToLocal(canvas, frame.safe);
+        engine::SetRect(start, engine::ToLocal(canvas, frame.visible));
+        engine::SetRect(version, {safe.x + safe.w - 180, safe.y + safe.h - 66, 160, 48});
+        engine::SetRect(versionPill, {safe.x + safe.w - 180, safe.y + safe.h - 66, 160, 48});
+        const engine::RectF visible = engine::ToLocal(canvas, frame.visible);
+        engine::SetRect(band, {visible.x, 170, visible.w, 250});
+        band.SetActive(frame.landscape());
+        taglinePill.SetActive(!frame.landscape());
+      });
 }

@@ -25,6 +25,11 @@ void Show(engine::SceneObject* object, bool shown) {
 }
 
 void SetScale(engine::Transform& transform, float scale) { transform.localScale = {scale, scale, scale}; }
+
+// The tile is a fraction of the thumbnail's size: the picture's silhouette is drawn from a copy
+// halved to fit it.
+constexpr int kSilhouetteWidth = 270;
+constexpr int kSilhouetteHeight = 480;
 }  // namespace
 
 void StageItemScript::SetStage(std::shared_ptr<const BaseTable::Stage> stage, bool withPictures) {
@@ -35,6 +40,8 @@ void StageItemScript::SetStage(std::shared_ptr<const BaseTable::Stage> stage, bo
   const auto& illust = BaseTable::Illust::Get(stageData->illustId, "stage " + std::to_string(stageData->id));
   // The item is a fraction of the thumbnail's size: the full picture would be decoded for nothing.
   thumbnailPath_ = "Images/Thumbnail/thumbnail_" + illust->filename;
+  // The designer's silhouette of the picture itself: the thumbnail's is the gallery's.
+  silhouettePath_ = "Images/Illust/" + illust->filename + "_lock";
   if (engine::Label* number = uiNumber.get()) number->text = std::to_string(stageData->number);
   UpdateUI(withPictures);
 }
@@ -64,7 +71,8 @@ void StageItemScript::UpdateUI(bool withPictures) {
   }
   if (engine::Image* silhouette = uiSilhouette.get()) {
     silhouette->object().SetActive(clear == 0);
-    gameui::ShowPicture(*silhouette, thumbnailPath_ + "_lock", clear == 0 && withPictures);
+    gameui::ShowShrunkPicture(*silhouette, silhouettePath_, kSilhouetteWidth, kSilhouetteHeight,
+                              clear == 0 && withPictures);
   }
   Show(goStars.get(), clear > 0);
   if (gameui::StarRow* stars = uiStars.get(); stars && clear > 0) stars->Show(StageBests::Read(stageData->id).stars);

@@ -38,6 +38,7 @@ class StageItemScript : public engine::Component {
  private:
   std::int32_t stageId_ = 0;
   std::string thumbnailPath_;
+  std::string silhouettePath_;
 
  public:
   std::shared_ptr<const BaseTable::Stage> stageData;

@@ -16,7 +16,7 @@ inline constexpr engine::Color kInk{0.08f, 0.07f, 0.16f, 1};     // text on pape
 inline constexpr engine::Color kPanel{0.98f, 0.96f, 0.93f, 1};   // the paper of cards and dialogs
 inline constexpr engine::Color kAccent{0.84f, 0.36f, 0.27f, 1};  // the main way on, and highlights
 inline constexpr engine::Color kCalm{0.32f, 0.45f, 0.78f, 1};    // every other button
-inline constexpr engine::Color kMuted{0.45f, 0.45f, 0.52f, 1};   // quieter text on paper
+inline constexpr engine::Color kMuted{0.36f, 0.36f, 0.42f, 1};   // quieter text on paper, still 4.5 : 1
 // The lobby's night blue, also behind every panel of the main scene.
 inline constexpr engine::Color kNight{0.09f, 0.08f, 0.17f, 1};
 // Under popups and overlays, at the alpha each asks for.
@@ -35,8 +35,8 @@ inline constexpr engine::Color kRatingBadge{0.18f, 0.62f, 0.32f, 1};
 
 // The title.
 inline constexpr engine::Color kTitleShadow{0.10f, 0.08f, 0.22f, 1};  // at the alpha each label asks for
-inline constexpr engine::Color kPromptPill{0.12f, 0.09f, 0.26f, 0.42f};
-inline constexpr engine::Color kVersionText{1, 1, 1, 0.75f};
+inline constexpr engine::Color kPromptPill{0.12f, 0.09f, 0.26f, 0.62f};
+inline constexpr engine::Color kVersionText{1, 1, 1, 0.9f};
 
 // The stage selection.
 inline constexpr engine::Color kCardFrame = kPanel;
@@ -92,8 +92,9 @@ inline constexpr engine::Color kZoomBackground{0.01f, 0.01f, 0.03f, 1};
 inline constexpr engine::Color kZoomCloseButton{0.1f, 0.1f, 0.14f, 0.8f};
 
 // The settings.
-inline constexpr engine::Color kSwitchOn{0.18f, 0.55f, 0.34f, 1};
-inline constexpr engine::Color kSwitchOff{0.55f, 0.55f, 0.6f, 1};
+// Dark enough that their white "On" and "Off" keep 4.5 : 1.
+inline constexpr engine::Color kSwitchOn{0.13f, 0.45f, 0.27f, 1};
+inline constexpr engine::Color kSwitchOff{0.38f, 0.38f, 0.44f, 1};
 
 // The toast.
 inline constexpr engine::Color kToast{0.25f, 0.27f, 0.34f, 1};

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "engine/core/Engine.h"
+#include "engine/core/Log.h"
 #include "engine/core/SceneObject.h"
 #include "engine/core/ui/Layout.h"
 #include "ui/Palette.h"
@@ -41,6 +42,19 @@ bool ShowPicture(engine::Image& image, const std::string& path, bool wanted, boo
     return !coming;
   }
   image.sprite = engine::LoadSprite(path);
+  return true;
+}
+
+bool ShowShrunkPicture(engine::Image& image, const std::string& path, int maxWidth, int maxHeight, bool wanted) {
+  auto& store = engine::Resources();
+  const bool coming = wanted && store.Arriving(path);
+  ShowComingMark(image, coming);
+  if (!wanted || coming) {
+    image.sprite = nullptr;
+    return !coming;
+  }
+  image.sprite = store.LoadShrunkSprite(path, maxWidth, maxHeight);
+  if (!image.sprite) engine::LogWarning(store.lastError());
   return true;
 }
 

@@ -50,4 +50,22 @@ TEST(StartUpTest, TheKoreanNoticeStaysForThreeSecondsBeforeTheGameGoesOn) {
   EXPECT_EQ(game.Finish(), 0) << game.errors();
 }
 
+// Only Korean of Korea shows the notice, however the culture is written; Korean alone does not.
+TEST(StartUpTest, TheKoreanNoticeShowsForKoreanOfKoreaAlone) {
+  struct Case {
+    const char* culture;
+    bool notice;
+  };
+  for (const Case c : {Case{"ko_KR", true}, Case{"ko", false}, Case{"KO", false}}) {
+    testing_support::TempDir data;
+    GameProcess game({"--culture", c.culture, "--data-dir", data.path().string()});
+    game.Send("wait 0.5");
+    const bool shown = Loaded(game, "Canvas/Notice");
+    EXPECT_EQ(shown, c.notice) << "--culture " << c.culture << ": expected the notice "
+                               << (c.notice ? "shown" : "hidden") << ", got it " << (shown ? "shown" : "hidden");
+    game.Send("quit");
+    EXPECT_EQ(game.Finish(), 0) << game.errors();
+  }
+}
+
 }  // namespace

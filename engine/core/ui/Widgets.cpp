@@ -1,6 +1,7 @@
 #include "engine/core/ui/Widgets.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include <nlohmann/json.hpp>
 
@@ -65,8 +66,13 @@ void Image::Dump(nlohmann::ordered_json& out) const {
 
 void Label::Draw(Canvas& canvas, RectF rect) const {
   if (text.empty() || color.a <= 0 || rect.w <= 0) return;
+  // The text takes the scale its box is drawn at: one growing in (a badge, a dialog) keeps the
+  // lines it ends with instead of wrapping again in each smaller frame.
+  const Vec3 world = object().WorldScale();
+  const float boxScale = std::min(std::abs(world.x), std::abs(world.y));
+  const float size = boxScale > 0 ? fontSize * boxScale : fontSize;
   const float scale = Engine::Current().ui().textScale();
-  canvas.DrawText(text, rect, TextStyle{fontSize, color, align, bold, scale > 1 ? fontSize * scale : 0});
+  canvas.DrawText(text, rect, TextStyle{size, color, align, bold, scale > 1 ? size * scale : 0});
 }
 
 void Label::Dump(nlohmann::ordered_json& out) const {

@@ -61,6 +61,20 @@ TEST_F(GrowTextTest, ATightBoxKeepsTheTextInsideItAtTheLargestSizeThatFits) {
   }
 }
 
+TEST_F(GrowTextTest, ALineNeverBreaksToGrow) {
+  // A button's caption: one line at its own size in a box tall enough for two. The larger size
+  // would wrap; half as much larger still fits the line and is taken.
+  const char* text = "START 1-1";
+  const Ink roomy = Draw(text, {0, 100, 720, 200}, 0);
+  const RectF box{100, 300, static_cast<float>(roomy.right - roomy.left) * 1.14f, 124};
+  const Ink plain = Draw(text, box, 0);
+  const Ink grown = Draw(text, box, 36);
+  const int plainHeight = plain.bottom - plain.top, grownHeight = grown.bottom - grown.top;
+  EXPECT_LT(grownHeight, plainHeight * 3 / 2)
+      << "expected one line of about " << plainHeight << " px, got " << grownHeight << " px";
+  EXPECT_GT(grown.right - grown.left, plain.right - plain.left) << "expected the half step taken";
+}
+
 TEST_F(GrowTextTest, ATextCutAtEverySizeKeepsItsOwnSize) {
   // Past what any box holds: cut, with an ellipsis, at the larger sizes as at its own.
   std::string text;

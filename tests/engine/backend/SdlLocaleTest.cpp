@@ -18,7 +18,7 @@ struct LocaleCase {
 
 TEST(CultureFromSdlLocale, MapsLanguageAndCountryToTheCultureForm) {
   const LocaleCase cases[] = {
-      {"ko", "KR", "ko-KR"}, {"ko", "", "ko-KR"},   {"KO", "kr", "ko-KR"},   {"en", "US", "en-US"},
+      {"ko", "KR", "ko-KR"}, {"ko", "", "ko"},      {"KO", "kr", "ko-KR"},   {"en", "US", "en-US"},
       {"en", "", "en"},      {"de", "AT", "de-AT"}, {"es", "419", "es-419"}, {"fil", "PH", "fil-PH"},
       {"C", "", ""},         {"", "", ""},          {"", "KR", ""},          {"12", "KR", ""},
   };

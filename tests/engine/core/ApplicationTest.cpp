@@ -41,6 +41,17 @@ INSTANTIATE_TEST_SUITE_P(
                       CultureCase{"pt-BR", "pt-BR"}, CultureCase{"es_419", "es-419"}, CultureCase{"fil_PH", "fil-PH"},
                       CultureCase{"en_USA", "en"}, CultureCase{"12_34", ""}, CultureCase{"_US", ""}));
 
+TEST(CanonicalCultureTest, WritesAGivenCultureInTheEngineForm) {
+  const CultureCase cases[] = {
+      {"ko_KR", "ko-KR"}, {"KO-kr", "ko-KR"},           {"ko", "ko"},         {"KO", "ko"}, {"ko_KR.UTF-8", "ko-KR"},
+      {"en-US", "en-US"}, {"sr_latn_rs", "sr-Latn-RS"}, {"es_419", "es-419"}, {"", ""},
+  };
+  for (const CultureCase& c : cases) {
+    const std::string got = Application::CanonicalCulture(c.locale);
+    EXPECT_EQ(got, c.expected) << "\"" << c.locale << "\": expected \"" << c.expected << "\", got \"" << got << "\"";
+  }
+}
+
 // Sets the locale variables for one test and puts the previous ones back.
 class CultureFromEnvironmentTest : public ::testing::Test {
  protected:

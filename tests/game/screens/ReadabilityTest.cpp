@@ -11,6 +11,8 @@
 #include "engine/core/Engine.h"
 #include "engine/core/Scene.h"
 #include "engine/core/ui/Widgets.h"
+#include "engine/services/AdViews.h"
+#include "frame/MainSceneScript.h"
 #include "support/GameFixture.h"
 
 namespace {
@@ -50,6 +52,19 @@ const engine::Image* Backing(const engine::SceneObject& label) {
   }
   return nullptr;
 }
+
+float PixelLuminance(const std::uint8_t* p) {
+  return 0.2126f * Channel(p[0] / 255.f) + 0.7152f * Channel(p[1] / 255.f) + 0.0722f * Channel(p[2] / 255.f);
+}
+
+// WCAG's large text: 24 px, or 18.66 px bold, in the default window.
+float NeededContrast(const engine::Label& label) {
+  const float px = label.fontSize * kDefaultWindowScale;
+  return px >= 24 || (label.bold && px >= 18.66f) ? 3.f : 4.5f;
+}
+
+// A soft copy under a text (the title's) only helps it: the text must read without it.
+bool IsShadow(const engine::Label& label) { return label.object().name().ends_with("Shadow"); }
 
 class ReadabilityTest : public testing_support::GameFixture {
  protected:
@@ -91,6 +106,80 @@ class ReadabilityTest : public testing_support::GameFixture {
       EXPECT_GT(checked, 10) << "expected the walk to find the buttons' texts";
     }
   }
+
+  std::optional<engine::Bitmap> DrawFrame() {
+    engine_->Draw();
+    return platform_->ReadFrame();
+  }
+
+  // Each text shown, measured on the drawn frame: the frame with the text against the same
+  // frame without it (and without its shadow). Its pixels are those the text changes; its
+  // contrast is that of its solid strokes (the 90th percentile over those pixels) against what
+  // lies under them. Returns how many texts were measured.
+  int CheckPixels(std::ostringstream& faint, std::vector<std::string>* measured = nullptr) {
+    std::vector<engine::Label*> shown, shadows;
+    for (const engine::Label* constLabel : Labels()) {
+      auto* label = const_cast<engine::Label*>(constLabel);
+      if (!label->object().activeInHierarchy() || !label->enabled() || label->text.empty() || label->color.a <= 0)
+        continue;
+      (IsShadow(*label) ? shadows : shown).push_back(label);
+    }
+    std::vector<float> shadowAlphas;
+    for (engine::Label* shadow : shadows) {
+      shadowAlphas.push_back(shadow->color.a);
+      shadow->color.a = 0;
+    }
+    const std::optional<engine::Bitmap> with = DrawFrame();
+    EXPECT_TRUE(with) << "expected a drawn frame, got none";
+    const engine::RectF view = engine_->application().visibleRect();
+    int count = 0;
+    for (engine::Label* label : shown) {
+      if (!with) break;
+      const float alpha = label->color.a;
+      label->color.a = 0;
+      const std::optional<engine::Bitmap> without = DrawFrame();
+      label->color.a = alpha;
+      if (!without || without->width != with->width || without->height != with->height) continue;
+      const engine::RectF r = label->object().WorldRect();
+      const float sx = static_cast<float>(with->width) / view.w, sy = static_cast<float>(with->height) / view.h;
+      const int x0 = std::max(0, static_cast<int>((r.x - view.x) * sx) - 4);
+      const int y0 = std::max(0, static_cast<int>((r.y - view.y) * sy) - 4);
+      const int x1 = std::min(with->width, static_cast<int>((r.x + r.w - view.x) * sx) + 4);
+      const int y1 = std::min(with->height, static_cast<int>((r.y + r.h - view.y) * sy) + 4);
+      std::vector<float> ratios;
+      for (int y = y0; y < y1; ++y)
+        for (int x = x0; x < x1; ++x) {
+          const std::uint8_t* a = with->At(x, y);
+          const std::uint8_t* b = without->At(x, y);
+          if (std::abs(a[0] - b[0]) + std::abs(a[1] - b[1]) + std::abs(a[2] - b[2]) < 24) continue;
+          const float la = PixelLuminance(a), lb = PixelLuminance(b);
+          ratios.push_back((std::max(la, lb) + 0.05f) / (std::min(la, lb) + 0.05f));
+        }
+      // A text under another layer (a panel over the lobby) changes nothing worth reading.
+      if (ratios.size() < 20) continue;
+      std::sort(ratios.begin(), ratios.end());
+      const float ratio = ratios[ratios.size() * 9 / 10];
+      const float needed = NeededContrast(*label);
+      ++count;
+      if (measured) measured->push_back(PathOf(label->object()));
+      if (ratio < needed)
+        faint << "\n  " << PathOf(label->object()) << " \"" << label->text << "\": expected " << needed
+              << ":1 on the pixels, got " << ratio << ":1";
+    }
+    for (std::size_t i = 0; i < shadows.size(); ++i) shadows[i]->color.a = shadowAlphas[i];
+    return count;
+  }
+
+  // The pixel check of what the screen shows now, which must include every path of `expected`.
+  void CheckShownPixels(const std::vector<std::string>& expected) {
+    std::ostringstream faint;
+    std::vector<std::string> measured;
+    CheckPixels(faint, &measured);
+    EXPECT_TRUE(faint.str().empty()) << "texts below the contrast they need:" << faint.str();
+    for (const std::string& path : expected)
+      EXPECT_NE(std::find(measured.begin(), measured.end(), path), measured.end())
+          << "expected " << path << " among the texts measured, got none by that path";
+  }
 };
 
 TEST_F(ReadabilityTest, EveryTextOfTheMainSceneIsLargeClearAndWhole) {
@@ -103,6 +192,44 @@ TEST_F(ReadabilityTest, EveryTextOfTheTitleIsLargeClearAndWhole) {
   BootGame(std::nullopt);
   WaitForScene("TitleScene");
   CheckScene(false);
+}
+
+TEST_F(ReadabilityTest, TheTitleReadsOnItsPictureWithoutTheShadows) {
+  StartEngine();
+  BootGame(std::nullopt);
+  WaitForScene("TitleScene");
+  // Across the prompt's pulse, its faintest included.
+  for (int moment = 0; moment < 4; ++moment) {
+    SCOPED_TRACE(testing::Message() << "at " << moment * 0.6f << " s into the pulse");
+    CheckShownPixels({"Canvas/Tagline", "Canvas/Version", "Canvas/Start/Prompt", "Canvas/Logo"});
+    Wait(0.6f);
+  }
+}
+
+TEST_F(ReadabilityTest, TheConsentPromptReadsOnThePixels) {
+  adsSettings_ = "consent=on";
+  StartEngine();
+  BootGame(std::nullopt);
+  Wait(1);
+  ASSERT_NE(engine_->scenes().FindPath(engine::adviews::kConsentName), nullptr) << "expected the consent prompt";
+  CheckScene(false);
+  const std::string panel = std::string(engine::adviews::kConsentName) + "/Panel/";
+  CheckShownPixels({panel + "Title", panel + "Text", panel + "Accept/Text", panel + "Decline/Text"});
+}
+
+TEST_F(ReadabilityTest, TheLobbyItsBannerAndTheSettingsSwitchesReadOnThePixels) {
+  WriteProgress({1, 2});
+  Boot(3);
+  MainSceneScript::i()->DisablePanel("Ingame");
+  Wait(2);
+  ASSERT_NE(engine_->scenes().FindPath(engine::adviews::kBannerName), nullptr) << "expected the banner";
+  CheckScene(true);
+  const std::string banner = std::string(engine::adviews::kBannerName) + "/";
+  CheckShownPixels({banner + "Title", banner + "Line", banner + "Badge"});
+  MainSceneScript::i()->EnablePanel("Setting");
+  Wait(1);
+  CheckShownPixels({"Canvas/Setting/Card/Music/On/Label", "Canvas/Setting/Card/ReduceMotion/Off/Label",
+                    "Canvas/Setting/Card/Version"});
 }
 
 }  // namespace

@@ -327,10 +327,11 @@ TEST_F(StageSelectTest, StageItemsShowTheirClearedPlayableAndLockedStates) {
     EXPECT_EQ(Shown(item->uiSilhouette), c.silhouette);
     EXPECT_EQ(Shown(item->goClear.get()), c.clearMark);
     EXPECT_EQ(Shown(item->goLock.get()), c.lock);
-    // Only the picture shown is decoded; the other holds none.
-    const std::string picture = "thumbnail_illust_10" + std::to_string(c.stage);
-    EXPECT_EQ(SpriteOf(item->uiThumbnail), c.picture ? picture : "<none>");
-    EXPECT_EQ(SpriteOf(item->uiSilhouette), c.silhouette ? picture + "_lock" : "<none>");
+    // Only the picture shown is decoded; the other holds none. The silhouette is the designer's
+    // Images/Illust/<filename>_lock, not the thumbnail's.
+    const std::string illust = "illust_10" + std::to_string(c.stage);
+    EXPECT_EQ(SpriteOf(item->uiThumbnail), c.picture ? "thumbnail_" + illust : "<none>");
+    EXPECT_EQ(SpriteOf(item->uiSilhouette), c.silhouette ? illust + "_lock" : "<none>");
   }
   lobby().DoOnClickRight();
   EXPECT_TRUE(Shown(Item(6)->goLock.get())) << "stage 6 waits for stage 5 of the previous chapter";
