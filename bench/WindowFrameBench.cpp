@@ -15,7 +15,8 @@ namespace {
 // A frame of play on the 30-card board in a real window drawn by SDL's software renderer (SDL's
 // dummy video driver keeps the window's surface in memory): two cards that differ are turned
 // every half second and turn back, and the timer runs, as BM_FrameDuringPlay does headless.
-// It times what the window costs a frame: drawing what changed and presenting it.
+// It times what the window costs a frame: stepping, drawing what changed and presenting it, and
+// counts the pixels presented.
 void BM_PlayingFrameInSoftwareWindow(benchmark::State& state) {
   engine::SdlWindowConfig window;
   window.assetDir = VEYRIN_BENCH_ASSET_DIR;
@@ -42,6 +43,7 @@ void BM_PlayingFrameInSoftwareWindow(benchmark::State& state) {
   for (auto& card : gm.cardList)
     if (card.get() && card->uiImage.get()->sprite != first->uiImage.get()->sprite) second = card.get();
   long frame = 0;
+  const long long presentedBefore = platform->presentedPixels();
   for (auto _ : state) {
     if (frame % 30 == 0) first->DoOnClickCard();
     if (frame % 30 == 6) second->DoOnClickCard();
@@ -50,6 +52,11 @@ void BM_PlayingFrameInSoftwareWindow(benchmark::State& state) {
     engine.Step(1.f / 60.f);
     ++frame;
   }
+  // Pixels sent to the screen a frame, against the window's area.
+  const engine::Vec2 size = platform->screenSize();
+  state.counters["presented_px"] = benchmark::Counter(
+      static_cast<double>(platform->presentedPixels() - presentedBefore), benchmark::Counter::kAvgIterations);
+  state.counters["window_px"] = static_cast<double>(size.x * size.y);
   state.SetLabel(std::to_string(static_cast<int>(platform->screenSize().x)) + "x" +
                  std::to_string(static_cast<int>(platform->screenSize().y)));
 }

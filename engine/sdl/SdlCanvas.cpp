@@ -670,7 +670,15 @@ void SdlCanvas::Impl::DrawTexture(const Texture& texture, RectI src, RectF dst, 
   SDL_SetTextureAlphaMod(t, ToByte(tint.a));
   SDL_Rect source{src.x, src.y, src.w, src.h};
   bool whole = src.w <= 0 || src.h <= 0;
-  const RectF at = ToTarget(dst);
+  RectF at = ToTarget(dst);
+  if (softwareRenderer) {
+    // The software renderer cuts the place and the size to whole pixels each on its own, so
+    // pieces that meet (the slices of a button) could leave a pixel's gap between them: the
+    // edges are rounded instead, and a shared edge lands on the same pixel for both.
+    const float left = std::round(at.x), top = std::round(at.y);
+    at = {left, top, std::round(at.x + at.w) - left, std::round(at.y + at.h) - top};
+    if (at.w <= 0 || at.h <= 0) return;
+  }
   if (DrawCutStretched(texture, t, whole ? nullptr : &source, entry->width, entry->height, at, tint, blend)) return;
   SDL_FRect target{at.x, at.y, at.w, at.h};
   SDL_RenderCopyF(renderer, t, whole ? nullptr : &source, &target);
