@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <optional>
 #include <stdexcept>
 #include <string_view>
@@ -116,12 +117,9 @@ bool SoftwareRendererAsked() {
   return driver && SDL_strcasecmp(driver, "software") == 0;
 }
 
-// GL_RENDERER of the renderer's OpenGL context, empty when it draws through none. The name is
-// cut short: it is only ever shown in a log line.
-std::string GlRendererName(SDL_Renderer* renderer) {
-  SDL_RendererInfo info;
-  if (SDL_GetRendererInfo(renderer, &info) != 0 || !info.name || std::string_view(info.name).substr(0, 6) != "opengl")
-    return {};
+// GL_RENDERER of the current OpenGL context. The name is cut short: it is only ever shown in a
+// log line.
+std::string CurrentGlRendererName() {
   using GetString = const unsigned char* (*)(unsigned int);
   constexpr unsigned int kGlRenderer = 0x1F01;
   const auto getString = reinterpret_cast<GetString>(SDL_GL_GetProcAddress("glGetString"));
@@ -132,6 +130,44 @@ std::string GlRendererName(SDL_Renderer* renderer) {
   constexpr std::size_t kMostShown = 96;
   if (text.size() > kMostShown) text.resize(kMostShown);
   return text;
+}
+
+// GL_RENDERER of the renderer's OpenGL context, empty when it draws through none.
+std::string GlRendererName(SDL_Renderer* renderer) {
+  SDL_RendererInfo info;
+  if (SDL_GetRendererInfo(renderer, &info) != 0 || !info.name || std::string_view(info.name).substr(0, 6) != "opengl")
+    return {};
+  return CurrentGlRendererName();
+}
+
+// Whether the machine shows no graphics device that OpenGL could draw on (a DRM node, NVIDIA's
+// or WSL's), on a video driver that would draw through one: its OpenGL can only be a software
+// one, known without loading it (on Mesa's llvmpipe that costs some 70 ms and 50 MB that stay).
+bool NoGraphicsDevice() {
+#if defined(__linux__)
+  const char* driver = SDL_GetCurrentVideoDriver();
+  const std::string_view used = driver ? driver : "";
+  if (used != "x11" && used != "wayland") return false;
+  std::error_code error;
+  for (const char* node : {"/dev/dri", "/dev/nvidiactl", "/dev/nvidia0", "/dev/dxg"})
+    if (std::filesystem::exists(node, error)) return false;
+  return true;
+#else
+  return false;
+#endif
+}
+
+// GL_RENDERER as read through a hidden window of its own, empty when none can be made: a window
+// that then draws in software never loads OpenGL, whose driver would stay in memory as long as
+// the window lives (tens of megabytes for Mesa's llvmpipe).
+std::string ProbeGlRendererName() {
+  sdl::WindowPtr probe(SDL_CreateWindow("", 0, 0, 1, 1, SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN));
+  if (!probe) return {};
+  SDL_GLContext context = SDL_GL_CreateContext(probe.get());
+  if (!context) return {};
+  std::string name = CurrentGlRendererName();
+  SDL_GL_DeleteContext(context);
+  return name;
 }
 
 // Mesa's software OpenGL (llvmpipe, where there is no GPU) draws with a thread per core and wakes
@@ -409,6 +445,22 @@ struct SdlWindowPlatform::Impl {
   float desktopScale = 1.f;
 
   explicit Impl(const SdlWindowConfig& config) : video(config.videoDriver) {
+    const bool asked = config.renderer == SdlWindowConfig::Renderer::Software;
+    bool software = asked || SoftwareRendererAsked();
+    if (software) rendererReason = asked ? "asked for" : "asked for by SDL_RENDER_DRIVER";
+    if (config.renderer == SdlWindowConfig::Renderer::Auto && !software && NoGraphicsDevice()) {
+      software = true;
+      rendererReason =
+          "chosen by itself: no graphics device here (/dev/dri, /dev/nvidia*), so OpenGL would draw in software "
+          "(--renderer opengl keeps it)";
+    } else if (config.renderer == SdlWindowConfig::Renderer::Auto && !software) {
+      const std::string gl = ProbeGlRendererName();
+      if (IsSoftwareGlRenderer(gl)) {
+        software = true;
+        rendererReason =
+            "chosen by itself: OpenGL here is " + gl + ", which draws in software (--renderer opengl keeps it)";
+      }
+    }
     desktopScale = DesktopScale(config);
     windowed = InitialPlace(config, desktopScale);
     const int x = windowed.hasPosition ? windowed.x : static_cast<int>(SDL_WINDOWPOS_CENTERED);
@@ -422,9 +474,6 @@ struct SdlWindowPlatform::Impl {
     if (!config.iconFile.empty()) sdl::SetWindowIconFromPng(window.get(), codec, config.iconFile);
     if (config.fullscreen || (config.remembered && config.remembered->fullscreen)) SetFullscreen(true);
 
-    const bool asked = config.renderer == SdlWindowConfig::Renderer::Software;
-    const bool software = asked || SoftwareRendererAsked();
-    if (software) rendererReason = asked ? "asked for" : "asked for by SDL_RENDER_DRIVER";
     bool softwareGl = false;
     if (!software) {
       renderer.reset(SDL_CreateRenderer(
@@ -439,8 +488,8 @@ struct SdlWindowPlatform::Impl {
         } else if (config.renderer == SdlWindowConfig::Renderer::OpenGl) {
           rendererReason = "asked for, though OpenGL here is " + gl + ", which draws in software";
         } else {
-          rendererReason = "chosen by itself: OpenGL here is " + gl +
-                           ", which draws in software; this draws only what changed (--renderer opengl keeps OpenGL)";
+          rendererReason =
+              "chosen by itself: OpenGL here is " + gl + ", which draws in software (--renderer opengl keeps it)";
           target.reset();
         }
       }
