@@ -157,19 +157,6 @@ bool NoGraphicsDevice() {
 #endif
 }
 
-// GL_RENDERER as read through a hidden window of its own, empty when none can be made: a window
-// that then draws in software never loads OpenGL, whose driver would stay in memory as long as
-// the window lives (tens of megabytes for Mesa's llvmpipe).
-std::string ProbeGlRendererName() {
-  sdl::WindowPtr probe(SDL_CreateWindow("", 0, 0, 1, 1, SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN));
-  if (!probe) return {};
-  SDL_GLContext context = SDL_GL_CreateContext(probe.get());
-  if (!context) return {};
-  std::string name = CurrentGlRendererName();
-  SDL_GL_DeleteContext(context);
-  return name;
-}
-
 // Mesa's software OpenGL (llvmpipe, where there is no GPU) draws with a thread per core and wakes
 // them all for every frame; the game redraws a few small parts of a phone-sized window a frame,
 // which four threads draw as fast for less processor time (a board played on 15 cores: 29 % of
@@ -453,13 +440,6 @@ struct SdlWindowPlatform::Impl {
       rendererReason =
           "chosen by itself: no graphics device here (/dev/dri, /dev/nvidia*), so OpenGL would draw in software "
           "(--renderer opengl keeps it)";
-    } else if (config.renderer == SdlWindowConfig::Renderer::Auto && !software) {
-      const std::string gl = ProbeGlRendererName();
-      if (IsSoftwareGlRenderer(gl)) {
-        software = true;
-        rendererReason =
-            "chosen by itself: OpenGL here is " + gl + ", which draws in software (--renderer opengl keeps it)";
-      }
     }
     desktopScale = DesktopScale(config);
     windowed = InitialPlace(config, desktopScale);
