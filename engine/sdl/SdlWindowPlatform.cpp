@@ -870,7 +870,7 @@ void SdlWindowPlatform::EndFrame() {
     presented.push_back({0, 0, static_cast<int>(drawable.x), static_cast<int>(drawable.y)});
   }
   for (const RectI& part : presented) impl_->presentedPixels += static_cast<long long>(part.w) * part.h;
-  impl_->storeValid = kept;
+  impl_->storeValid = kept && visible;
   impl_->intact = true;
   impl_->frameOpen = false;
 }
