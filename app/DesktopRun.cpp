@@ -53,7 +53,9 @@ void ReportStartup(const fs::path& assets, const RunFolders& folders, engine::Pl
     return;
   }
   auto& window = static_cast<engine::SdlWindowPlatform&>(platform);
-  engine::LogDetail("video driver: " + window.videoDriverName() + ", renderer: " + window.rendererName());
+  const std::string& why = window.rendererReason();
+  engine::LogDetail("video driver: " + window.videoDriverName() + ", renderer: " + window.rendererName() +
+                    (why.empty() ? "" : " (" + why + ")"));
   const std::string sound = window.audioDeviceName();
   engine::LogDetail("sound device: " + (sound.empty() ? std::string("none") : sound));
 }
@@ -62,7 +64,11 @@ void ConfigureWindow(engine::SdlWindowConfig& config, const Options& options, co
                      const fs::path& assets) {
   config.iconFile = assets / kWindowIconAsset;
   config.fullscreen = options.fullscreen;
-  config.softwareRenderer = options.softwareRenderer;
+  switch (options.renderer) {
+    case Options::Renderer::Auto: config.renderer = engine::SdlWindowConfig::Renderer::Auto; break;
+    case Options::Renderer::Software: config.renderer = engine::SdlWindowConfig::Renderer::Software; break;
+    case Options::Renderer::OpenGl: config.renderer = engine::SdlWindowConfig::Renderer::OpenGl; break;
+  }
   config.followDpi = !options.screen;
   config.scale = options.scale;
   // The size asked for on the command line wins over the one remembered: --screen's with its

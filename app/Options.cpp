@@ -33,6 +33,8 @@ std::string HelpText() {
          "\n"
          "  --fullscreen          start in full screen (F11 or Alt+Enter switches at any time)\n"
          "  --renderer software   draw in software, never through OpenGL (for a broken graphics driver)\n"
+         "  --renderer opengl     draw through OpenGL even where it draws in software (default: auto,\n"
+         "                        which takes the software renderer where OpenGL is a software one)\n"
          "  --screen WxH          the window's size in pixels at start (the headless screen's with --headless)\n"
          "  --scale F             the window's scale at start, from 0.5 to 4 (default: the display's)\n"
          "  --stage N             start from stage N\n"
@@ -104,13 +106,18 @@ std::optional<Options> ParseOptions(const std::vector<std::string>& args, std::s
       if (!v) return std::nullopt;
       options.dataDir = *v;
     } else if (arg == "--renderer") {
-      const std::string* v = value("a renderer: software or auto");
+      const std::string* v = value("a renderer: software, opengl or auto");
       if (!v) return std::nullopt;
-      if (*v != "software" && *v != "auto") {
-        *error = "--renderer needs software or auto, got \"" + *v + "\"";
+      if (*v == "software")
+        options.renderer = Options::Renderer::Software;
+      else if (*v == "opengl")
+        options.renderer = Options::Renderer::OpenGl;
+      else if (*v == "auto")
+        options.renderer = Options::Renderer::Auto;
+      else {
+        *error = "--renderer needs software, opengl or auto, got \"" + *v + "\"";
         return std::nullopt;
       }
-      options.softwareRenderer = *v == "software";
     } else if (arg == "--culture") {
       const std::string* v = value("a culture name such as en-US");
       if (!v) return std::nullopt;

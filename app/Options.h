@@ -36,8 +36,11 @@ struct Options {
   bool analyticsFails = false;        // the analytics service's start-up fails
   bool checkData = false;             // checks the table data and its images instead of playing
   bool fullscreen = false;            // starts in full screen
-  bool softwareRenderer = false;      // draws with SDL's software renderer, never OpenGL
-  bool verbose = false;               // says at start which folders, drivers and devices it uses
+  // Auto draws with OpenGL unless it is a software rasteriser, then with SDL's software renderer;
+  // Software never touches OpenGL; OpenGl keeps OpenGL whatever draws it.
+  enum class Renderer { Auto, Software, OpenGl };
+  Renderer renderer = Renderer::Auto;
+  bool verbose = false;  // says at start which folders, drivers and devices it uses
   bool help = false;
   bool version = false;
 };

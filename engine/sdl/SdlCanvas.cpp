@@ -177,6 +177,15 @@ struct SdlCanvas::Impl {
   TextureLru<std::uint64_t> textures;
   TextureLru<std::string> texts;
   std::unordered_set<std::uint64_t> failedTextures;
+  // SDL's software renderer stretches the part of a picture that a clip (or the target's edge)
+  // leaves from that part's own source rect, rounded to whole pixels: drawn again within a part
+  // of the window, a picture came out shifted there, a seam along the part's edge. There a
+  // stretched picture the clip cuts is stretched whole once, kept, and copied unstretched, which
+  // clips exactly; what it shows is what the picture shows drawn uncut.
+  bool softwareRenderer = false;
+  TextureLru<std::string> stretched;
+  static constexpr std::size_t kStretchedBytes = std::size_t{12} << 20;
+  static constexpr long long kMostStretchedPixels = 2'000'000;
   std::vector<RectF> clips;
   bool clipEmpty = false;
   Vec2 origin;
@@ -203,8 +212,12 @@ struct SdlCanvas::Impl {
         fallbackRegular{assetDir / "Fonts" / "NotoSansCJK-Regular.ttc"},
         fallbackBold{assetDir / "Fonts" / "NotoSansCJK-Bold.ttc"},
         textures(limits.textureCacheBytes),
-        texts(limits.textCacheBytes) {
+        texts(limits.textCacheBytes),
+        stretched(kStretchedBytes) {
     if (!renderer) throw std::invalid_argument("SdlCanvas needs a renderer");
+    SDL_RendererInfo info;
+    softwareRenderer =
+        SDL_GetRendererInfo(renderer, &info) == 0 && info.name && std::string_view(info.name) == "software";
     for (FontFile* file : {&regular, &bold}) {
       std::string fault;
       SDL_RWops* rw = OpenFontStream(file->path, &fault);
@@ -529,6 +542,50 @@ struct SdlCanvas::Impl {
   }
 
   void DrawTexture(const Texture& texture, RectI src, RectF dst, Color tint, SDL_BlendMode blend);
+
+  // Draws `t` (of `texture`) stretched to `at` through a copy stretched whole, when the current
+  // clip cuts it on the software renderer; false when it is to be drawn as usual.
+  bool DrawCutStretched(const Texture& texture, SDL_Texture* t, const SDL_Rect* source, int width, int height, RectF at,
+                        Color tint, SDL_BlendMode blend) {
+    if (!softwareRenderer) return false;
+    // Where the software renderer puts it: each value cut to a whole pixel.
+    const SDL_Rect dst{static_cast<int>(at.x), static_cast<int>(at.y), static_cast<int>(at.w), static_cast<int>(at.h)};
+    const int srcW = source ? source->w : width, srcH = source ? source->h : height;
+    if (dst.w <= 0 || dst.h <= 0 || (dst.w == srcW && dst.h == srcH)) return false;
+    if (static_cast<long long>(dst.w) * dst.h > kMostStretchedPixels) return false;
+    SDL_Rect clip{0, 0, 0, 0};
+    SDL_GetRendererOutputSize(renderer, &clip.w, &clip.h);
+    if (SDL_RenderIsClipEnabled(renderer)) SDL_RenderGetClipRect(renderer, &clip);
+    if (dst.x >= clip.x && dst.y >= clip.y && dst.x + dst.w <= clip.x + clip.w && dst.y + dst.h <= clip.y + clip.h)
+      return false;
+    std::string key = std::to_string(texture.id()) + ' ' + std::to_string(dst.w) + 'x' + std::to_string(dst.h);
+    if (source)
+      key += ' ' + std::to_string(source->x) + ',' + std::to_string(source->y) + ',' + std::to_string(source->w) + ',' +
+             std::to_string(source->h);
+    const TextureLru<std::string>::Entry* entry = stretched.Find(key);
+    if (!entry) {
+      stretched.DropExpired();
+      TexturePtr made(SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, dst.w, dst.h));
+      if (!made) return false;
+      SDL_Texture* previous = SDL_GetRenderTarget(renderer);
+      if (SDL_SetRenderTarget(renderer, made.get()) != 0) return false;
+      SDL_SetTextureBlendMode(t, SDL_BLENDMODE_NONE);
+      SDL_SetTextureColorMod(t, 255, 255, 255);
+      SDL_SetTextureAlphaMod(t, 255);
+      const SDL_Rect whole{0, 0, dst.w, dst.h};
+      SDL_RenderCopy(renderer, t, source, &whole);
+      SDL_SetRenderTarget(renderer, previous);
+      ApplyClip();
+      entry = stretched.Insert(std::move(key), std::move(made), static_cast<std::size_t>(dst.w) * dst.h * 4, dst.w,
+                               dst.h, texture.liveness());
+    }
+    SDL_Texture* copy = entry->texture.get();
+    SDL_SetTextureBlendMode(copy, blend);
+    SDL_SetTextureColorMod(copy, ToByte(tint.r), ToByte(tint.g), ToByte(tint.b));
+    SDL_SetTextureAlphaMod(copy, ToByte(tint.a));
+    SDL_RenderCopy(renderer, copy, nullptr, &dst);
+    return true;
+  }
 };
 
 SdlCanvas::SdlCanvas(SDL_Renderer* renderer, const std::filesystem::path& assetDir, SdlCanvasLimits limits)
@@ -576,6 +633,7 @@ void SdlCanvas::DropClips() {
 Vec2 SdlCanvas::origin() const { return impl_->origin; }
 
 void SdlCanvas::DropCaches() {
+  impl_->stretched.Clear();
   impl_->textures.Clear();
   impl_->texts.Clear();
   impl_->failedTextures.clear();
@@ -619,7 +677,16 @@ void SdlCanvas::Impl::DrawTexture(const Texture& texture, RectI src, RectF dst, 
   SDL_SetTextureAlphaMod(t, ToByte(tint.a));
   SDL_Rect source{src.x, src.y, src.w, src.h};
   bool whole = src.w <= 0 || src.h <= 0;
-  const RectF at = ToTarget(dst);
+  RectF at = ToTarget(dst);
+  if (softwareRenderer) {
+    // The software renderer cuts the place and the size to whole pixels each on its own, so
+    // pieces that meet (the slices of a button) could leave a pixel's gap between them: the
+    // edges are rounded instead, and a shared edge lands on the same pixel for both.
+    const float left = std::round(at.x), top = std::round(at.y);
+    at = {left, top, std::round(at.x + at.w) - left, std::round(at.y + at.h) - top};
+    if (at.w <= 0 || at.h <= 0) return;
+  }
+  if (DrawCutStretched(texture, t, whole ? nullptr : &source, entry->width, entry->height, at, tint, blend)) return;
   SDL_FRect target{at.x, at.y, at.w, at.h};
   SDL_RenderCopyF(renderer, t, whole ? nullptr : &source, &target);
 }

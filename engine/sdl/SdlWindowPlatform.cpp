@@ -1,10 +1,12 @@
 #include "engine/sdl/SdlWindowPlatform.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <optional>
 #include <stdexcept>
 #include <string_view>
@@ -25,6 +27,15 @@
 #include "engine/sdl/XErrors.h"
 
 namespace engine {
+
+bool IsSoftwareGlRenderer(std::string_view glRenderer) {
+  constexpr std::string_view kSoftware[] = {"llvmpipe",    "softpipe",           "swrast", "software rasterizer",
+                                            "swiftshader", "basic render driver"};
+  std::string lower(glRenderer);
+  for (char& c : lower) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  return std::any_of(std::begin(kSoftware), std::end(kSoftware),
+                     [&](std::string_view name) { return lower.find(name) != std::string::npos; });
+}
 
 namespace {
 
@@ -104,6 +115,46 @@ std::optional<InputEvent> FocusKey(const SDL_Keysym& key) {
 bool SoftwareRendererAsked() {
   const char* driver = SDL_GetHint(SDL_HINT_RENDER_DRIVER);
   return driver && SDL_strcasecmp(driver, "software") == 0;
+}
+
+// GL_RENDERER of the current OpenGL context. The name is cut short: it is only ever shown in a
+// log line.
+std::string CurrentGlRendererName() {
+  using GetString = const unsigned char* (*)(unsigned int);
+  constexpr unsigned int kGlRenderer = 0x1F01;
+  const auto getString = reinterpret_cast<GetString>(SDL_GL_GetProcAddress("glGetString"));
+  if (!getString) return {};
+  const unsigned char* name = getString(kGlRenderer);
+  if (!name) return {};
+  std::string text(reinterpret_cast<const char*>(name));
+  constexpr std::size_t kMostShown = 96;
+  if (text.size() > kMostShown) text.resize(kMostShown);
+  return text;
+}
+
+// GL_RENDERER of the renderer's OpenGL context, empty when it draws through none.
+std::string GlRendererName(SDL_Renderer* renderer) {
+  SDL_RendererInfo info;
+  if (SDL_GetRendererInfo(renderer, &info) != 0 || !info.name || std::string_view(info.name).substr(0, 6) != "opengl")
+    return {};
+  return CurrentGlRendererName();
+}
+
+// Whether the machine shows no graphics device that OpenGL could draw on (a DRM node, NVIDIA's
+// or WSL's), on a video driver that would draw through one: its OpenGL can only be a software
+// one, known without loading it (on Mesa's llvmpipe that costs some 70 ms and 50 MB that stay).
+bool NoGraphicsDevice() {
+#if defined(__linux__)
+  const char* driver = SDL_GetCurrentVideoDriver();
+  const std::string_view used = driver ? driver : "";
+  if (used != "x11" && used != "wayland") return false;
+  std::error_code error;
+  for (const char* node : {"/dev/dri", "/dev/nvidiactl", "/dev/nvidia0", "/dev/dxg"})
+    if (std::filesystem::exists(node, error)) return false;
+  return true;
+#else
+  return false;
+#endif
 }
 
 // Mesa's software OpenGL (llvmpipe, where there is no GPU) draws with a thread per core and wakes
@@ -349,9 +400,16 @@ struct SdlWindowPlatform::Impl {
   DrawList frame;
   // The window's picture at its drawable size, kept between frames so that a frame redraws only
   // what changed since the one drawn before it (`shown`); copied whole into the window to present.
+  // The software renderer draws straight into the window's own surface, which keeps the picture
+  // itself and is presented only where it changed (`directSurface`, then no store).
   sdl::TexturePtr store;
   Vec2 storeSize;
+  bool directSurface = false;
+  // Whether the store, or the window's surface, holds `shown` at its size.
   bool storeValid = false;
+  std::string rendererReason;
+  std::vector<RectI> presented;
+  long long presentedPixels = 0;
   DrawList shown;
   // Between BeginFrame and EndFrame: a frame begun again before it ended was never drawn.
   bool frameOpen = false;
@@ -374,6 +432,15 @@ struct SdlWindowPlatform::Impl {
   float desktopScale = 1.f;
 
   explicit Impl(const SdlWindowConfig& config) : video(config.videoDriver) {
+    const bool asked = config.renderer == SdlWindowConfig::Renderer::Software;
+    bool software = asked || SoftwareRendererAsked();
+    if (software) rendererReason = asked ? "asked for" : "asked for by SDL_RENDER_DRIVER";
+    if (config.renderer == SdlWindowConfig::Renderer::Auto && !software && NoGraphicsDevice()) {
+      software = true;
+      rendererReason =
+          "chosen by itself: no graphics device here (/dev/dri, /dev/nvidia*), so OpenGL would draw in software "
+          "(--renderer opengl keeps it)";
+    }
     desktopScale = DesktopScale(config);
     windowed = InitialPlace(config, desktopScale);
     const int x = windowed.hasPosition ? windowed.x : static_cast<int>(SDL_WINDOWPOS_CENTERED);
@@ -387,17 +454,32 @@ struct SdlWindowPlatform::Impl {
     if (!config.iconFile.empty()) sdl::SetWindowIconFromPng(window.get(), codec, config.iconFile);
     if (config.fullscreen || (config.remembered && config.remembered->fullscreen)) SetFullscreen(true);
 
-    const bool software = config.softwareRenderer || SoftwareRendererAsked();
+    bool softwareGl = false;
     if (!software) {
       renderer.reset(SDL_CreateRenderer(
           window.get(), -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC | SDL_RENDERER_TARGETTEXTURE));
       if (renderer) view = VisibleDesignRect(DrawableSize());
       if (renderer) target = CreateTarget(renderer.get(), view);
+      if (target) {
+        const std::string gl = GlRendererName(renderer.get());
+        softwareGl = IsSoftwareGlRenderer(gl);
+        if (!softwareGl) {
+          if (!gl.empty()) rendererReason = "OpenGL here is " + gl;
+        } else if (config.renderer == SdlWindowConfig::Renderer::OpenGl) {
+          rendererReason = "asked for, though OpenGL here is " + gl + ", which draws in software";
+        } else {
+          rendererReason =
+              "chosen by itself: OpenGL here is " + gl + ", which draws in software (--renderer opengl keeps it)";
+          target.reset();
+        }
+      }
     }
     if (!target) {
-      if (!software)
+      if (!software && !softwareGl) {
         LogWarning("no accelerated renderer with render targets (" + sdl::LastError() +
                    "); drawing in software (--renderer software skips the attempt)");
+        rendererReason = "no accelerated renderer could be made";
+      }
       target.reset();
       // A window holds one renderer at a time: the accelerated one goes before the software one comes.
       renderer.reset();
@@ -411,6 +493,9 @@ struct SdlWindowPlatform::Impl {
       if (!target) throw std::runtime_error("cannot create the frame texture: " + sdl::LastError());
     }
     target.reset();
+    SDL_RendererInfo info;
+    directSurface =
+        SDL_GetRendererInfo(renderer.get(), &info) == 0 && info.name && std::string_view(info.name) == "software";
     canvas.emplace(renderer.get(), config.assetDir);
     audio.emplace(config.audio, config.audioDriver);
     gamepads.emplace();
@@ -507,9 +592,13 @@ struct SdlWindowPlatform::Impl {
       case SDL_WINDOWEVENT_RESTORED:
       case SDL_WINDOWEVENT_SHOWN:
       case SDL_WINDOWEVENT_MAXIMIZED: SetHidden(false, events); break;
-      case SDL_WINDOWEVENT_EXPOSED:
+      case SDL_WINDOWEVENT_EXPOSED: intact = false; break;
       case SDL_WINDOWEVENT_SIZE_CHANGED:
-      case SDL_WINDOWEVENT_RESIZED: intact = false; break;
+      case SDL_WINDOWEVENT_RESIZED:
+        intact = false;
+        // The window's surface is made again at the new size.
+        if (directSurface) storeValid = false;
+        break;
       default: break;
     }
   }
@@ -537,6 +626,16 @@ struct SdlWindowPlatform::Impl {
     view = now;
     intact = false;
     storeValid = false;
+  }
+
+  // Whether the window's surface may be drawn over where it changed: it holds the last frame at
+  // this size.
+  bool KeepSurface(Vec2 drawable) {
+    if (storeSize.x != drawable.x || storeSize.y != drawable.y) {
+      storeSize = drawable;
+      storeValid = false;
+    }
+    return drawable.x >= 1 && drawable.y >= 1;
   }
 
   // A store of the drawable's size; none when the renderer cannot make one (then frames are
@@ -596,6 +695,14 @@ std::string SdlWindowPlatform::rendererName() const {
   if (SDL_GetRendererInfo(impl_->renderer.get(), &info) != 0) return {};
   return info.name ? info.name : "";
 }
+
+const std::string& SdlWindowPlatform::rendererReason() const { return impl_->rendererReason; }
+
+const std::vector<RectI>& SdlWindowPlatform::lastPresented() const { return impl_->presented; }
+
+long long SdlWindowPlatform::presentedPixels() const { return impl_->presentedPixels; }
+
+void SdlWindowPlatform::Resize(int width, int height) { SDL_SetWindowSize(impl_->window.get(), width, height); }
 
 std::string SdlWindowPlatform::videoDriverName() const {
   const char* driver = SDL_GetCurrentVideoDriver();
@@ -710,7 +817,8 @@ void SdlWindowPlatform::EndFrame() {
   const Vec2 drawable = impl_->DrawableSize();
   const RectI& view = impl_->view;
   RectF onScreen = ViewOnScreen(drawable, view);
-  SDL_Texture* store = impl_->Store(drawable);
+  SDL_Texture* store = impl_->directSurface ? nullptr : impl_->Store(drawable);
+  const bool kept = store || (impl_->directSurface && impl_->KeepSurface(drawable));
   if (store) SDL_SetRenderTarget(r, store);
   SdlCanvas& canvas = *impl_->canvas;
   const bool visible = onScreen.w > 0 && onScreen.h > 0;
@@ -719,7 +827,7 @@ void SdlWindowPlatform::EndFrame() {
     canvas.SetView({static_cast<float>(view.x), static_cast<float>(view.y)}, onScreen,
                    {onScreen.w / static_cast<float>(view.w), onScreen.h / static_cast<float>(view.h)});
   }
-  const std::optional<std::vector<RectI>> damage = store && visible ? impl_->Damage(onScreen, drawable) : std::nullopt;
+  const std::optional<std::vector<RectI>> damage = kept && visible ? impl_->Damage(onScreen, drawable) : std::nullopt;
   if (!damage) {
     // Only bars need clearing; the frame's own clear covers the rest.
     if (onScreen.x > 0 || onScreen.y > 0 || onScreen.w < drawable.x || onScreen.h < drawable.y) {
@@ -745,9 +853,24 @@ void SdlWindowPlatform::EndFrame() {
     SDL_SetRenderTarget(r, nullptr);
     SDL_RenderSetClipRect(r, nullptr);
     SDL_RenderCopy(r, store, nullptr, nullptr);
-    impl_->storeValid = true;
   }
-  SDL_RenderPresent(r);
+  std::vector<RectI>& presented = impl_->presented;
+  presented.clear();
+  if (impl_->directSurface && damage && impl_->intact) {
+    // The window still shows the frame before: only the parts drawn again go to the screen.
+    std::vector<SDL_Rect> rects;
+    for (const RectI& part : *damage) rects.push_back({part.x, part.y, part.w, part.h});
+    SDL_RenderFlush(r);
+    if (!rects.empty() &&
+        SDL_UpdateWindowSurfaceRects(impl_->window.get(), rects.data(), static_cast<int>(rects.size())) != 0)
+      LogWarning("cannot present the window's changed parts: " + sdl::LastError());
+    presented = *damage;
+  } else {
+    SDL_RenderPresent(r);
+    presented.push_back({0, 0, static_cast<int>(drawable.x), static_cast<int>(drawable.y)});
+  }
+  for (const RectI& part : presented) impl_->presentedPixels += static_cast<long long>(part.w) * part.h;
+  impl_->storeValid = kept && visible;
   impl_->intact = true;
   impl_->frameOpen = false;
 }

@@ -6,6 +6,8 @@
 #include <optional>
 #include <stdexcept>
 #include <string>
+#include <string_view>
+#include <vector>
 
 #include "engine/core/Platform.h"
 #include "engine/sdl/SdlAudioDecoder.h"
@@ -40,11 +42,19 @@ struct SdlWindowConfig {
   // Sound through SDL's audio device; without one (or when off) the mixer only advances.
   bool audio = true;
   std::string audioDriver;
-  // Draws with SDL's software renderer from the start, touching no OpenGL: the way out where a
-  // broken driver ends the process before any fallback could run. SDL_RENDER_DRIVER=software
-  // in the environment does the same.
-  bool softwareRenderer = false;
+  // Auto tries the accelerated renderer and takes SDL's software one instead where OpenGL is
+  // itself a software rasteriser (see IsSoftwareGlRenderer): that one draws and presents only
+  // what changed, for a fraction of the processor time. Software draws with SDL's software
+  // renderer from the start, touching no OpenGL: the way out where a broken driver ends the
+  // process before any fallback could run (SDL_RENDER_DRIVER=software in the environment does
+  // the same). OpenGl keeps the accelerated renderer whatever draws it.
+  enum class Renderer { Auto, Software, OpenGl };
+  Renderer renderer = Renderer::Auto;
 };
+
+// Whether an OpenGL driver's GL_RENDERER names a rasteriser that draws on the processor:
+// Mesa's llvmpipe, softpipe and swrast, SwiftShader, Windows' basic render driver.
+bool IsSoftwareGlRenderer(std::string_view glRenderer);
 
 // The window would show on no screen: no display is named in the environment, or SDL fell
 // back to a video driver without a screen ("offscreen", "dummy") that nobody asked for.
@@ -56,7 +66,9 @@ class NoDisplayError : public std::runtime_error {
 // A resizable window. Every frame is drawn at the window's size, the visible part of design
 // space (VisibleDesignRect) scaled to fit it (see ViewOnScreen), into a texture that keeps the
 // picture between frames: only where the frame's calls differ from the last frame's is it drawn
-// again (see DrawList::ChangeFrom), and the texture is then copied into the window; ReadFrame
+// again (see DrawList::ChangeFrom), and the texture is then copied into the window. The software
+// renderer draws straight into the window's surface, which keeps the picture itself, and
+// presents only the parts drawn again (SDL_UpdateWindowSurfaceRects); ReadFrame
 // draws the frame again into a target of one pixel per design pixel, so it returns exactly the
 // design frame whatever the window's size. Pointer input is the
 // left mouse button (moves only while it is held) or the first finger down; the wheel scrolls
@@ -116,6 +128,17 @@ class SdlWindowPlatform final : public Platform {
   SdlCanvas& canvas();
   // Name of the SDL renderer in use, e.g. "opengl" or "software".
   std::string rendererName() const;
+  // Why that renderer draws, e.g. "asked for", or "OpenGL here is llvmpipe (...), which draws in
+  // software"; empty for the accelerated renderer that was tried first.
+  const std::string& rendererReason() const;
+  // The parts of the window the last EndFrame presented, in drawable pixels: all of it, or, with
+  // the software renderer, only where the frame differs from the one before; none when nothing
+  // did. For tests and benchmarks.
+  const std::vector<RectI>& lastPresented() const;
+  // Drawable pixels presented since the window opened.
+  long long presentedPixels() const;
+  // Resizes the window, in screen coordinates, as the player dragging its edge would.
+  void Resize(int width, int height);
   // The SDL video driver in use, e.g. "x11" or "wayland".
   std::string videoDriverName() const;
   // The sound device's name; empty when the game plays without one.

@@ -116,7 +116,7 @@ TEST(OptionsTest, EveryOptionReadIsDescribedOnALineOfTheHelp) {
       {"--verbose"},       {"--version"},
       {"--help"},          {"-h"},
       {"--check-data"},    {"--renderer", "software"},
-      {"--scale", "2"},
+      {"--scale", "2"},    {"--renderer", "opengl"},
   };
   const std::string help = HelpText();
   for (const auto& args : accepted) {
@@ -148,31 +148,37 @@ TEST(OptionsTest, TheDesktopSwitchesAreRead) {
   EXPECT_FALSE(ParseOptions({"--check-data", "--fullscreen"}, &error)) << "but not full screen";
 }
 
-TEST(OptionsTest, TheRendererIsSoftwareOrAuto) {
+TEST(OptionsTest, TheRendererIsSoftwareOpenGlOrAuto) {
+  using Renderer = Options::Renderer;
   struct Case {
     const char* value;
     bool accepted;
-    bool software;
+    Renderer renderer;
   };
   const Case cases[] = {
-      {"software", true, true}, {"auto", true, false},      {"opengl", false, false},
-      {"", false, false},       {"Software", false, false},
+      {"software", true, Renderer::Software}, {"opengl", true, Renderer::OpenGl},
+      {"auto", true, Renderer::Auto},         {"", false, Renderer::Auto},
+      {"Software", false, Renderer::Auto},    {"OpenGL", false, Renderer::Auto},
+      {"gl", false, Renderer::Auto},
   };
   for (const Case& c : cases) {
     std::string error;
     auto options = ParseOptions({"--renderer", c.value}, &error);
     ASSERT_EQ(options.has_value(), c.accepted) << "--renderer \"" << c.value << "\": " << error;
     if (options) {
-      EXPECT_EQ(options->softwareRenderer, c.software) << "--renderer " << c.value;
+      EXPECT_EQ(options->renderer, c.renderer) << "--renderer " << c.value;
     } else {
       EXPECT_NE(error.find("--renderer"), std::string::npos) << "expected the option named, got " << error;
-      EXPECT_NE(error.find(c.value), std::string::npos) << "expected the value named, got " << error;
+      EXPECT_NE(error.find('"' + std::string(c.value) + '"'), std::string::npos)
+          << "expected the value named, got " << error;
+      EXPECT_NE(error.find("software, opengl or auto"), std::string::npos)
+          << "expected the accepted values named, got " << error;
     }
   }
   std::string error;
   auto plain = ParseOptions({}, &error);
   ASSERT_TRUE(plain) << error;
-  EXPECT_FALSE(plain->softwareRenderer) << "the accelerated renderer is tried by default";
+  EXPECT_EQ(plain->renderer, Renderer::Auto) << "expected the renderer chosen by itself by default";
 }
 
 TEST(OptionsTest, AnUnknownArgumentIsNamed) {

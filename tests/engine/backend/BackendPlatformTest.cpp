@@ -6,7 +6,10 @@
 #endif
 
 #include <algorithm>
+#include <cmath>
+#include <cstdint>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <memory>
 #include <optional>
@@ -158,16 +161,19 @@ TEST(SdlWindowRenderer, AFailedAcceleratedRendererFallsBackToSoftwareWithOneWarn
   ASSERT_TRUE(problem.empty()) << problem;
   struct Case {
     const char* name;
-    bool softwareRenderer;
+    engine::SdlWindowConfig::Renderer renderer;
     std::size_t warnings;
   };
-  const Case cases[] = {{"accelerated first", false, 1}, {"software asked for", true, 0}};
+  using Renderer = engine::SdlWindowConfig::Renderer;
+  const Case cases[] = {{"accelerated first", Renderer::Auto, 1},
+                        {"OpenGL asked for", Renderer::OpenGl, 1},
+                        {"software asked for", Renderer::Software, 0}};
   for (const Case& c : cases) {
     engine::SdlWindowConfig config;
     config.assetDir = dir.path();
     config.videoDriver = "dummy";
     config.audio = false;
-    config.softwareRenderer = c.softwareRenderer;
+    config.renderer = c.renderer;
     testing_support::LogCapture log;
     std::unique_ptr<engine::SdlWindowPlatform> platform;
     try {
@@ -176,6 +182,7 @@ TEST(SdlWindowRenderer, AFailedAcceleratedRendererFallsBackToSoftwareWithOneWarn
       GTEST_SKIP() << "SDL's dummy video driver is unavailable: " << e.what();
     }
     EXPECT_EQ(platform->rendererName(), "software") << c.name;
+    EXPECT_FALSE(platform->rendererReason().empty()) << c.name << ": expected the reason for software named";
     std::size_t rendererWarnings = 0;
     for (const std::string& w : log.warnings())
       if (w.find("renderer") != std::string::npos) ++rendererWarnings;
@@ -187,6 +194,30 @@ TEST(SdlWindowRenderer, AFailedAcceleratedRendererFallsBackToSoftwareWithOneWarn
     ASSERT_TRUE(frame) << c.name << ": expected a frame from the software renderer";
     EXPECT_TRUE(PixelNear(*frame, 360, 640, {255, 255, 255, 255})) << c.name;
   }
+}
+
+TEST(SdlWindowRenderer, OpenGlThatDrawsInSoftwareIsKnownByItsRendererName) {
+  struct Case {
+    const char* glRenderer;
+    bool software;
+  };
+  const Case cases[] = {
+      {"llvmpipe (LLVM 15.0.6, 256 bits)", true},
+      {"softpipe", true},
+      {"Mesa DRI swrast", true},
+      {"Software Rasterizer", true},
+      {"Google SwiftShader", true},
+      {"ANGLE (Google, Vulkan 1.3.0 (SwiftShader Device (Subzero) (0x0000C0DE)), SwiftShader driver)", true},
+      {"D3D12 (Microsoft Basic Render Driver)", true},
+      {"Mesa Intel(R) UHD Graphics 620 (KBL GT2)", false},
+      {"AMD Radeon RX 580 Series (polaris10, LLVM 15.0.6, DRM 3.49, 6.1.0)", false},
+      {"NVIDIA GeForce GTX 1060 6GB/PCIe/SSE2", false},
+      {"virgl (Mesa)", false},
+      {"", false},
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(engine::IsSoftwareGlRenderer(c.glRenderer), c.software)
+        << "expected \"" << c.glRenderer << "\" " << (c.software ? "" : "not ") << "to be known as software";
 }
 
 TEST_F(SdlWindowPlatformTest, ReadFrameGivesTheDesignFrameNotTheWindow) {
@@ -613,6 +644,135 @@ TEST_F(SdlWindowAtSizeTest, AFrameDrawnOverTheLastShowsWhatItShowsDrawnWhole) {
     for (std::size_t i = 0; i < over->pixels.size(); ++i) differing += over->pixels[i] != whole->pixels[i];
     EXPECT_EQ(differing, 0u) << "expected the frame drawn over the last to equal it drawn whole, got " << differing
                              << " differing bytes";
+  }
+}
+
+// What the software renderer presents, frame after frame, is what a whole redraw would show:
+// the screen is modelled as the window's surface copied only within the parts each frame
+// presents, and compared with the same frame drawn whole in a second window of the same size.
+TEST_F(SdlWindowAtSizeTest, WhatEachFramePresentsLeavesTheScreenAsAWholeRedrawWould) {
+  auto gradient = [](std::uint8_t blue) {
+    engine::Bitmap pixels(8, 8);
+    for (int y = 0; y < 8; ++y)
+      for (int x = 0; x < 8; ++x) {
+        std::uint8_t* p = pixels.At(x, y);
+        p[0] = static_cast<std::uint8_t>(x * 32);
+        p[1] = static_cast<std::uint8_t>(y * 32);
+        p[2] = blue;
+        p[3] = 255;
+      }
+    return pixels;
+  };
+  const engine::Texture back(gradient(200), "back"), face(gradient(40), "face");
+  engine::TextStyle label;
+  label.sizePx = 44;
+  label.color = {1, 1, 1, 1};
+  // A board: a backdrop, a header, cards in a grid, a timer's label and bar at the top.
+  auto board = [&](engine::Canvas& c, int frame) {
+    c.Clear(engine::Color::Black());
+    c.FillRect({-400, -100, 1600, 1500}, {0.2f, 0.3f, 0.4f, 1});
+    c.DrawText("Stage 5", {0, 20, 720, 60}, label);
+    // Tinted and translucent, under the timer: a part drawn again cuts it.
+    c.DrawTexture(face, {1, 1, 6, 5}, {200.5f, 60.25f, 330, 130}, {1, 0.8f, 0.8f, 0.6f});
+    const std::string timer = "0:12." + std::to_string(34 + frame);
+    c.DrawText(timer, {260, 90, 200, 60}, label);
+    c.FillRect({60, 160, 600.f - 9.7f * static_cast<float>(frame), 14}, {0.3f, 0.9f, 0.5f, 1});
+    for (int i = 0; i < 6; ++i)
+      c.DrawOpaqueTexture(back, {}, {60.f + 210.f * static_cast<float>(i % 3), 300.f + 300.f * (i / 3.f), 180, 260},
+                          engine::Color::White());
+  };
+  struct Case {
+    const char* name;
+    int frames;
+    std::function<void(engine::Canvas&, int)> draw;
+    // Frames after the first that must present less than the whole window.
+    bool partial;
+    // Resized to this before the frame given, when set.
+    int resizeAt = -1;
+  };
+  const Case cases[] = {
+      {"a label changing", 4, board, true},
+      {"a card flipping", 6,
+       [&](engine::Canvas& c, int frame) {
+         board(c, 0);
+         // Narrowing on its back, then widening on its face, about its middle.
+         const float width = 180.f * std::abs(static_cast<float>(frame) - 2.5f) / 2.5f;
+         c.DrawOpaqueTexture(frame < 3 ? back : face, {}, {270.f + 90.f - width / 2, 900, width, 260},
+                             engine::Color::White());
+       },
+       true},
+      {"a panel opening", 4,
+       [&](engine::Canvas& c, int frame) {
+         board(c, 0);
+         if (frame == 0 || frame == 3) return;
+         c.FillRect({-400, -100, 1600, 1500}, {0, 0, 0, 0.4f * static_cast<float>(frame)});
+         c.FillRect({80, 400.f - 20.f * static_cast<float>(frame), 560, 400}, {0.9f, 0.9f, 0.85f, 1});
+         c.DrawOutline({80, 400.f - 20.f * static_cast<float>(frame), 560, 400}, 6, 24, {1, 0.6f, 0, 1});
+         c.PushClip({100, 420, 520, 200});
+         c.DrawText("Paused", {100, 430, 520, 80}, label);
+         c.PopClip();
+       },
+       false},
+      {"a resize", 4, board, false, 2},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    platform_.reset();
+    Open(450, 800);
+    if (!platform_) return;
+    engine::SdlWindowConfig config;
+    config.assetDir = dir_.path();
+    config.videoDriver = "dummy";
+    config.audio = false;
+    config.width = 450;
+    config.height = 800;
+    engine::SdlWindowPlatform whole(config);
+    engine::Bitmap screen(0, 0);
+    for (int frame = 0; frame < c.frames; ++frame) {
+      SCOPED_TRACE("frame " + std::to_string(frame));
+      if (frame == c.resizeAt) {
+        platform_->Resize(640, 600);
+        whole.Resize(640, 600);
+      }
+      platform_->PollEvents();
+      whole.PollEvents();
+      c.draw(platform_->BeginFrame(), frame);
+      platform_->EndFrame();
+      std::optional<engine::Bitmap> surface = platform_->ReadWindowPixels();
+      ASSERT_TRUE(surface);
+      const std::vector<engine::RectI>& presented = platform_->lastPresented();
+      long long area = 0;
+      for (const engine::RectI& r : presented) area += static_cast<long long>(r.w) * r.h;
+      const long long windowArea = static_cast<long long>(surface->width) * surface->height;
+      if (surface->width != screen.width || surface->height != screen.height) {
+        ASSERT_EQ(area, windowArea) << "expected a window of a new size presented whole, got " << area << " of "
+                                    << windowArea << " pixels";
+        screen = engine::Bitmap(surface->width, surface->height);
+      }
+      if (frame > 0 && c.partial) {
+        EXPECT_LT(area, windowArea / 4) << "expected only the changed parts presented, got " << area << " of "
+                                        << windowArea << " pixels";
+      }
+      for (const engine::RectI& r : presented)
+        for (int y = std::max(0, r.y); y < std::min(screen.height, r.y + r.h); ++y)
+          for (int x = std::max(0, r.x); x < std::min(screen.width, r.x + r.w); ++x)
+            std::copy_n(surface->At(x, y), 4, screen.At(x, y));
+
+      // A frame whose clear differs is drawn whole; the next one too, since its clear differs again.
+      whole.BeginFrame().Clear(engine::Color::White());
+      whole.EndFrame();
+      c.draw(whole.BeginFrame(), frame);
+      whole.EndFrame();
+      ASSERT_EQ(whole.lastPresented().size(), 1u) << "expected the reference drawn whole";
+      std::optional<engine::Bitmap> expected = whole.ReadWindowPixels();
+      ASSERT_TRUE(expected);
+      ASSERT_EQ(expected->width, screen.width);
+      ASSERT_EQ(expected->height, screen.height);
+      std::size_t differing = 0;
+      for (std::size_t i = 0; i < screen.pixels.size(); ++i) differing += screen.pixels[i] != expected->pixels[i];
+      EXPECT_EQ(differing, 0u) << "expected the screen to show the frame as drawn whole, got " << differing
+                               << " differing bytes";
+    }
   }
 }
 

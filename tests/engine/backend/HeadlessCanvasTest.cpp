@@ -130,6 +130,33 @@ TEST_F(HeadlessCanvasTest, SourceRectSelectsPartOfTheTexture) {
   EXPECT_TRUE(PixelNear(frame, 135, 20, {0, 0, 255, 255}));
 }
 
+// Slices that meet at a fractional edge, as a button's nine do at any scale, leave no pixel
+// between them unpainted, and neither overpaints the other's side.
+TEST_F(HeadlessCanvasTest, PicturesMeetingAtAFractionalEdgeLeaveNoSeam) {
+  const engine::Texture white(SolidBitmap(4, 4, {255, 255, 255, 255}));
+  struct Case {
+    const char* name;
+    float edge;
+  };
+  const Case cases[] = {{"a quarter", 30.25f}, {"a half", 30.5f}, {"three quarters", 30.75f}, {"whole", 31.f}};
+  for (const Case& c : cases) {
+    engine::Canvas& canvas = Begin();
+    // Left and right of `edge` on row 0..40, above and below it on column 100..140.
+    canvas.DrawTexture(white, {}, {10.6f, 0, c.edge - 10.6f, 40}, Color::White());
+    canvas.DrawTexture(white, {}, {c.edge, 0, 20.7f, 40}, Color::White());
+    canvas.DrawTexture(white, {}, {100, 10.6f, 40, c.edge - 10.6f}, Color::White());
+    canvas.DrawTexture(white, {}, {100, c.edge, 40, 20.7f}, Color::White());
+    engine::Bitmap frame = EndAndRead();
+    int gaps = 0;
+    for (int i = 12; i < 50; ++i) {
+      gaps += frame.At(i, 20)[0] < 255;
+      gaps += frame.At(120, i)[0] < 255;
+    }
+    EXPECT_EQ(gaps, 0) << c.name << ": expected slices meeting at " << c.edge << " to leave no gap, got " << gaps
+                       << " unpainted pixel(s)";
+  }
+}
+
 // A texture known to be opaque is copied instead of blended; the picture must not change, nor
 // must later blended draws of the same upload.
 TEST_F(HeadlessCanvasTest, AnOpaqueDrawGivesTheBlendedPictureAndLeavesLaterDrawsBlended) {
