@@ -53,16 +53,20 @@ void BM_FirstFrameOfStage(benchmark::State& state) {
 // A fixed count: each iteration boots a whole game untimed.
 BENCHMARK(BM_FirstFrameOfStage)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(40);
 
-// The background's part of it: its first blurred draw, recorded as the engine records a frame.
+// The background's part of it: its first blurred draw, recorded as the engine records a frame
+// and replayed onto the headless window's software canvas, where the pixels are written.
 void BM_FirstBlurredBackgroundDraw(benchmark::State& state) {
   for (auto _ : state) {
     auto booted = std::make_unique<BootedStage>(1);
     engine::Image& background = *GameManager::i()->uiBackground;
     engine::DrawList list;
+    engine::Canvas& canvas = booted->platform.BeginFrame();
     const auto start = std::chrono::steady_clock::now();
     background.Draw(list, {0, 0, engine::kDesignWidth, engine::kDesignHeight});
+    list.Replay(canvas);
     const std::chrono::duration<double> took = std::chrono::steady_clock::now() - start;
     state.SetIterationTime(took.count());
+    booted->platform.EndFrame();
     list.Reset();
   }
 }
