@@ -87,21 +87,44 @@ seed_data() {
   rm "$dir/seed.log"
 }
 
-# Clicks the board's cells in turn, two every second, over and over: cards flip, pairs match
-# and mismatches turn back, as while playing. The cells are fractions of the window's size.
+# The centres of stage 1's cards in the window's pixels, one "x y" a line: the same stage dealt
+# headless on a screen of the window's size, its cards' rectangles read from a `dump` (design
+# pixels) and mapped through the screen's visible rectangle, as the window maps them.
+card_points() {
+  local data=$1 w=$2 h=$3
+  printf '%s\n' "screen ${w}x${h}" 'wait 5' 'dump' 'quit' |
+    "$binary" --headless --script - --data-dir "$data" --culture en-US --seed 1 --stage 1 2>/dev/null |
+    python3 -c '
+import json, sys
+w, h = float(sys.argv[1]), float(sys.argv[2])
+dump = [a for a in map(json.loads, sys.stdin) if "tree" in a][-1]
+vx, vy, vw, vh = dump["screen"]["visible"]
+points = []
+def walk(node):
+    x, y, rw, rh = node.get("rect", (0, 0, 0, 0))
+    if node.get("activeInHierarchy") and any(c.get("type") == "CardObject" for c in node.get("components", [])):
+        cx, cy = x + rw / 2, y + rh / 2
+        points.append((int((cx - vx) * w / vw), int((cy - vy) * h / vh)))
+    for child in node.get("children", []):
+        walk(child)
+walk(dump["tree"])
+if not points:
+    sys.exit("no cards in the dump")
+for x, y in points:
+    print(x, y)
+' "$w" "$h"
+}
+
+# Clicks the board's cards in turn, two every second, over and over: cards flip, pairs match
+# and mismatches turn back, as while playing. Adds a line to CLICKED for each card clicked.
 play_cards() {
-  local window=$1 w h
-  eval "$(xdotool getwindowgeometry --shell "$window")"
-  w=$WIDTH
-  h=$HEIGHT
+  local window=$1 points=$2 clicked=$3
   while :; do
-    for row in 0.30 0.42 0.54 0.66 0.78; do
-      for column in 0.20 0.40 0.60 0.80; do
-        xdotool mousemove --window "$window" "$(awk -v f="$column" -v s="$w" 'BEGIN { print int(f * s) }')" \
-          "$(awk -v f="$row" -v s="$h" 'BEGIN { print int(f * s) }')" click 1 2>/dev/null || return 0
-        sleep 0.5
-      done
-    done
+    while read -r x y; do
+      xdotool mousemove --window "$window" "$x" "$y" click 1 2>/dev/null || return 0
+      echo "$x $y" >>"$clicked"
+      sleep 0.5
+    done <"$points"
   done
 }
 
@@ -135,9 +158,19 @@ measure() {
   fi
   clicker_pid=
   if [[ $scenario == playing ]]; then
+    # Past the preview (3 s from the deal), the cards take taps; measuring starts at the first.
     sleep 4
-    play_cards "$window" &
+    eval "$(xdotool getwindowgeometry --shell "$window")"
+    seed_data "$data/headless"
+    card_points "$data/headless" "$WIDTH" "$HEIGHT" >"$data/cards" ||
+      fail "cannot find the cards' places"
+    play_cards "$window" "$data/cards" "$data/clicked" &
     clicker_pid=$!
+    for _ in $(seq 100); do
+      [[ -s $data/clicked ]] && break
+      sleep 0.05
+    done
+    [[ -s $data/clicked ]] || fail "the first card was not clicked within 5 s"
   fi
   kill -0 "$game_pid" 2>/dev/null || fail "the game stopped: $(cat "$data/game.log")"
   local before after start end
@@ -149,6 +182,9 @@ measure() {
   if [[ -n $clicker_pid ]]; then kill "$clicker_pid" 2>/dev/null || true; fi
   if [[ -n $clicker_pid ]]; then wait "$clicker_pid" 2>/dev/null || true; fi
   clicker_pid=
+  if [[ $scenario == playing ]]; then
+    say "$(wc -l <"$data/clicked") clicks, each on one of the $(wc -l <"$data/cards") cards, the first at the start"
+  fi
   kill "$game_pid"
   wait "$game_pid" 2>/dev/null || true
   game_pid=
