@@ -2,29 +2,31 @@
 # Launch to a settled lobby in a real window on a virtual X display (Xvfb; OpenGL is Mesa's
 # software one there), for a player who cleared stages 1 to 3 so a tap on the title opens the
 # lobby. The game runs with --verbose and says on stderr when a scene's first frame is presented
-# ("shown") and when its picture first stays the same from one frame to the next ("settled");
-# each line is timed here as it arrives. The title is tapped (a click in the window's middle,
+# ("shown"); each line is timed here as it arrives. Once the lobby shows, the window's pixels are
+# read (xwd) until they stay the same for 1 s, the ad banner included: the lobby settled when
+# they last changed. The title is tapped (a click in the window's middle,
 # through xdotool) as soon as it is shown: input is handled from its first frame on.
 #
 # Prints the medians of RUNS runs, in ms from starting the process:
 #   title shown     the title's first frame presented (the window is up and takes input)
 #   tap             the click sent (xdotool's own start-up, some ms, comes after it)
 #   lobby shown     the lobby's first frame presented after the tap
-#   lobby settled   the lobby's picture no longer changing
+#   lobby settled   the window's pixels' last change before 1 s without one
 # and tap to lobby shown / settled, title shown + tap to lobby settled (the launch with a tap
 # the moment the title shows), and the CPU the process used up to the lobby settled.
 #
 # Usage: bench/launch_window.sh [BINARY [RUNS]]    # defaults: build/veyrin, 7
 # Environment: SCREEN (default 1600x1200x24), the virtual display's size and depth; ASSETS, an
-# asset folder to pass with --assets (by default the game finds the one beside it).
-# Needs xvfb, xdotool and python3.
+# asset folder to pass with --assets (by default the game finds the one beside it); GAME_ARGS,
+# more options for the game, split at blanks (GAME_ARGS="--ads latency=0": the banner at once).
+# Needs xvfb, xdotool, xwd and python3.
 set -euo pipefail
 
 root=$(cd "$(dirname "$0")/.." && pwd)
 binary=$(realpath "${1:-$root/build/veyrin}")
 runs=${2:-7}
 [[ -x $binary ]] || { echo "launch_window: no game at $binary" >&2; exit 1; }
-for tool in Xvfb xdotool python3; do
+for tool in Xvfb xdotool xwd python3; do
   command -v "$tool" >/dev/null || { echo "launch_window: needs $tool" >&2; exit 1; }
 done
 
@@ -46,10 +48,10 @@ done
 export DISPLAY=":$(head -n1 "$work/display")"
 export SDL_AUDIODRIVER=${SDL_AUDIODRIVER:-dummy}
 
-python3 - "$binary" "$runs" "$work" "${ASSETS:-}" <<'EOF'
+python3 - "$binary" "$runs" "$work" "${ASSETS:-}" "${GAME_ARGS:-}" <<'EOF'
 import os, re, statistics, subprocess, sys, threading, time
 
-binary, runs, work, assets = sys.argv[1], int(sys.argv[2]), sys.argv[3], sys.argv[4]
+binary, runs, work, assets, extra = sys.argv[1], int(sys.argv[2]), sys.argv[3], sys.argv[4], sys.argv[5].split()
 hz = os.sysconf("SC_CLK_TCK")
 keys = ["title shown", "tap", "lobby shown", "lobby settled", "tap to lobby shown", "tap to lobby settled",
         "launch, instant tap", "CPU"]
@@ -60,6 +62,22 @@ def cpu_ms(pid):
         fields = f.read().rsplit(")", 1)[1].split()
     return (int(fields[11]) + int(fields[12])) * 1000 / hz
 
+# Reads the window's pixels (xwd) over and over until they have not changed for 1 s, the ad
+# banner (about 0.5 s after the lobby) included; answers when they last changed, in ms from
+# the start, and the CPU the game had used by then. The reading takes some ms, which bounds
+# how finely the change is timed.
+def watch_until_still(window_id):
+    last, changed, cpu = None, None, None
+    deadline = time.monotonic() + 20
+    while time.monotonic() < deadline and game.poll() is None:
+        picture = subprocess.run(["xwd", "-silent", "-id", window_id], capture_output=True).stdout
+        now = time.monotonic()
+        if picture != last:
+            last, changed, cpu = picture, now, cpu_ms(game.pid)
+        elif now - changed >= 1:
+            return (changed - start) * 1000, cpu
+    return None, None
+
 for run in range(runs):
     data = os.path.join(work, f"run{run}")
     os.makedirs(data)
@@ -67,7 +85,7 @@ for run in range(runs):
         f.write('{"user-data":"{\\"clearStageDataSet\\":{\\"1\\":1,\\"2\\":1,\\"3\\":1}}"}')
     start = time.monotonic()
     game = subprocess.Popen([binary, "--verbose", "--data-dir", data, "--culture", "en-US"] +
-                            (["--assets", assets] if assets else []),
+                            (["--assets", assets] if assets else []) + extra,
                             stdout=subprocess.DEVNULL, stderr=subprocess.PIPE, text=True)
     killer = threading.Timer(30, game.kill)
     killer.start()
@@ -107,16 +125,14 @@ for run in range(runs):
                                         str(int(window["WIDTH"]) // 2), str(int(window["HEIGHT"]) // 2), "click", "1"])
         elif scene == "MainScene" and what == "shown":
             seen["lobby shown"] = now
-        elif scene == "MainScene" and what == "settled":
-            seen["lobby settled"] = now
-            cpu = cpu_ms(game.pid)
+            seen["lobby settled"], cpu = watch_until_still(window["WINDOW"])
             break
     game.kill()
     game.wait()
     killer.cancel()
     if clicker:
         clicker.wait()
-    if "lobby settled" not in seen:
+    if seen.get("lobby settled") is None:
         sys.exit(f"launch_window: run {run + 1}: no settled lobby within 30 s (saw {seen})")
     seen["tap to lobby shown"] = seen["lobby shown"] - seen["tap"]
     seen["tap to lobby settled"] = seen["lobby settled"] - seen["tap"]
