@@ -10,8 +10,9 @@
 #
 # What is measured, per run:
 # - Veyrin, launch to a settled lobby: from just before exec until the game answers on its
-#   --script pipe that the lobby (Canvas/Main) is shown, has been drawn, and did not move
-#   between two frames. The player has cleared stages 1 to 3, so the title opens the lobby when
+#   --script pipe that the lobby (Canvas/Main) is shown, drawn, and the whole tree (the ad
+#   banner, which comes about 0.5 s later, included) has not changed since for 1 s; the time
+#   taken is that of its last change. The player has cleared stages 1 to 3, so the title opens the lobby when
 #   tapped; the tap is sent as soon as the title answers. Frames under --script advance 1/60 s
 #   each and are drawn and presented as fast as the renderer allows, so an animation counts by
 #   its frames' drawing time, not its nominal length.
@@ -110,16 +111,27 @@ for _ in range(600):  # the title's button comes with its first frames
     ask("frames 1")
 else:
     sys.exit("the title took no tap")
-previous = None
+# Settled: the whole tree, the banner included, unchanged for 1 s, both of the game's frames
+# (60) and of wall time (the ad's latency may run on either); the time is when it last changed.
+previous, changed, still = None, None, 0
 for _ in range(6000):
     ask("frames 1")  # drawn and presented
-    tree = ask("dump Canvas/Main").get("tree")
-    if tree and tree["activeInHierarchy"] and tree == previous:
+    lobby = ask("dump Canvas/Main").get("tree")
+    answer = ask("dump")
+    answer.pop("time", None)
+    now = time.monotonic()
+    if not (lobby and lobby["activeInHierarchy"]):
+        previous = None
+        continue
+    if answer != previous:
+        previous, changed, still = answer, now, 0
+        continue
+    still += 1
+    if still >= 60 and now - changed >= 1:
         break
-    previous = tree
 else:
     sys.exit("the lobby never settled")
-print(f"{time.monotonic() - start:.3f}")
+print(f"{changed - start:.3f}")
 ask("quit")
 game.wait()
 PY
