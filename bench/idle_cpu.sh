@@ -161,8 +161,8 @@ measure() {
     # Past the preview (3 s from the deal), the cards take taps; measuring starts at the first.
     sleep 4
     eval "$(xdotool getwindowgeometry --shell "$window")"
-    seed_data "$data/headless"
-    card_points "$data/headless" "$WIDTH" "$HEIGHT" >"$data/cards" ||
+    seed_data "$data-headless"
+    card_points "$data-headless" "$WIDTH" "$HEIGHT" >"$data/cards" ||
       fail "cannot find the cards' places"
     play_cards "$window" "$data/cards" "$data/clicked" &
     clicker_pid=$!
