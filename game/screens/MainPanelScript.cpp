@@ -239,7 +239,8 @@ void MainPanelScript::StartWhenReady(std::int32_t stageId) {
 void MainPanelScript::ShowComing() {
   const auto stage = ComingPictures::Of(ComingPictures::OfStage(selectedStageId));
   if (engine::Label* caption = uiStartCaption.get())
-    caption->text = stage.coming ? "LOADING " + ComingPictures::Percent(stage) : StartCaption(selectedStageId);
+    // One word, which fits the button beside its icon; how far it has come is on the stage list.
+    caption->text = stage.coming ? "LOADING" : StartCaption(selectedStageId);
   const auto chapter = ComingPictures::Of(ComingPictures::OfChapter(selectedChapterId));
   if (engine::Label* note = uiDownload.get()) {
     note->object().SetActive(chapter.coming);

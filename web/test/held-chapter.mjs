@@ -1,6 +1,6 @@
 // A first visit on a network that is slow past chapter 1: a server of its own holds the packages
 // of chapters 2 and on back until the test lets them go. The title and chapter 1 play; paging to
-// chapter 2 shows it coming ("Downloading N%", START refusing to start and saying so); paging on
+// chapter 2 shows it coming ("Downloading N%", START reading "LOADING" and refusing to start); paging on
 // to chapter 3 asks for its package at once, beside chapter 2's; once let go the pages fill in
 // and chapter 2's first stage plays. The game is held and stepped in
 // game time; only the network's doing (a package coming) is waited for in real time.
@@ -84,8 +84,8 @@ export async function heldChapter({ browser, pageDir, check, artifacts, width, h
     check('chapter 2, held back, shows its page with "Downloading N%"', /^Downloading \d+%$/.test(note || ''),
           `expected "Downloading N%", got ${note}`);
     const startCaption = await label('Canvas/Main/Bottom/Start/Label');
-    check('START says its stage is still loading', /^LOADING \d+%$/.test(startCaption || ''),
-          `expected "LOADING N%", got ${startCaption}`);
+    check('START says its stage is still loading', startCaption === 'LOADING',
+          `expected "LOADING", got ${startCaption}`);
     check('chapter 2\'s package is asked for, first of those held', asked.some((n) => n.startsWith('veyrin-chapter-2.')) &&
           !asked.some((n) => n.startsWith('veyrin-chapter-3.')), asked.join(', '));
     await run('tap Canvas/Main/Chapters/Right');

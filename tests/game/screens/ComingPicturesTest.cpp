@@ -109,11 +109,11 @@ TEST_F(ComingPicturesTest, AChapterComingShowsItsPageLoadingAndPlaysOnceItArrive
   Frames(1);
   EXPECT_EQ(hurried_, std::vector<int>{package_}) << "expected paging to chapter 2 to ask for its package";
   EXPECT_EQ(Text(kNote), "Downloading 0%");
-  EXPECT_EQ(Text(kStartCaption), "LOADING 0%");
+  EXPECT_EQ(Text(kStartCaption), "LOADING");
   engine_->resources().packages().SetReceived(package_, 500);
   Frames(1);
   EXPECT_EQ(Text(kNote), "Downloading 50%");
-  EXPECT_EQ(Text(kStartCaption), "LOADING 50%");
+  EXPECT_EQ(Text(kStartCaption), "LOADING");
   // The stage's card stands in for its silhouette, with the download sign.
   EXPECT_TRUE(Shown(kStage6 + "/Silhouette/Coming"));
   lobby().DoOnClickGameStart();
@@ -144,7 +144,7 @@ TEST_F(ComingPicturesTest, AFirstRunWaitsInTheLobbyForTheFirstStageAndThenStarts
   BootThroughTitle();
   EXPECT_FALSE(hub().IsPanelEnabled("Ingame")) << "expected the lobby while stage 1's pictures come";
   EXPECT_TRUE(hub().IsPanelEnabled("Main"));
-  EXPECT_EQ(Text(kStartCaption), "LOADING 0%");
+  EXPECT_EQ(Text(kStartCaption), "LOADING");
   ASSERT_FALSE(hurried_.empty());
   EXPECT_EQ(hurried_.back(), package_) << "expected the first stage's package asked for";
   Frames(30);
