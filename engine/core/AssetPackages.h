@@ -48,6 +48,8 @@ class AssetPackages {
   void HurryPackage(int package);
   void SetHurryHandler(std::function<void(int package)> handler) { hurry_ = std::move(handler); }
 
+  // Whether any file is still on its way.
+  bool AnyComing() const { return !bringing_.empty(); }
   // Grows by one each time a package arrives, so that a screen waiting on one sees a change.
   std::uint64_t arrivals() const { return arrivals_; }
   const std::vector<Package>& packages() const { return packages_; }

@@ -96,7 +96,7 @@ void GalleryPanelScript::DoOnClickIllust(std::int32_t id) {
 }
 
 void GalleryItemScript::SetItem(std::int32_t id, std::function<void(std::int32_t)> action) {
-  EndShake();
+  shake_.End(*this);
   onClick = std::move(action);
   illustId = id;
   const bool unlocked = HasIllust(id);
@@ -112,18 +112,12 @@ void GalleryItemScript::SetItem(std::int32_t id, std::function<void(std::int32_t
 }
 
 void GalleryItemScript::Clear() {
-  EndShake();
+  shake_.End(*this);
   onClick = nullptr;
   illustId = 0;
   // Let go, so that the resource store may evict them once the budget is reached.
   if (engine::Image* image = uiIllust.get()) image->sprite = nullptr;
   if (engine::Image* image = uilock.get()) image->sprite = nullptr;
-}
-
-void GalleryItemScript::EndShake() {
-  if (!shaking_) return;
-  StopTask(shakeTask_);
-  shaking_ = false;
 }
 
 void GalleryItemScript::DoOnClickThis() {
@@ -136,33 +130,11 @@ void GalleryItemScript::DoOnClickThis() {
   if (onClick) onClick(illustId);
 }
 
-void GalleryItemScript::DoOnClickLock() {
-  // A tap during a shake starts it again from the place kept, so that shakes never add up.
-  if (shaking_)
-    StopTask(shakeTask_);
-  else
-    restX_ = transform().localPosition.x;
-  shaking_ = true;
-  shakeTask_ = StartTask(Shake(), "Shake");
-}
-
-engine::FrameTask GalleryItemScript::Shake() {
-  constexpr float kCycles = 3;
-  for (float t = 0; t < kShakeSeconds; t += engine::GameTime().deltaTime()) {
-    const float phase = t / kShakeSeconds;
-    transform().localPosition.x =
-        restX_ + kShakeAmplitude * (1 - phase) * std::sin(2 * std::numbers::pi_v<float> * kCycles * phase);
-    co_await engine::NextFrame{};
-  }
-  transform().localPosition.x = restX_;
-  shaking_ = false;
-}
+void GalleryItemScript::DoOnClickLock() { shake_.Start(*this); }
 
 void GalleryItemScript::OnHide() {
   // Hiding stops the shake wherever it is; the entry goes back to its place.
-  if (!shaking_) return;
-  transform().localPosition.x = restX_;
-  shaking_ = false;
+  shake_.Hidden(*this);
 }
 
 void GalleryItemPopupPanel::OnShow() { SetBackActionWhileShown(CloseAction(this), parnetPanel.get()); }

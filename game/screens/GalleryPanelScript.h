@@ -10,6 +10,7 @@
 #include "engine/core/SceneObject.h"
 #include "engine/core/ui/Widgets.h"
 #include "frame/BasePanelScript.h"
+#include "ui/SideShake.h"
 
 // Full-screen view of one illustration.
 class GalleryItemPanel : public BasePanelScript {
@@ -64,19 +65,13 @@ class GalleryItemScript : public engine::Component {
   void DoOnClickThis();
   // A short horizontal shake that ends exactly where the entry stood before it.
   void DoOnClickLock();
-  bool shaking() const { return shaking_; }
+  bool shaking() const { return shake_.shaking(); }
 
  protected:
   void OnHide() override;
 
  private:
-  engine::FrameTask Shake();
-  void EndShake();
-
-  engine::TaskRunner::TaskId shakeTask_ = 0;
-  bool shaking_ = false;
-  // Where the entry stands when it is not shaking.
-  float restX_ = 0;
+  gameui::SideShake shake_{kShakeSeconds, kShakeAmplitude};
 };
 
 class GalleryPanelScript : public BasePanelScript {

@@ -249,9 +249,10 @@ void MainPanelScript::ShowComing() {
 }
 
 void MainPanelScript::OnFrame() {
-  const auto& packages = engine::Resources().packages().packages();
-  if (packages.empty()) return;
-  if (const std::uint64_t arrivals = ComingPictures::Arrivals(); arrivals != seenArrivals_) {
+  const std::uint64_t arrivals = ComingPictures::Arrivals();
+  // Nothing on its way and nothing new: the common case, and every frame on the desktop.
+  if (arrivals == seenArrivals_ && !engine::Resources().packages().AnyComing()) return;
+  if (arrivals != seenArrivals_) {
     seenArrivals_ = arrivals;
     // What arrived is drawn: the cards and the items read their pictures again.
     if (!picturesReleased_) UpdateStageItems();

@@ -34,7 +34,7 @@ constexpr int kSilhouetteHeight = 480;
 
 void StageItemScript::SetStage(std::shared_ptr<const BaseTable::Stage> stage, bool withPictures) {
   // The list places the item right after binding it: a shake must not move it off that place.
-  EndShake();
+  shake_.End(*this);
   stageData = std::move(stage);
   stageId_ = stageData->id;
   const auto& illust = BaseTable::Illust::Get(stageData->illustId, "stage " + std::to_string(stageData->id));
@@ -47,7 +47,7 @@ void StageItemScript::SetStage(std::shared_ptr<const BaseTable::Stage> stage, bo
 }
 
 void StageItemScript::Clear() {
-  EndShake();
+  shake_.End(*this);
   stageData = nullptr;
   stageId_ = 0;
   onClick = nullptr;
@@ -98,13 +98,7 @@ void StageItemScript::DoOnClickThis() {
   }
   if (MainSceneScript* hub = MainSceneScript::i(); hub && stageData) hub->ShowToast(LockedText(stageData->prevStageId));
   if (PlayerSettings::ReduceMotion()) return;
-  // A tap during a shake starts it again from the place kept, so that shakes never add up.
-  if (shaking_)
-    StopTask(shakeTask_);
-  else
-    restX_ = transform().localPosition.x;
-  shaking_ = true;
-  shakeTask_ = StartTask(Shake(), "Shake");
+  shake_.Start(*this);
 }
 
 std::string StageItemScript::LockedText(std::int32_t prevStageId) {
@@ -115,28 +109,7 @@ std::string StageItemScript::LockedText(std::int32_t prevStageId) {
          " first";
 }
 
-engine::FrameTask StageItemScript::Shake() {
-  constexpr float kCycles = 3;
-  for (float t = 0; t < kShakeSeconds; t += engine::GameTime().deltaTime()) {
-    const float phase = t / kShakeSeconds;
-    transform().localPosition.x =
-        restX_ + kShakeAmplitude * (1 - phase) * std::sin(2 * std::numbers::pi_v<float> * kCycles * phase);
-    co_await engine::NextFrame{};
-  }
-  transform().localPosition.x = restX_;
-  shaking_ = false;
-}
-
-void StageItemScript::EndShake() {
-  if (!shaking_) return;
-  StopTask(shakeTask_);
-  transform().localPosition.x = restX_;
-  shaking_ = false;
-}
-
 void StageItemScript::OnHide() {
   // Hiding stops the shake wherever it is; the item goes back to its place.
-  if (!shaking_) return;
-  transform().localPosition.x = restX_;
-  shaking_ = false;
+  shake_.Hidden(*this);
 }

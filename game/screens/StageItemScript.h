@@ -11,6 +11,7 @@
 #include "engine/core/Object.h"
 #include "engine/core/SceneObject.h"
 #include "engine/core/ui/Widgets.h"
+#include "ui/SideShake.h"
 
 namespace gameui {
 class StarRow;
@@ -58,7 +59,7 @@ class StageItemScript : public engine::Component {
   void DoOnClickThis();
   // The toast's text for a stage locked behind `prevStageId`.
   static std::string LockedText(std::int32_t prevStageId);
-  bool shaking() const { return shaking_; }
+  bool shaking() const { return shake_.shaking(); }
 
   static constexpr float kShakeSeconds = 0.3f;
   static constexpr float kShakeAmplitude = 12;
@@ -67,10 +68,5 @@ class StageItemScript : public engine::Component {
   void OnHide() override;
 
  private:
-  // A short sideways shake that ends where the item stood before it.
-  engine::FrameTask Shake();
-  void EndShake();
-  engine::TaskRunner::TaskId shakeTask_ = 0;
-  bool shaking_ = false;
-  float restX_ = 0;
+  gameui::SideShake shake_{kShakeSeconds, kShakeAmplitude};
 };
